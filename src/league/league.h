@@ -1,0 +1,87 @@
+// The data of one league as it is held in memory, and the program-wide
+// values that say which league is loaded and how it is shown.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "league/array1.h"
+
+constexpr int kMaxTeams = 28;
+constexpr int kFixturePlaces = 40;
+constexpr int kResultPlaces = 40;
+constexpr int kLatestGames = 6;
+constexpr int kLeagues = 10;
+
+// Venue index of the per-venue counters: 1 home, 2 away.
+constexpr int kHome = 1;
+constexpr int kAway = 2;
+
+using Counter = Array1<int16_t, 2>;
+
+struct TeamRecord {
+  std::string name;  // CP437, up to 255 characters
+  Counter wins, draws, losses, goalsFor, goalsAgainst;
+  bool operator==(const TeamRecord&) const = default;
+};
+
+struct MatchRecord {
+  std::string date;  // "PP.KK.VV"
+  int16_t homeTeam = 0;  // 0 marks an empty place
+  int16_t awayTeam = 0;
+  uint8_t kind = 0;  // 0 league game, 1 cup game
+  bool operator==(const MatchRecord&) const = default;
+};
+
+struct ResultRecord {
+  std::string date;
+  int16_t homeTeam = 0, awayTeam = 0, homeGoals = 0, awayGoals = 0;
+  uint8_t kind = 0;
+  bool operator==(const ResultRecord&) const = default;
+};
+
+struct TeamLatestGames {
+  Array1<std::string, kLatestGames> date;
+  Array1<int16_t, kLatestGames> homeTeam, awayTeam, homeGoals, awayGoals;
+  bool operator==(const TeamLatestGames&) const = default;
+};
+
+inline constexpr const char kFreeGameDate[] = "00.00.00";
+
+// Everything that belongs to one league and is loaded and saved with it.
+struct LeagueData {
+  Array1<TeamRecord, kMaxTeams> teams;
+  int16_t teamCount = 0;
+  Array1<MatchRecord, kFixturePlaces> fixtures;
+  Array1<ResultRecord, kResultPlaces> results;
+  Array1<TeamLatestGames, kMaxTeams> latestGames;
+  bool operator==(const LeagueData&) const = default;
+};
+
+// A league with no teams, no games and every latest-games record free.
+LeagueData EmptyLeague();
+// Marks every game of team t's record free.
+void FreeLatestGames(TeamLatestGames& record, int16_t team);
+
+// The league in memory, under the names the rest of the program uses.
+extern LeagueData League;
+extern Array1<TeamRecord, kMaxTeams>& Teams;
+extern int16_t& TeamCount;
+extern Array1<MatchRecord, kFixturePlaces>& FixtureList;
+extern Array1<ResultRecord, kResultPlaces>& ResultList;
+extern Array1<TeamLatestGames, kMaxTeams>& LatestGames;
+
+extern int16_t CurrentLeague;  // 1..10
+extern int16_t LoadedLeague;
+extern int16_t TableMode;      // 0 total, 1 home, 2 away
+extern int16_t WinPoints;
+extern uint8_t ReloadBeforeTable;
+
+// The ten league names, trailing blanks included (CP437).
+const std::string& LeagueName(int league);
+// Points for a win: 3 in the football leagues 1..7, 2 in ice hockey 8..10.
+int16_t WinPointsOf(int league);
+bool IsValidLeague(int league);
+
+// Wrapping 16-bit arithmetic, as the counters have.
+inline int16_t Add16(int a, int b) { return static_cast<int16_t>(static_cast<uint16_t>(a + b)); }
+inline int16_t Mul16(int a, int b) { return static_cast<int16_t>(static_cast<uint16_t>(a * b)); }

@@ -1,0 +1,19 @@
+// Code page 437: the character set of every text inside the program.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The Unicode character that shows CP437 byte b (0x00 shows as a blank;
+// 0x01-0x1F and 0x7F are their glyphs, never control bytes).
+char32_t Cp437ToUnicode(uint8_t b);
+// The CP437 byte for a Unicode character, or -1 when it has none.
+int UnicodeToCp437(char32_t c);
+
+// UTF-8 source text to CP437 bytes; characters without a CP437 form are dropped.
+std::string Cp437(std::string_view utf8);
+// CP437 bytes to UTF-8, for the terminal and for tests reading the screen.
+std::string ToUtf8(std::string_view cp437);
+void AppendUtf8(std::string& out, char32_t c);
+
+inline std::string operator""_cp(const char* s, size_t n) { return Cp437({s, n}); }

@@ -1,0 +1,82 @@
+#include "screen/screen.h"
+
+#include <stdexcept>
+
+ScreenBuffer Screen;
+
+namespace {
+Console* g_console = nullptr;
+int g_pendingScan = -1;
+
+void ScrollUp() {
+  for (int y = 1; y < kScreenHeight; ++y)
+    for (int x = 1; x <= kScreenWidth; ++x) Screen.at(x, y) = Screen.at(x, y + 1);
+  for (int x = 1; x <= kScreenWidth; ++x) Screen.at(x, kScreenHeight) = Cell{' ', Screen.attr};
+}
+}  // namespace
+
+void SetConsole(Console* console) { g_console = console; }
+Console* ActiveConsole() { return g_console; }
+
+void ClearScreen() {
+  for (auto& c : Screen.cells) c = Cell{' ', Screen.attr};
+  Screen.cursorX = 1;
+  Screen.cursorY = 1;
+}
+
+void MoveCursor(int x, int y) {
+  if (x < 1 || x > kScreenWidth || y < 1 || y > kScreenHeight) return;
+  Screen.cursorX = x;
+  Screen.cursorY = y;
+}
+
+void PutChar(uint8_t ch) {
+  Screen.at(Screen.cursorX, Screen.cursorY) = Cell{ch, Screen.attr};
+  if (++Screen.cursorX > kScreenWidth) {
+    Screen.cursorX = 1;
+    if (++Screen.cursorY > kScreenHeight) {
+      ScrollUp();
+      Screen.cursorY = kScreenHeight;
+    }
+  }
+}
+
+void PutText(std::string_view text) {
+  for (char c : text) PutChar(static_cast<uint8_t>(c));
+}
+
+void SetTextBackground(int background) {
+  Screen.attr = static_cast<uint8_t>((Screen.attr & 0x8F) | ((background & 7) << 4));
+}
+
+void SetTextForeground(int foreground) {
+  uint8_t fg = static_cast<uint8_t>(foreground & 0x0F);
+  uint8_t blink = foreground >= 16 ? 0x80 : 0;
+  Screen.attr = static_cast<uint8_t>((Screen.attr & 0x70) | fg | blink);
+}
+
+void HideCursor() { Screen.cursorHidden = true; }
+
+int ReadKey() {
+  if (g_pendingScan >= 0) {
+    int code = g_pendingScan;
+    g_pendingScan = -1;
+    return code;
+  }
+  if (!g_console) throw std::runtime_error("no console");
+  g_console->Present(Screen);
+  KeyEvent k = g_console->ReadKey();
+  if (k.extended) {
+    g_pendingScan = k.code;
+    return 0;
+  }
+  return k.code;
+}
+
+void WaitMs(int milliseconds) {
+  if (!g_console) return;
+  g_console->Present(Screen);
+  g_console->Wait(milliseconds);
+}
+
+void ResetKeyboard() { g_pendingScan = -1; }

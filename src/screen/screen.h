@@ -1,0 +1,76 @@
+// The 80x25 text screen every part of the program draws on, and the
+// keyboard and wait that go with it. Drawing only touches the cell buffer;
+// a console back end presents it and supplies keys.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+constexpr int kScreenWidth = 80;
+constexpr int kScreenHeight = 25;
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;  // PC attribute: background * 16 + foreground
+  bool operator==(const Cell&) const = default;
+};
+
+struct ScreenBuffer {
+  std::array<Cell, kScreenWidth * kScreenHeight> cells{};
+  int cursorX = 1;  // 1-based column
+  int cursorY = 1;  // 1-based row
+  uint8_t attr = 0x07;
+  bool cursorHidden = false;
+
+  Cell& at(int x, int y) { return cells[(y - 1) * kScreenWidth + (x - 1)]; }
+  const Cell& at(int x, int y) const { return cells[(y - 1) * kScreenWidth + (x - 1)]; }
+};
+
+// One key as the keyboard delivers it: an ordinary character (CP437 code)
+// or an extended key with its scan code.
+struct KeyEvent {
+  bool extended = false;
+  uint8_t code = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// Scan codes of the extended keys the program and its back ends know.
+namespace scan {
+constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+                  F9 = 67, F10 = 68, F11 = 133, F12 = 134;
+constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
+                  PgDn = 81, Ins = 82, Del = 83;
+}  // namespace scan
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Blocks until a key arrives. Throws when the input is gone for good.
+  virtual KeyEvent ReadKey() = 0;
+  // Shows the buffer; called before every blocking read and every wait.
+  virtual void Present(const ScreenBuffer& screen) = 0;
+  virtual void Wait(int milliseconds) = 0;
+};
+
+// The one screen of the program.
+extern ScreenBuffer Screen;
+
+// Installs the back end (not owned). Without one, reads throw.
+void SetConsole(Console* console);
+Console* ActiveConsole();
+
+// Platform text-screen operations, all on Screen.
+void ClearScreen();                 // blanks in the current attribute, cursor to (1, 1)
+void MoveCursor(int x, int y);      // off-screen positions leave the cursor alone
+void PutChar(uint8_t ch);           // at the cursor; wraps, scrolls past (80, 25)
+void PutText(std::string_view text);
+void SetTextBackground(int background);  // 0..7
+void SetTextForeground(int foreground);  // 0..15 (16 and up: blink form, mod 16)
+void HideCursor();
+// Reads one key: an ordinary key gives its code; an extended key gives 0,
+// and its scan code on the next call.
+int ReadKey();
+void WaitMs(int milliseconds);
+// Drops a scan code still waiting after a 0 (for a fresh start in tests).
+void ResetKeyboard();

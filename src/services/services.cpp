@@ -1,0 +1,127 @@
+#include "services/services.h"
+
+#include "league/league.h"
+#include "screen/cp437.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+#include "services/storage.h"
+#include "shell/errors.h"
+#include "shell/state.h"
+
+namespace svc {
+
+uint8_t DateRemembered = 0;
+uint8_t OfferDates = 0;
+
+void StartValues() {
+  DateRemembered = 0;
+  OfferDates = 1;
+}
+
+void WriteAt(int16_t x, int16_t y, const std::string& text) {
+  if (text.empty()) return;
+  MoveCursor(x, y);
+  PutText(text);
+}
+
+// Nothing is painted behind the screens: the clear has already given the
+// whole screen its background.
+void PaintBackdrop() {}
+
+namespace {
+int DigitsOf(int n) {
+  int d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+void BlankField(int16_t x, int16_t y, int width) {
+  MoveCursor(x, y);
+  PutText(std::string(static_cast<size_t>(width), ' '));
+  MoveCursor(x, y);
+}
+}  // namespace
+
+void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low) {
+  const int width = DigitsOf(limit - 1 > 0 ? limit - 1 : 1);
+  SetColors(5, 15);
+  BlankField(x, y, width);
+  std::string typed;
+  for (;;) {
+    int key = ReadKey();
+    if (key == 0) {
+      ReadKey();  // extended keys have no meaning in a number
+      continue;
+    }
+    if (key == 27) {
+      InputKey = 27;
+      return;
+    }
+    if (key == 13) {
+      if (!typed.empty()) {
+        int value = std::stoi(typed);
+        if (value >= low && value < limit) {
+          InputNumber = static_cast<int16_t>(value);
+          InputKey = 13;
+          return;
+        }
+      }
+      typed.clear();  // not a number of the range: the field is asked again
+      BlankField(x, y, width);
+      continue;
+    }
+    if (key == 8) {
+      if (!typed.empty()) {
+        typed.pop_back();
+        MoveCursor(static_cast<int>(x + typed.size()), y);
+        PutChar(' ');
+        MoveCursor(static_cast<int>(x + typed.size()), y);
+      }
+      continue;
+    }
+    if (key >= '0' && key <= '9' && static_cast<int>(typed.size()) < width) {
+      typed += static_cast<char>(key);
+      PutChar(static_cast<uint8_t>(key));
+    }
+  }
+}
+
+void LoadLeague() {
+  int league = IsValidLeague(CurrentLeague) ? CurrentLeague : 1;
+  LoadResult r = ReadLeagueFile(league, League);
+  LoadedLeague = static_cast<int16_t>(league);
+  WinPoints = WinPointsOf(league);
+  if (r.outcome == LoadOutcome::Damaged) {
+    // The damaged file has been moved aside; tell the user where it went.
+    std::string notice = "Sarjan tiedosto vioittunut, tallessa: "_cp + r.keptAs;
+    std::string tail = " <Press key>";
+    if (notice.size() + tail.size() > 78) notice.resize(78 - tail.size());
+    uint8_t oldAttr = Screen.attr;
+    SetColors(0, 13);
+    WriteAt(2, 25, notice + tail);
+    ReadKey();
+    SetColors(0, 15);
+    WriteAt(2, 25, std::string(78, ' '));
+    Screen.attr = oldAttr;
+  }
+}
+
+void SaveLeague() {
+  int league = IsValidLeague(CurrentLeague) ? CurrentLeague : 1;
+  WriteLeagueFile(league, League);
+}
+
+void QuitProgram() { throw ProgramEnd(0, "QuitProgram"); }
+
+const ServiceTable& Table() {
+  static const ServiceTable table = {
+      kServiceInterfaceVersion, &StartValues, &WriteAt,     &PaintBackdrop,
+      &ReadNumberAt,            &LoadLeague,  &SaveLeague,  &QuitProgram,
+  };
+  return table;
+}
+
+}  // namespace svc

@@ -1,0 +1,26 @@
+// The service routines inside PALLOSA.OVR. The program reaches them only
+// through the table (shell/module.h); tests link them directly.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "shell/module.h"
+
+namespace svc {
+
+// Set by StartValues: no game date remembered yet in this run, and date
+// offers switched on.
+extern uint8_t DateRemembered;
+extern uint8_t OfferDates;
+
+void StartValues();
+void WriteAt(int16_t x, int16_t y, const std::string& text);
+void PaintBackdrop();
+void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low);
+void LoadLeague();
+void SaveLeague();
+void QuitProgram();
+
+const ServiceTable& Table();
+
+}  // namespace svc

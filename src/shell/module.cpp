@@ -1,0 +1,76 @@
+#include "shell/module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "shell/errors.h"
+
+namespace {
+const ServiceTable* g_services = nullptr;
+std::string g_modulePath;
+
+const ServiceTable& Services(const char* name) {
+  if (!g_services) throw ProgramEnd(errcode::ModuleMissing, std::string(name) + " (" + kServiceModuleName + ")");
+  return *g_services;
+}
+
+std::string ProgramDir(const char* programPath) {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(programPath ? programPath : "");
+  auto slash = exe.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+bool TryAttach(const std::string& dir) {
+  std::string path = (dir.empty() ? std::string(".") : dir) + "/" + kServiceModuleName;
+  if (::access(path.c_str(), R_OK) != 0) return false;
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return false;
+  auto entry = reinterpret_cast<ServiceEntryFn>(::dlsym(handle, kServiceEntrySymbol));
+  const ServiceTable* table = entry ? entry(kServiceInterfaceVersion) : nullptr;
+  if (!table || table->version != kServiceInterfaceVersion) {
+    ::dlclose(handle);
+    return false;
+  }
+  g_services = table;
+  g_modulePath = path;
+  return true;
+}
+}  // namespace
+
+void AttachServiceModule(const char* programPath) {
+  std::vector<std::string> dirs;
+  char cwd[4096];
+  dirs.push_back(::getcwd(cwd, sizeof cwd) ? cwd : ".");
+  dirs.push_back(ProgramDir(programPath));
+  if (const char* path = std::getenv("PATH")) {
+    std::stringstream ss(path);
+    std::string d;
+    while (std::getline(ss, d, ':')) dirs.push_back(d.empty() ? "." : d);
+  }
+  for (const auto& d : dirs)
+    if (!d.empty() && TryAttach(d)) return;
+}
+
+void AttachServices(const ServiceTable* table) {
+  g_services = table;
+  g_modulePath.clear();
+}
+const ServiceTable* AttachedServices() { return g_services; }
+const std::string& AttachedModulePath() { return g_modulePath; }
+
+void StartServiceValues() { Services("StartValues").StartValues(); }
+void WriteAt(int16_t x, int16_t y, const std::string& text) { Services("WriteAt").WriteAt(x, y, text); }
+void PaintBackdrop() { Services("PaintBackdrop").PaintBackdrop(); }
+void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low) {
+  Services("ReadNumberAt").ReadNumberAt(x, y, limit, low);
+}
+void LoadLeague() { Services("LoadLeague").LoadLeague(); }
+void SaveLeague() { Services("SaveLeague").SaveLeague(); }
+void QuitProgram() { Services("QuitProgram").QuitProgram(); }

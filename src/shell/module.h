@@ -1,0 +1,44 @@
+// The service module PALLOSA.OVR and the calls into it. The program calls
+// the services by these names; while no module is attached the first call
+// ends the program with run-time error 208.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr uint32_t kServiceInterfaceVersion = 1;
+constexpr const char kServiceModuleName[] = "PALLOSA.OVR";
+
+struct ServiceTable {
+  uint32_t version;
+  void (*StartValues)();
+  void (*WriteAt)(int16_t x, int16_t y, const std::string& text);
+  void (*PaintBackdrop)();
+  void (*ReadNumberAt)(int16_t x, int16_t y, int16_t limit, int16_t low);
+  void (*LoadLeague)();
+  void (*SaveLeague)();
+  void (*QuitProgram)();
+};
+
+// The module's one exported entry: its table, or null when the program
+// asks for an interface version it does not serve.
+extern "C" using ServiceEntryFn = const ServiceTable* (*)(uint32_t version);
+constexpr const char kServiceEntrySymbol[] = "PalloServiceEntry";
+
+// Looks for the module in the current directory, the program's directory
+// and then each PATH directory; attaches the first one found whose entry
+// accepts our interface version. Fails silently: the services then end the
+// program at their first use.
+void AttachServiceModule(const char* programPath);
+// Tests attach the linked-in table directly; null detaches.
+void AttachServices(const ServiceTable* table);
+const ServiceTable* AttachedServices();
+// The path of the attached module file, empty when none.
+const std::string& AttachedModulePath();
+
+void StartServiceValues();
+void WriteAt(int16_t x, int16_t y, const std::string& text);
+void PaintBackdrop();
+void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low);
+void LoadLeague();
+void SaveLeague();
+void QuitProgram();

@@ -1,0 +1,42 @@
+#include "shell/state.h"
+
+#include "league/league.h"
+#include "screen/screen.h"
+
+uint8_t FullLeagueLoad = 0;
+uint8_t TableRedrawNeeded = 0;
+int16_t OpenMenu = 0;
+int16_t MenuColumn = 0;
+int16_t MenuRow = 0;
+
+std::array<uint8_t, kBetFlagsSize> BetLeagueFlags{};
+std::array<uint8_t, kLongOddsFileSize> LongOddsBytes{};
+
+int16_t InputNumber = 0;
+int16_t InputKey = 0;
+int16_t LastKey = 0;
+std::string EntryText;
+std::string EntryDate;
+int16_t EntryDay = 0, EntryMonth = 0, EntryYear = 0;
+
+void ResetProgramState() {
+  FullLeagueLoad = 0;
+  TableRedrawNeeded = 0;
+  OpenMenu = MenuColumn = MenuRow = 0;
+  BetLeagueFlags.fill(0);
+  LongOddsBytes.fill(0);
+  InputNumber = InputKey = LastKey = 0;
+  EntryText.clear();
+  EntryDate.clear();
+  EntryDay = EntryMonth = EntryYear = 0;
+
+  League = EmptyLeague();
+  CurrentLeague = 1;
+  LoadedLeague = 0;
+  TableMode = 0;
+  WinPoints = 3;
+  ReloadBeforeTable = 0;
+
+  Screen = ScreenBuffer{};
+  ResetKeyboard();
+}

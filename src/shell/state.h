@@ -1,0 +1,32 @@
+// Program-wide values outside the league data: shell flags, the two small
+// data files and the values the services leave behind.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int kBetFlagsSize = 20;
+constexpr int kLongOddsFileSize = 2920;
+
+extern uint8_t FullLeagueLoad;
+extern uint8_t TableRedrawNeeded;
+extern int16_t OpenMenu;
+extern int16_t MenuColumn;
+extern int16_t MenuRow;
+
+// "bfil.dat": pools leagues at 0..9, long-odds leagues at 10..19.
+extern std::array<uint8_t, kBetFlagsSize> BetLeagueFlags;
+// "pitka.dat" as read: the 40 long-odds items of 73 bytes each.
+extern std::array<uint8_t, kLongOddsFileSize> LongOddsBytes;
+
+// Left by the entry services.
+extern int16_t InputNumber;
+extern int16_t InputKey;
+extern int16_t LastKey;
+extern std::string EntryText;
+extern std::string EntryDate;
+extern int16_t EntryDay, EntryMonth, EntryYear;
+
+// Puts every program-wide value, league data included, back to its state
+// before start-up.
+void ResetProgramState();

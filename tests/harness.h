@@ -1,0 +1,101 @@
+// Helpers that let a test read like the user's steps: a fresh data
+// directory, scripted keys, and the screen read back as text and colours.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "league/league.h"
+#include "screen/cp437.h"
+#include "screen/scripted.h"
+#include "screen/screen.h"
+#include "services/services.h"
+#include "shell/errors.h"
+#include "shell/module.h"
+#include "shell/state.h"
+
+namespace test {
+
+// Row y of the screen as UTF-8 text, all 80 columns.
+inline std::string Row(int y) {
+  std::string cp;
+  for (int x = 1; x <= kScreenWidth; ++x) cp += static_cast<char>(Screen.at(x, y).ch);
+  return ToUtf8(cp);
+}
+// Columns x1..x2 of row y as UTF-8.
+inline std::string Text(int x1, int x2, int y) {
+  std::string cp;
+  for (int x = x1; x <= x2; ++x) cp += static_cast<char>(Screen.at(x, y).ch);
+  return ToUtf8(cp);
+}
+inline uint8_t Attr(int x, int y) { return Screen.at(x, y).attr; }
+constexpr uint8_t Colors(int bg, int fg) { return static_cast<uint8_t>((bg % 8) * 16 + fg); }
+
+inline void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+inline std::vector<uint8_t> ReadBytes(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// A fresh temporary working directory with the program state reset, the
+// services linked in and a scripted console installed.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pallo-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    ResetProgramState();
+    AttachServices(&svc::Table());
+    SetConsole(&keys);
+  }
+  void TearDown() override {
+    SetConsole(nullptr);
+    AttachServices(nullptr);
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // The two data files start-up needs, all zero.
+  void WriteDataFiles() {
+    WriteBytes("bfil.dat", std::vector<uint8_t>(kBetFlagsSize, 0));
+    WriteBytes("pitka.dat", std::vector<uint8_t>(kLongOddsFileSize, 0));
+  }
+
+  void F10() { keys.PushExtended(scan::F10); }
+  void Key(uint8_t c) { keys.PushChar(c); }
+  void Keys(const std::string& utf8) { keys.PushText(Cp437(utf8)); }
+  void Ext(uint8_t scan) { keys.PushExtended(scan); }
+
+  // Runs f until the scripted keys run out; returns the code the program
+  // ended with, or -1 when it was still waiting for a key.
+  template <class F>
+  int RunUntilKeysEnd(F f) {
+    try {
+      f();
+    } catch (const ScriptEnd&) {
+      return -1;
+    } catch (const ProgramEnd& e) {
+      lastEnd_ = e.place;
+      return e.code;
+    }
+    return -2;
+  }
+
+  ScriptedConsole keys;
+  std::string dir_;
+  std::filesystem::path old_;
+  std::string lastEnd_;
+};
+
+}  // namespace test
