@@ -6,6 +6,7 @@
 
 #include "harness.h"
 #include "league/table.h"
+#include "longodds/item.h"
 #include "services/storage.h"
 #include "shell/startup.h"
 
@@ -78,7 +79,11 @@ TEST_F(StartupTest, ReadsBothDataFilesWhole) {
   WriteBytes("pitka.dat", items);
   EXPECT_EQ(Start(), -1);
   EXPECT_TRUE(std::equal(BetLeagueFlags.begin(), BetLeagueFlags.end(), flags.begin()));
-  EXPECT_TRUE(std::equal(LongOddsBytes.begin(), LongOddsBytes.end(), items.begin()));
+  for (int slot = 1; slot <= kLongOddsSlots; ++slot) {
+    uint8_t back[kLongOddsItemSize];
+    EncodeItem(LongOddsList[slot], back);
+    ASSERT_TRUE(std::equal(back, back + kLongOddsItemSize, items.begin() + (slot - 1) * kLongOddsItemSize)) << slot;
+  }
   EXPECT_EQ(ReadBytes("bfil.dat"), flags);  // reading changes nothing
 }
 
@@ -184,7 +189,7 @@ TEST_F(StartupTest, IdleScreenIgnoresEverythingButF10) {
   ScreenBuffer first = Screen;
   ResetProgramState();
   AttachServices(&svc::Table());
-  for (uint8_t c : {27, 13, 'D', 'k', 'e', ' ', 8}) Key(c);
+  for (int c : {27, 13, int{'D'}, int{'k'}, int{'e'}, int{' '}, 8}) Key(static_cast<uint8_t>(c));
   for (uint8_t s : {scan::Up, scan::Down, scan::Left, scan::Right, scan::F1, scan::F9, scan::F11, scan::Home}) Ext(s);
   EXPECT_EQ(Start(), -1);
   EXPECT_EQ(keys.Remaining(), 0u);

@@ -135,8 +135,12 @@ TEST_F(TableTest, ColumnsByTeamCount) {
       bool right = y <= c.lastRightRow;
       EXPECT_EQ(Text(5, 12, y) == "Joukkue ", left) << y;
       EXPECT_EQ(Text(42, 49, y) == "Joukkue ", right) << y;
-      if (left) EXPECT_EQ(Text(5, 14, y), "Joukkue " + std::to_string(y - 7) + (y - 7 < 10 ? " " : ""));
-      if (right) EXPECT_EQ(Text(42, 51, y), "Joukkue " + std::to_string(y + 7));
+      if (left) {
+        EXPECT_EQ(Text(5, 14, y), "Joukkue " + std::to_string(y - 7) + (y - 7 < 10 ? " " : ""));
+      }
+      if (right) {
+        EXPECT_EQ(Text(42, 51, y), "Joukkue " + std::to_string(y + 7));
+      }
     }
     EXPECT_EQ(Text(36, 43, 23), "Yhteensä");
     EXPECT_EQ(Text(19, 30, 4), "Jal.Suo.SM  ");

@@ -79,4 +79,8 @@ void WaitMs(int milliseconds) {
   g_console->Wait(milliseconds);
 }
 
+void WaitForKey() {
+  if (ReadKey() == 0) ReadKey();
+}
+
 void ResetKeyboard() { g_pendingScan = -1; }

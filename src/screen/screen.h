@@ -72,5 +72,7 @@ void HideCursor();
 // and its scan code on the next call.
 int ReadKey();
 void WaitMs(int milliseconds);
+// Waits for any one key; an extended key is taken whole.
+void WaitForKey();
 // Drops a scan code still waiting after a 0 (for a fresh start in tests).
 void ResetKeyboard();

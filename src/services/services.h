@@ -20,6 +20,11 @@ void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low);
 void LoadLeague();
 void SaveLeague();
 void QuitProgram();
+void PoolsAddCoupon();
+void PoolsShowLatest(int16_t count);
+void PoolsAddResults();
+void PoolsCheck();
+void PoolsSystem();
 
 const ServiceTable& Table();
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "longodds/item.h"
 #include "screen/tty.h"
 #include "shell/errors.h"
 #include "shell/fileio.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 

@@ -1,5 +1,191 @@
 #include "shell/menu.h"
 
-// The pull-down menus come with the menu commands; until then F10 opens
-// nothing and the table stays as it is.
-void RunMenu() {}
+#include <vector>
+
+#include "league/league.h"
+#include "league/table.h"
+#include "screen/cp437.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+#include "shell/commands.h"
+#include "shell/module.h"
+#include "shell/state.h"
+
+namespace {
+
+struct MenuItem {
+  std::string box;        // written when the pull-down is drawn
+  std::string highlight;  // written when the bar moves onto or off it
+  void (*run)();
+};
+
+struct Menu {
+  int16_t x1, y1, x2, y2;
+  std::string title;
+  std::vector<MenuItem> items;
+  // The texts of the first MoveHighlight after drawing.
+  std::string openOld, openNew;
+};
+
+void LeagueSwitchPlaceholder() {}
+
+const std::vector<Menu>& Menus() {
+  static const std::vector<Menu> menus = [] {
+    auto c = [](const char* s) { return Cp437(s); };
+    auto league = [&](const char* box, const char* hl) { return MenuItem{c(box), c(hl), &LeagueSwitchPlaceholder}; };
+    std::vector<Menu> m;
+    m.push_back({1, 1, 17, 6, "ASETUKSET",
+                 {{"Asetukset", "Asetukset ", &SettingsScreen}, {"Poistu   ", "Poistu    ", &QuitProgram}},
+                 "Poistu   ", "Asetukset"});
+    m.push_back({11, 1, 29, 14, "SARJA",
+                 {league("Jal.Eng.Val ", "Jal.Eng.Val "), league("Jal.Eng.1DV  ", "Jal.Eng.1DV "),
+                  league("Jal.Suo.SM  ", "Jal.Suo.SM  "), league("Jal.Suo.1DV ", "Jal.Suo.1DV "),
+                  league("Jal.Sak     ", "Jal.Sak     "), league("Jal.Ita     ", "Jal.Ita     "),
+                  league("Jal.Esp     ", "Jal.Esp     "), league("Jää.Suo.SM  ", "Jää.Suo.SM  "),
+                  league("Jää.Suo.1DV  ", "Jää.Suo.1DV "), league("Jää.NHL     ", "Jää.NHL     ")},
+                 "", c("Jal.Eng.Val ")});
+    m.push_back({21, 1, 37, 11, "TAULUKOT",
+                 {{c("Yhteensä "), c("Yhteensä  "), [] { ShowTable(0); }},
+                  {"Kotona   ", "Kotona    ", [] { ShowTable(1); }},
+                  {"Vieraissa", "Vieraissa ", [] { ShowTable(2); }},
+                  {"Muuta    ", "Muuta     ", &EditTable},
+                  {"Resetoi  ", "Resetoi   ", &ResetLeague},
+                  {"Lis. jouk", "Lis. jouk ", &AddTeam},
+                  {"Poi. jouk", "Poi. jouk ", &RemoveTeam}},
+                 "Kotona   ", c("Yhteensä ")});
+    m.push_back({31, 1, 49, 12, "TOIMINTO",
+                 {{"Tul. pelit ", "Tul. pelit  ", &UpcomingGames},
+                  {"Vii. pelit   ", "Vii. pelit  ", &LatestResults},
+                  {"Pelit/jouk ", "Pelit/jouk  ", &TeamGames},
+                  {c("Lisää peli"), c("Lisää peli  "), &AddGame},
+                  {"Poista peli", "Poista peli ", &DeleteGame},
+                  {c("Lisää tulos"), c("Lisää tulos "), &EnterResult},
+                  {"Kuntopuntari", "Kuntopuntari", &FormMeter},
+                  {"Kertoimet  ", "Kertoimet   ", &MatchOdds}},
+                 "Vii. pelit  ", "Tul. pelit  "});
+    m.push_back({41, 1, 59, 9, "VAKIO",
+                 {{"Lis. vakio ", "Lis. vakio  ", &PoolsAddCoupon},
+                  {"Vii. vakio ", "Vii. vakio  ",
+                   [] {
+                     PoolsShowLatest(30);
+                     if (InputKey != 27) WaitForKey();
+                   }},
+                  {"Lis. tulos ", "Lis. tulos  ", &PoolsAddResults},
+                  {"Tarkistus  ", "Tarkistus   ", &PoolsCheck},
+                  {"Harava     ", "Harava      ", &PoolsSystem}},
+                 "Vii. vakio  ", "Lis. vakio  "});
+    m.push_back({51, 1, 68, 5, c("PITKÄVETO"), {{c("Pitkäveto "), c("Pitkäveto "), &LongOddsScreen}}, "",
+                 c("Pitkäveto ")});
+    return m;
+  }();
+  return menus;
+}
+
+constexpr int16_t kSarjaColumn = 15;
+constexpr int16_t kVakioColumn = 45;
+constexpr int16_t kPitkavetoColumn = 55;
+constexpr int16_t kLeagueMarkColumn = 27;
+
+const Menu& OpenMenuDef() { return Menus()[static_cast<size_t>(OpenMenu - 1)]; }
+int16_t LastItemRow() { return static_cast<int16_t>(3 + OpenMenuDef().items.size()); }
+const std::string& HighlightAt(int16_t row) { return OpenMenuDef().items[static_cast<size_t>(row - 4)].highlight; }
+
+void SwitchLeague(int16_t row) {
+  SetColors(0, 11);
+  MoveCursor(kLeagueMarkColumn, CurrentLeague + 3);
+  PutText("  ");
+  MoveCursor(kLeagueMarkColumn, row);
+  PutText("O");
+  CurrentLeague = static_cast<int16_t>(row - 3);
+  FullLeagueLoad = 1;
+  LoadLeague();
+  ShowTable(TableMode);
+}
+
+void RunEntry() {
+  if (MenuColumn == kSarjaColumn) {
+    SwitchLeague(MenuRow);
+    return;
+  }
+  if (MenuColumn == kVakioColumn || MenuColumn == kPitkavetoColumn) TableRedrawNeeded = 0;
+  OpenMenuDef().items[static_cast<size_t>(MenuRow - 4)].run();
+  if ((MenuColumn == kVakioColumn || MenuColumn == kPitkavetoColumn) && TableRedrawNeeded == 1)
+    ShowTable(TableMode);
+}
+
+}  // namespace
+
+void DrawPullDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& title,
+                  const std::string& item1, const std::string& item2, const std::string& item3,
+                  const std::string& item4, const std::string& item5, const std::string& item6,
+                  const std::string& item7, const std::string& item8, const std::string& item9,
+                  const std::string& item10) {
+  SetColors(0, 11);
+  DrawBox(x1, y1, x2, y2);
+  for (int y = y1 + 1; y <= y2 - 1; ++y) {
+    MoveCursor(x1 + 1, y);
+    for (int x = x1 + 1; x <= x2 - 1; ++x) PutChar(' ');
+  }
+  DrawHLine(x1, x2, static_cast<int16_t>(y1 + 2));
+  WriteAt(static_cast<int16_t>(x1 + 4), 2, title);
+  const std::string* rest[] = {&item2, &item3, &item4, &item5, &item6, &item7, &item8, &item9, &item10};
+  for (int r = 5; r <= 13; ++r) WriteAt(static_cast<int16_t>(x1 + 4), static_cast<int16_t>(r), *rest[r - 5]);
+  SetColors(0, 11);
+  MenuColumn = static_cast<int16_t>(x1 + 4);
+  MenuRow = 4;
+  WriteAt(MenuColumn, 4, item1);
+}
+
+void MoveHighlight(int16_t x, int16_t oldRow, int16_t newRow, const std::string& oldText,
+                   const std::string& newText) {
+  SetColors(0, 11);
+  if (!oldText.empty()) WriteAt(x, oldRow, oldText);
+  SetColors(0, 11);
+  if (MenuColumn == kSarjaColumn) {
+    MoveCursor(kLeagueMarkColumn, CurrentLeague + 3);
+    PutText("O");
+  }
+  SetColors(13, 11);
+  WriteAt(x, newRow, newText);
+}
+
+void OpenPullDown(int16_t n) {
+  const Menu& m = Menus()[static_cast<size_t>(n - 1)];
+  std::string items[10];
+  for (size_t i = 0; i < m.items.size(); ++i) items[i] = m.items[i].box;
+  DrawPullDown(m.x1, m.y1, m.x2, m.y2, m.title, items[0], items[1], items[2], items[3], items[4], items[5],
+               items[6], items[7], items[8], items[9]);
+  MoveHighlight(MenuColumn, 5, 4, m.openOld, m.openNew);
+  OpenMenu = n;
+}
+
+void RunMenu() {
+  OpenPullDown(1);
+  for (;;) {
+    int key = ReadKey();
+    if (key == 0) {
+      int code = ReadKey();
+      bool single = OpenMenuDef().items.size() == 1;
+      if (code == 80 && !single) {
+        int16_t next = MenuRow < LastItemRow() ? static_cast<int16_t>(MenuRow + 1) : int16_t{4};
+        MoveHighlight(MenuColumn, MenuRow, next, HighlightAt(MenuRow), HighlightAt(next));
+        MenuRow = next;
+      } else if (code == 72 && !single) {
+        int16_t prev = MenuRow > 4 ? static_cast<int16_t>(MenuRow - 1) : LastItemRow();
+        MoveHighlight(MenuColumn, MenuRow, prev, HighlightAt(MenuRow), HighlightAt(prev));
+        MenuRow = prev;
+      } else if (code == 77 || code == 75) {
+        RedrawAfterMenu(TableMode, OpenMenu);
+        int16_t n = code == 77 ? static_cast<int16_t>(OpenMenu % 6 + 1) : static_cast<int16_t>((OpenMenu + 4) % 6 + 1);
+        OpenPullDown(n);
+      }
+      continue;
+    }
+    if (key == 13) {
+      RunEntry();
+      return;
+    }
+    if (key == 27) ShowTable(TableMode);
+    return;
+  }
+}

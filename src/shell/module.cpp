@@ -74,3 +74,8 @@ void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low) {
 void LoadLeague() { Services("LoadLeague").LoadLeague(); }
 void SaveLeague() { Services("SaveLeague").SaveLeague(); }
 void QuitProgram() { Services("QuitProgram").QuitProgram(); }
+void PoolsAddCoupon() { Services("PoolsAddCoupon").PoolsAddCoupon(); }
+void PoolsShowLatest(int16_t count) { Services("PoolsShowLatest").PoolsShowLatest(count); }
+void PoolsAddResults() { Services("PoolsAddResults").PoolsAddResults(); }
+void PoolsCheck() { Services("PoolsCheck").PoolsCheck(); }
+void PoolsSystem() { Services("PoolsSystem").PoolsSystem(); }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr uint32_t kServiceInterfaceVersion = 1;
+constexpr uint32_t kServiceInterfaceVersion = 2;
 constexpr const char kServiceModuleName[] = "PALLOSA.OVR";
 
 struct ServiceTable {
@@ -17,6 +17,11 @@ struct ServiceTable {
   void (*LoadLeague)();
   void (*SaveLeague)();
   void (*QuitProgram)();
+  void (*PoolsAddCoupon)();
+  void (*PoolsShowLatest)(int16_t count);
+  void (*PoolsAddResults)();
+  void (*PoolsCheck)();
+  void (*PoolsSystem)();
 };
 
 // The module's one exported entry: its table, or null when the program
@@ -42,3 +47,8 @@ void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low);
 void LoadLeague();
 void SaveLeague();
 void QuitProgram();
+void PoolsAddCoupon();
+void PoolsShowLatest(int16_t count);
+void PoolsAddResults();
+void PoolsCheck();
+void PoolsSystem();

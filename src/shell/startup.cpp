@@ -2,11 +2,13 @@
 
 #include "league/league.h"
 #include "league/table.h"
+#include "longodds/item.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "shell/fileio.h"
 #include "shell/menu.h"
 #include "shell/module.h"
+#include "shell/settings.h"
 #include "shell/state.h"
 
 void StartUp(const char* programPath, bool attachModule) {
@@ -17,7 +19,7 @@ void StartUp(const char* programPath, bool attachModule) {
   HideCursor();
   StartServiceValues();
   ReadRecordFile(kBetFlagsFile, BetLeagueFlags.data(), BetLeagueFlags.size());
-  ReadRecordFile(kLongOddsFile, LongOddsBytes.data(), LongOddsBytes.size());
+  ReadLongOddsFile();
   SetColors(0, 15);
   TableMode = 0;
   ShowTable(0);
@@ -25,7 +27,17 @@ void StartUp(const char* programPath, bool attachModule) {
 
 void MainLoop() {
   for (;;) {
-    if (ReadKey() != 0) continue;
+    int key = ReadKey();
+    // Many terminals keep F10 for themselves: Esc followed by 0 opens the
+    // menu as well.
+    while (key == 27) {
+      key = ReadKey();
+      if (key == '0') {
+        RunMenu();
+        key = -1;
+      }
+    }
+    if (key != 0) continue;
     if (ReadKey() == scan::F10) RunMenu();
   }
 }

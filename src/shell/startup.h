@@ -9,5 +9,3 @@ void StartUp(const char* programPath, bool attachModule);
 // Waits for F10 and runs the menu, for ever.
 [[noreturn]] void MainLoop();
 
-constexpr const char kBetFlagsFile[] = "bfil.dat";
-constexpr const char kLongOddsFile[] = "pitka.dat";

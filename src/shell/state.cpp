@@ -1,6 +1,8 @@
 #include "shell/state.h"
 
 #include "league/league.h"
+#include "league/ranking.h"
+#include "longodds/item.h"
 #include "screen/screen.h"
 
 uint8_t FullLeagueLoad = 0;
@@ -10,7 +12,6 @@ int16_t MenuColumn = 0;
 int16_t MenuRow = 0;
 
 std::array<uint8_t, kBetFlagsSize> BetLeagueFlags{};
-std::array<uint8_t, kLongOddsFileSize> LongOddsBytes{};
 
 int16_t InputNumber = 0;
 int16_t InputKey = 0;
@@ -24,7 +25,11 @@ void ResetProgramState() {
   TableRedrawNeeded = 0;
   OpenMenu = MenuColumn = MenuRow = 0;
   BetLeagueFlags.fill(0);
-  LongOddsBytes.fill(0);
+  for (auto& item : LongOddsList) item = LongOddsItem{};
+  for (int p = 1; p <= kMaxTeams; ++p) {
+    StandingOrder[p] = -1;
+    TeamPoints[p] = 0;
+  }
   InputNumber = InputKey = LastKey = 0;
   EntryText.clear();
   EntryDate.clear();

@@ -16,8 +16,6 @@ extern int16_t MenuRow;
 
 // "bfil.dat": pools leagues at 0..9, long-odds leagues at 10..19.
 extern std::array<uint8_t, kBetFlagsSize> BetLeagueFlags;
-// "pitka.dat" as read: the 40 long-odds items of 73 bytes each.
-extern std::array<uint8_t, kLongOddsFileSize> LongOddsBytes;
 
 // Left by the entry services.
 extern int16_t InputNumber;

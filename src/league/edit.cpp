@@ -1,0 +1,189 @@
+#include "league/edit.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "league/league.h"
+#include "league/ranking.h"
+#include "league/table.h"
+#include "screen/cp437.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+#include "shell/commands.h"
+#include "shell/module.h"
+#include "shell/state.h"
+
+EditPosition EditCursor;
+
+namespace {
+
+constexpr int kFields = 6;
+constexpr std::array<int16_t, kFields> kLeftColumns = {5, 21, 24, 27, 30, 33};
+constexpr std::array<int16_t, kFields> kRightColumns = {42, 58, 61, 64, 67, 70};
+// Column of a figure's last character, per field (the name has none).
+constexpr std::array<int16_t, kFields> kLeftLast = {0, 22, 25, 28, 32, 36};
+constexpr int kNameLength = 12;
+
+struct FieldRef {
+  bool right;
+  int index;  // 0 name, 1 wins .. 5 goals conceded
+};
+
+FieldRef FieldOf(int16_t column) {
+  for (int i = 0; i < kFields; ++i) {
+    if (kLeftColumns[static_cast<size_t>(i)] == column) return {false, i};
+    if (kRightColumns[static_cast<size_t>(i)] == column) return {true, i};
+  }
+  return {false, 0};
+}
+
+int16_t ColumnOf(FieldRef f) {
+  return (f.right ? kRightColumns : kLeftColumns)[static_cast<size_t>(f.index)];
+}
+
+int16_t LastRow(bool right, int n) {
+  if (right) return static_cast<int16_t>(n - 7);
+  return static_cast<int16_t>(n <= 14 ? n + 7 : 21);
+}
+
+TeamRecord& TeamUnderCursor() {
+  FieldRef f = FieldOf(EditCursor.column);
+  int position = f.right ? EditCursor.row + 7 : EditCursor.row - 7;
+  return Teams[StandingOrder[position]];
+}
+
+Counter& FigureOf(TeamRecord& team, int index) {
+  Counter* fields[] = {&team.wins, &team.wins, &team.draws, &team.losses, &team.goalsFor, &team.goalsAgainst};
+  return *fields[index];
+}
+
+// Entry limits: up to 98 games won, drawn or lost, 998 goals.
+int16_t LimitOf(int index) { return index <= 3 ? 99 : 999; }
+
+void BlankTextField(int16_t x, int16_t y) {
+  SetColors(5, 10);
+  MoveCursor(x, y);
+  PutText(std::string(kNameLength, ' '));
+  SetColors(5, 15);
+  MoveCursor(x, y);
+}
+
+}  // namespace
+
+EditPosition MovedEditCursor(EditPosition pos, int code, int teamCount) {
+  FieldRef f = FieldOf(pos.column);
+  bool rowHasRight = pos.row <= teamCount - 7;
+  switch (code) {
+    case 72:
+      pos.row = pos.row > 8 ? static_cast<int16_t>(pos.row - 1) : LastRow(f.right, teamCount);
+      break;
+    case 80:
+      pos.row = pos.row < LastRow(f.right, teamCount) ? static_cast<int16_t>(pos.row + 1) : int16_t{8};
+      break;
+    case 75:
+      if (f.index > 0) pos.column = ColumnOf({f.right, f.index - 1});
+      else if (f.right) pos.column = kLeftColumns.back();
+      else pos.column = rowHasRight ? kRightColumns.back() : kLeftColumns.back();
+      break;
+    case 77:
+      if (f.index < kFields - 1) pos.column = ColumnOf({f.right, f.index + 1});
+      else if (f.right) pos.column = kLeftColumns.front();
+      else pos.column = rowHasRight ? kRightColumns.front() : kLeftColumns.front();
+      break;
+    default:
+      break;
+  }
+  return pos;
+}
+
+void DrawEditField() {
+  FieldRef f = FieldOf(EditCursor.column);
+  TeamRecord& team = TeamUnderCursor();
+  if (f.index == 0) {
+    MoveCursor(EditCursor.column, EditCursor.row);
+    PutText(std::string(kNameLength, ' '));
+    MoveCursor(EditCursor.column, EditCursor.row);
+    PutText(team.name);
+  } else {
+    std::string value = std::to_string(FigureOf(team, f.index)[TableMode]);
+    int last = kLeftLast[static_cast<size_t>(f.index)] + (f.right ? 37 : 0);
+    MoveCursor(last - static_cast<int>(value.size()) + 1, EditCursor.row);
+    PutText(value);
+  }
+  MoveCursor(EditCursor.column, EditCursor.row);
+}
+
+void ReadTextAt(int16_t x, int16_t y) {
+  BlankTextField(x, y);
+  EntryText.clear();
+  while (EntryText.size() < kNameLength) {
+    int key = ReadKey();
+    LastKey = static_cast<int16_t>(key);
+    if (key == 0) {
+      ReadKey();  // function and cursor keys give no character
+      continue;
+    }
+    if (key == 8) {
+      BlankTextField(x, y);
+      if (!EntryText.empty()) EntryText.pop_back();
+      PutText(EntryText);
+      continue;
+    }
+    if (key == 27 || key == 13) break;
+    if (key < 32) continue;  // other control keys give no character either
+    PutChar(static_cast<uint8_t>(key));
+    EntryText += static_cast<char>(key);
+  }
+}
+
+void EditTable() {
+  ReloadBeforeTable = 0;
+  RedrawAfterMenu(TableMode, OpenMenu);
+  if (TableMode == 0) {
+    SetColors(0, 13);
+    WriteAt(2, 25, "Muuttaminen mahdollista ainoastaan vieras- ja kotitilastoissa     <Press key>");
+    WaitForKey();
+    SetColors(0, 15);
+    WriteAt(2, 25, std::string(77, ' '));
+    PaintBackdrop();
+    return;
+  }
+  if (TeamCount <= 0) return;  // no team to put the cursor on
+  SetColors(5, 15);
+  RankTeams(1, TeamCount, TableMode);
+  EditCursor = {5, 8};
+  DrawEditField();
+  for (;;) {
+    int key = ReadKey();
+    if (key == 27) break;
+    if (key == 0) {
+      int code = ReadKey();
+      SetColors(0, 15);
+      DrawEditField();
+      SetColors(5, 15);
+      EditCursor = MovedEditCursor(EditCursor, code, TeamCount);
+      DrawEditField();
+      continue;
+    }
+    if (key != 13) continue;
+    FieldRef f = FieldOf(EditCursor.column);
+    if (f.index == 0) {
+      ReadTextAt(EditCursor.column, EditCursor.row);
+      if (LastKey != 27) TeamUnderCursor().name = EntryText;
+      SetColors(0, 15);
+      DrawEditField();
+    } else {
+      int16_t x = f.index == 5 ? static_cast<int16_t>(EditCursor.column + 1) : EditCursor.column;
+      ReadNumberAt(x, EditCursor.row, LimitOf(f.index), 0);
+      if (InputKey != 27) FigureOf(TeamUnderCursor(), f.index)[TableMode] = InputNumber;
+      ShowTable(TableMode);
+    }
+    EditCursor = MovedEditCursor(EditCursor, 80, TeamCount);
+    SetColors(5, 15);
+    DrawEditField();
+  }
+  ReloadBeforeTable = 1;
+  SaveLeague();
+  ShowTable(TableMode);
+}

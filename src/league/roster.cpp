@@ -1,0 +1,168 @@
+#include "league/roster.h"
+
+#include <string>
+
+#include "league/edit.h"
+#include "league/league.h"
+#include "league/table.h"
+#include "longodds/item.h"
+#include "screen/cp437.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+#include "shell/commands.h"
+#include "shell/module.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int16_t kNoTeam = -1;  // a game's side whose team was removed
+
+void ClearPromptLine() {
+  SetColors(0, 15);
+  MoveCursor(5, 25);
+  PutText(std::string(52, ' '));
+  MoveCursor(5, 25);
+}
+
+// Reads keys until a lower-case k or e; true for k.
+bool AskYesNo() {
+  for (;;) {
+    int key = ReadKey();
+    if (key == 'k') return true;
+    if (key == 'e') return false;
+    if (key == 0) ReadKey();
+  }
+}
+
+int16_t Renumbered(int16_t t, int16_t removed) {
+  if (t == removed) return kNoTeam;
+  return t > removed ? static_cast<int16_t>(t - 1) : t;
+}
+
+}  // namespace
+
+bool RemoveTeamPlace(int16_t removed) {
+  const int16_t count = TeamCount;
+  // Long-odds items first, while the removed team's name is still there.
+  bool itemsChanged = false;
+  for (auto& item : LongOddsList) {
+    if (item.league != CurrentLeague || item.homeTeam <= 0 || item.awayTeam <= 0) continue;
+    if (item.homeTeam == removed || item.awayTeam == removed) {
+      // Keep the bet as a typed item under the two names.
+      item.homeName.set(Teams[item.homeTeam].name);
+      item.awayName.set(Teams[item.awayTeam].name);
+      item.homeTeam = 0;
+      item.awayTeam = 0;
+      item.homeEstimate = item.drawEstimate = item.awayEstimate = Real6{};
+      itemsChanged = true;
+    } else if (item.homeTeam > removed || item.awayTeam > removed) {
+      item.homeTeam = Renumbered(item.homeTeam, removed);
+      item.awayTeam = Renumbered(item.awayTeam, removed);
+      itemsChanged = true;
+    }
+  }
+
+  for (int j = removed; j < count; ++j) {
+    Teams[j] = Teams[j + 1];
+    LatestGames[j] = LatestGames[j + 1];
+  }
+  Teams[count] = TeamRecord{};
+  FreeLatestGames(LatestGames[count], count);
+  TeamCount = static_cast<int16_t>(count - 1);
+
+  // The removed team's fixtures go; the list stays packed and in order.
+  Array1<MatchRecord, kFixturePlaces> kept;
+  int n = 0;
+  for (const auto& m : FixtureList) {
+    if (m.homeTeam == 0 || m.homeTeam == removed || m.awayTeam == removed) continue;
+    MatchRecord r = m;
+    r.homeTeam = Renumbered(r.homeTeam, removed);
+    r.awayTeam = Renumbered(r.awayTeam, removed);
+    kept[++n] = r;
+  }
+  FixtureList = kept;
+
+  for (auto& r : ResultList) {
+    if (r.homeTeam == 0) continue;
+    r.homeTeam = Renumbered(r.homeTeam, removed);
+    r.awayTeam = Renumbered(r.awayTeam, removed);
+  }
+  for (auto& record : LatestGames)
+    for (int g = 1; g <= kLatestGames; ++g) {
+      record.homeTeam[g] = Renumbered(record.homeTeam[g], removed);
+      record.awayTeam[g] = Renumbered(record.awayTeam[g], removed);
+    }
+  return itemsChanged;
+}
+
+void AddTeam() {
+  RedrawAfterMenu(TableMode, OpenMenu);
+  ClearPromptLine();
+  if (TeamCount >= kMaxTeams) {
+    PutText("Saa olla enintään 28 joukkuetta... < Press key >"_cp);
+    WaitForKey();
+    ClearPromptLine();
+    return;
+  }
+  PutText("Joukkueen nimi? ");
+  ReadTextAt(21, 25);
+  if (LastKey != 27) {
+    TeamCount = static_cast<int16_t>(TeamCount + 1);
+    Teams[TeamCount] = TeamRecord{};
+    Teams[TeamCount].name = EntryText;
+    FreeLatestGames(LatestGames[TeamCount], TeamCount);
+    SaveLeague();
+  }
+  ShowTable(TableMode);
+}
+
+void RemoveTeam() {
+  RedrawAfterMenu(TableMode, OpenMenu);
+  ClearPromptLine();
+  PutText("Poistettavan joukkueen nimi? ");
+  ReadTextAt(34, 25);
+  if (LastKey != 27) {
+    const std::string name = EntryText;
+    const int16_t count = TeamCount;
+    bool found = false, removed = false;
+    for (int16_t i = 1; i <= count && !removed; ++i) {
+      if (Teams[i].name != name) continue;
+      found = true;
+      ClearPromptLine();
+      PutText("Oletko varma (k/e)? ");
+      if (AskYesNo()) {
+        bool itemsChanged = RemoveTeamPlace(i);
+        SaveLeague();
+        if (itemsChanged) WriteLongOddsFile();
+        removed = true;
+      }
+    }
+    if (!found) {
+      ClearPromptLine();
+      PutText("Ei löydy..."_cp);
+      WaitForKey();
+    }
+  }
+  ShowTable(TableMode);
+}
+
+void ResetLeague() {
+  SetColors(0, 15);
+  WriteAt(2, 25, std::string(70, ' '));
+  WriteAt(32, 25, "Oletko varma (k/e)? ");
+  RedrawAfterMenu(TableMode, OpenMenu);
+  if (AskYesNo()) {
+    for (auto& team : Teams)
+      for (int v = kHome; v <= kAway; ++v)
+        team.wins[v] = team.draws[v] = team.losses[v] = team.goalsFor[v] = team.goalsAgainst[v] = 0;
+    for (auto& m : FixtureList) m = MatchRecord{};
+    for (int16_t t = 1; t <= kMaxTeams; ++t) FreeLatestGames(LatestGames[t], t);
+    for (auto& r : ResultList) r = ResultRecord{};
+    ReloadBeforeTable = 0;
+    ShowTable(TableMode);
+    ReloadBeforeTable = 1;
+    SaveLeague();
+  }
+  WriteAt(2, 25, std::string(70, ' '));
+  PaintBackdrop();
+}

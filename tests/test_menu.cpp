@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "league/table.h"
+#include "services/storage.h"
+#include "shell/menu.h"
+#include "shell/startup.h"
+
+using test::Attr;
+using test::Colors;
+using test::Row;
+using test::Text;
+
+namespace {
+
+constexpr uint8_t kBar = Colors(13, 11);
+constexpr uint8_t kMenu = Colors(0, 11);
+
+class MenuTest : public test::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    WriteDataFiles();
+    CurrentLeague = 1;
+    TeamCount = 3;
+    Teams[1].name = "Alfa";
+    Teams[2].name = "Beeta";
+    Teams[3].name = "Gamma";
+    ShowTable(0);
+  }
+  // Runs the menu as F10 at the table opens it; the keys end inside it.
+  int Menu() {
+    return RunUntilKeysEnd([] { RunMenu(); });
+  }
+  void Down(int n = 1) { for (int i = 0; i < n; ++i) Ext(scan::Down); }
+  void Up(int n = 1) { for (int i = 0; i < n; ++i) Ext(scan::Up); }
+  void Right(int n = 1) { for (int i = 0; i < n; ++i) Ext(scan::Right); }
+  void Left(int n = 1) { for (int i = 0; i < n; ++i) Ext(scan::Left); }
+};
+
+struct NavCase {
+  const char* name;
+  std::vector<uint8_t> scans;
+  int menu, column, row;
+  const char* bar;  // the highlight text, trailing blanks included
+};
+
+class MenuNavTest : public MenuTest, public ::testing::WithParamInterface<NavCase> {};
+
+TEST_P(MenuNavTest, HighlightFollowsTheArrows) {
+  const NavCase& c = GetParam();
+  for (uint8_t s : c.scans) Ext(s);
+  EXPECT_EQ(Menu(), -1);
+  EXPECT_EQ(OpenMenu, c.menu);
+  EXPECT_EQ(MenuColumn, c.column);
+  EXPECT_EQ(MenuRow, c.row);
+  std::string bar = Cp437(c.bar);
+  int len = static_cast<int>(bar.size());
+  EXPECT_EQ(Text(c.column, c.column + len - 1, c.row), c.bar);
+  for (int x = c.column; x < c.column + len; ++x) EXPECT_EQ(Attr(x, c.row), kBar) << x;
+  EXPECT_NE(Attr(c.column + len, c.row), kBar);
+  EXPECT_NE(Attr(c.column - 1, c.row), kBar);
+  // Exactly one bar on the screen.
+  int barCells = 0;
+  for (const auto& cell : Screen.cells) barCells += cell.attr == kBar;
+  EXPECT_EQ(barCells, len);
+}
+
+const uint8_t D = scan::Down, U = scan::Up, L = scan::Left, R = scan::Right;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuNavTest,
+    ::testing::Values(
+        NavCase{"F10OpensAsetukset", {}, 1, 5, 4, "Asetukset"},
+        NavCase{"DownToPoistu", {D}, 1, 5, 5, "Poistu    "},
+        NavCase{"DownWrapsToTop", {D, D}, 1, 5, 4, "Asetukset "},
+        NavCase{"UpWrapsToBottom", {U}, 1, 5, 5, "Poistu    "},
+        NavCase{"LeftFromAsetuksetOpensPitkaveto", {L}, 6, 55, 4, "Pitkäveto "},
+        NavCase{"PitkavetoIgnoresUpAndDown", {L, U, D, D}, 6, 55, 4, "Pitkäveto "},
+        NavCase{"RightFromPitkavetoOpensAsetukset", {L, R}, 1, 5, 4, "Asetukset"},
+        NavCase{"RightOpensSarja", {R}, 2, 15, 4, "Jal.Eng.Val "},
+        NavCase{"SarjaUpWrapsToNhl", {R, U}, 2, 15, 13, "Jää.NHL     "},
+        NavCase{"SarjaDownToSecond", {R, D}, 2, 15, 5, "Jal.Eng.1DV "},
+        NavCase{"Taulukot", {R, R}, 3, 25, 4, "Yhteensä "},
+        NavCase{"TaulukotDownAndBack", {R, R, D, U}, 3, 25, 4, "Yhteensä  "},
+        NavCase{"TaulukotLast", {R, R, U}, 3, 25, 10, "Poi. jouk "},
+        NavCase{"ToimintoSeventhDown", {R, R, R, D, D, D, D, D, D, D}, 4, 35, 11, "Kertoimet   "},
+        NavCase{"ToimintoWraps", {R, R, R, D, D, D, D, D, D, D, D}, 4, 35, 4, "Tul. pelit  "},
+        NavCase{"VakioUpWraps", {R, R, R, R, U}, 5, 45, 8, "Harava      "},
+        NavCase{"RowIsForgottenBetweenMenus", {R, D, D, R, L}, 2, 15, 4, "Jal.Eng.Val "},
+        NavCase{"SixRightsComeRound", {R, R, R, R, R, R}, 1, 5, 4, "Asetukset"},
+        NavCase{"OtherExtendedKeysDoNothing", {scan::F1, scan::Home, D}, 1, 5, 5, "Poistu    "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuTest, AsetuksetPullDownCellByCell) {
+  EXPECT_EQ(Menu(), -1);
+  EXPECT_EQ(Text(1, 17, 1), "┌───────────────┐");
+  EXPECT_EQ(Text(1, 17, 2), "│   ASETUKSET   │");
+  EXPECT_EQ(Text(1, 17, 3), "├───────────────┤");
+  EXPECT_EQ(Text(1, 17, 4), "│   Asetukset   │");
+  EXPECT_EQ(Text(1, 17, 5), "│   Poistu      │");
+  EXPECT_EQ(Text(1, 17, 6), "└───────────────┘");
+  for (int y = 1; y <= 6; ++y)
+    for (int x = 1; x <= 17; ++x)
+      if (!(y == 4 && x >= 5 && x <= 13)) {
+        EXPECT_EQ(Attr(x, y), kMenu) << x << "," << y;
+      }
+  EXPECT_EQ(Text(18, 30, 2), "     SARJA   ");  // the bar beside the box is untouched
+}
+
+TEST_F(MenuTest, SarjaShowsTheLeagueMarkBesideTheBar) {
+  CurrentLeague = 4;
+  Right();
+  Down(3);  // onto league 4 and past it: the mark stays visible
+  Down();
+  EXPECT_EQ(Menu(), -1);
+  EXPECT_EQ(Text(27, 27, 7), "O");
+  EXPECT_EQ(Attr(27, 7), kMenu);
+  EXPECT_EQ(Text(11, 29, 1), "┌─────────────────┐");
+  EXPECT_EQ(Text(11, 29, 8), "│   Jal.Sak       │");
+  EXPECT_EQ(Text(11, 29, 14), "└─────────────────┘");
+  for (int y = 4; y <= 13; ++y)
+    if (y != 7) {
+      EXPECT_EQ(Text(27, 27, y), " ") << y;
+    }
+}
+
+TEST_F(MenuTest, LeagueSwitchKeepsTheView) {
+  LeagueData eight = EmptyLeague();
+  eight.teamCount = 1;
+  eight.teams[1].name = "Kiekko"_cp;
+  eight.teams[1].wins[kHome] = 2;
+  WriteLeagueFile(8, eight);
+  CurrentLeague = 4;
+  ShowTable(1);
+  Right();
+  Down(7);
+  Key(13);
+  EXPECT_EQ(Menu(), -2);  // the command ran and the menu returned
+  EXPECT_EQ(CurrentLeague, 8);
+  EXPECT_EQ(LoadedLeague, 8);
+  EXPECT_EQ(TableMode, 1);
+  EXPECT_EQ(Text(19, 30, 4), "Jää.Suo.SM  ");
+  EXPECT_EQ(Text(37, 42, 23), "Kotona");
+  EXPECT_EQ(Text(5, 39, 8), "Kiekko        2  2  0  0   0-  0  4");
+  EXPECT_EQ(Text(1, 17, 4), "│   " + std::string(9, ' ') + "    ");  // no pull-down left
+}
+
+TEST_F(MenuTest, EscRepaintsTheWholeTable) {
+  ShowTable(2);
+  ScreenBuffer table = Screen;
+  Right(2);
+  Key(27);
+  EXPECT_EQ(Menu(), -2);
+  EXPECT_TRUE(Screen.cells == table.cells);
+}
+
+TEST_F(MenuTest, LetterLeavesThePullDownDrawn) {
+  Right();
+  Key('x');
+  EXPECT_EQ(Menu(), -2);
+  EXPECT_EQ(Text(15, 19, 2), "SARJA");
+  EXPECT_EQ(Text(11, 11, 1), "┌");
+  // The next F10 draws ASETUKSET over it.
+  EXPECT_EQ(Menu(), -1);
+  EXPECT_EQ(OpenMenu, 1);
+  EXPECT_EQ(Text(15, 29, 4), "  │.Eng.Val O │");
+}
+
+TEST_F(MenuTest, MovingToTheNextMenuRepaintsUnderTheOldOne) {
+  ScreenBuffer table = Screen;
+  Right(2);  // SARJA, then TAULUKOT
+  EXPECT_EQ(Menu(), -1);
+  for (int y = 1; y <= 14; ++y)
+    for (int x = 11; x <= 20; ++x) EXPECT_EQ(Screen.at(x, y), table.at(x, y)) << x << "," << y;
+}
+
+TEST_F(MenuTest, TaulukotViewsSetTableMode) {
+  for (int row = 0; row < 3; ++row) {
+    Right(2);
+    Down(row);
+    Key(13);
+    EXPECT_EQ(Menu(), -2);
+    EXPECT_EQ(TableMode, row);
+  }
+}
+
+TEST_F(MenuTest, PoistuEndsTheProgram) {
+  Down();
+  Key(13);
+  EXPECT_EQ(Menu(), 0);
+}
+
+TEST_F(MenuTest, VakioEntriesRepaintTheTable) {
+  ScreenBuffer table = Screen;
+  for (int row = 0; row < 5; ++row) {
+    Right(4);
+    Down(row);
+    Key(13);
+    EXPECT_EQ(Menu(), -2) << row;
+    EXPECT_TRUE(Screen.cells == table.cells) << row;
+    EXPECT_EQ(keys.Remaining(), 0u);  // "Vii. vakio" waited for no key
+  }
+}
+
+TEST_F(MenuTest, MainLoopOpensOnF10AndOnEscZero) {
+  struct Case {
+    std::vector<KeyEvent> keys;
+    bool opens;
+  } cases[] = {
+      {{{true, scan::F10}}, true},
+      {{{false, 27}, {false, '0'}}, true},
+      {{{false, 27}, {false, 27}, {false, '0'}}, true},
+      {{{false, 'D'}}, false},
+      {{{false, '0'}}, false},
+      {{{false, 27}, {false, 'x'}, {false, '0'}}, false},
+  };
+  for (const auto& c : cases) {
+    ShowTable(0);
+    OpenMenu = 0;
+    for (auto k : c.keys) keys.Push(k);
+    EXPECT_EQ(RunUntilKeysEnd([] { MainLoop(); }), -1);
+    EXPECT_EQ(OpenMenu == 1, c.opens);
+    EXPECT_EQ(Text(5, 13, 2) == "ASETUKSET", c.opens);
+  }
+}
+
+}  // namespace

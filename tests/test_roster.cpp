@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "league/roster.h"
+#include "league/table.h"
+#include "longodds/item.h"
+#include "services/storage.h"
+
+using test::Attr;
+using test::Colors;
+using test::ReadBytes;
+using test::Text;
+
+namespace {
+
+class RosterTest : public test::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    WriteDataFiles();
+    CurrentLeague = 1;
+    OpenMenu = 3;
+  }
+  void Named(std::initializer_list<const char*> names) {
+    TeamCount = 0;
+    for (const char* n : names) Teams[++TeamCount].name = Cp437(n);
+    ShowTable(0);
+  }
+  template <class F>
+  int Run(F f) {
+    return RunUntilKeysEnd(f);
+  }
+  LeagueData Stored() {
+    LeagueData d;
+    ReadLeagueFile(1, d);
+    return d;
+  }
+  std::string Presented25() {
+    std::string row;
+    for (int x = 1; x <= 80; ++x) row += static_cast<char>(keys.LastPresented().at(x, 25).ch);
+    return ToUtf8(row);
+  }
+};
+
+TEST_F(RosterTest, AddTeamAppendsWithFreshFiguresAndFreeLatestGames) {
+  Named({"Alfa", "Beeta"});
+  Teams[3].wins[kHome] = 9;  // leftovers in the next place must not survive
+  LatestGames[3].date[2] = "01.01.26";
+  LatestGames[3].homeTeam[2] = 1;
+  Keys("Uusi ÄÖ");
+  Key(13);
+  EXPECT_EQ(Run(AddTeam), -2);
+  EXPECT_EQ(TeamCount, 3);
+  EXPECT_EQ(Teams[3].name, "Uusi ÄÖ"_cp);
+  EXPECT_EQ(Teams[3].wins[kHome], 0);
+  TeamLatestGames free;
+  FreeLatestGames(free, 3);
+  EXPECT_EQ(LatestGames[3], free);
+  EXPECT_EQ(Stored(), League);
+  EXPECT_EQ(Text(5, 11, 10), "Uusi ÄÖ");
+}
+
+TEST_F(RosterTest, AddTeamPromptAndEmptyName) {
+  Named({});
+  Key(13);
+  EXPECT_EQ(Run(AddTeam), -2);
+  EXPECT_EQ(TeamCount, 1);
+  EXPECT_EQ(Teams[1].name, "");
+  EXPECT_NE(Presented25().find("Joukkueen nimi? "), std::string::npos);
+  EXPECT_EQ(Presented25().substr(4, 16), "Joukkueen nimi? ");
+}
+
+TEST_F(RosterTest, AddTeamEscChangesNothing) {
+  Named({"Alfa"});
+  Keys("Bee");
+  Key(27);
+  EXPECT_EQ(Run(AddTeam), -2);
+  EXPECT_EQ(TeamCount, 1);
+  EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
+}
+
+TEST_F(RosterTest, AddTeamUpToTwentyEightThenRefuses) {
+  Named({});
+  for (int i = 1; i <= 28; ++i) {
+    Keys("T" + std::to_string(i));
+    Key(13);
+    EXPECT_EQ(Run(AddTeam), -2);
+  }
+  EXPECT_EQ(TeamCount, 28);
+  auto before = ReadBytes(LeagueFileName(1));
+  ScreenBuffer table = Screen;
+  Key('x');
+  EXPECT_EQ(Run(AddTeam), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(Presented25().substr(4, 48), "Saa olla enintään 28 joukkuetta... < Press key >");
+  EXPECT_EQ(TeamCount, 28);
+  EXPECT_EQ(ReadBytes(LeagueFileName(1)), before);
+  EXPECT_TRUE(Screen.cells == table.cells);  // prompt line cleared, no redraw
+}
+
+TEST_F(RosterTest, RemoveOffersEachSameNamedTeamInTurn) {
+  Named({"Sama", "sama", "Sama", "Muu"});
+  Keys("Sama");
+  Key(13);
+  Key('K');  // capitals do not answer
+  Key('e');  // not the first
+  Key('k');  // the second one goes
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(TeamCount, 3);
+  EXPECT_EQ(Teams[1].name, "Sama");
+  EXPECT_EQ(Teams[2].name, "sama");
+  EXPECT_EQ(Teams[3].name, "Muu");
+  EXPECT_EQ(Teams[4], TeamRecord{});
+  EXPECT_EQ(Stored(), League);
+}
+
+TEST_F(RosterTest, RemoveWithUnknownOrDifferentlyCasedName) {
+  for (const char* typed : {"SAMA", "Sam", ""}) {
+    Named({"Sama"});
+    Keys(typed);
+    Key(13);
+    Key(' ');  // the key the notice waits for
+    EXPECT_EQ(Run(RemoveTeam), -2) << typed;
+    EXPECT_EQ(keys.Remaining(), 0u);
+    EXPECT_NE(Presented25().find("Ei löydy..."), std::string::npos);
+    EXPECT_EQ(TeamCount, 1);
+  }
+  Named({});
+  Keys("X");
+  Key(13);
+  Key(' ');
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_NE(Presented25().find("Ei löydy..."), std::string::npos);
+}
+
+TEST_F(RosterTest, RemoveAnsweredNoShowsNothing) {
+  Named({"Sama"});
+  Keys("Sama");
+  Key(13);
+  Key('e');
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(TeamCount, 1);
+  EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
+}
+
+LongOddsItem Linked(int league, int home, int away) {
+  LongOddsItem it;
+  it.league = static_cast<int16_t>(league);
+  it.homeTeam = static_cast<int16_t>(home);
+  it.awayTeam = static_cast<int16_t>(away);
+  it.homeOdds.bytes = {0x82, 0, 0, 0, 0, 0x20};
+  it.homeEstimate.bytes = {0x81, 0, 0, 0, 0, 0};
+  return it;
+}
+
+TEST_F(RosterTest, RemovingTeamOneRenumbersEverythingThatNamesTeams) {
+  Named({"Ykkönen Seura", "Kakkonen", "Kolmonen"});
+  Teams[2].wins[kHome] = 1;
+  FixtureList[1] = {"01.02.27", 2, 3, 0};
+  FixtureList[2] = {"01.02.27", 1, 2, 0};
+  FixtureList[3] = {"08.02.27", 3, 1, 1};
+  FixtureList[4] = {"09.02.27", 3, 2, 0};
+  ResultList[39] = {"20.01.27", 1, 3, 2, 1, 0};
+  ResultList[40] = {"25.01.27", 2, 3, 0, 0, 0};
+  for (int16_t t = 1; t <= 3; ++t) FreeLatestGames(LatestGames[t], t);
+  auto game = [](int16_t t, int g, const char* date, int16_t h, int16_t a, int16_t hg, int16_t ag) {
+    LatestGames[t].date[g] = date;
+    LatestGames[t].homeTeam[g] = h;
+    LatestGames[t].awayTeam[g] = a;
+    LatestGames[t].homeGoals[g] = hg;
+    LatestGames[t].awayGoals[g] = ag;
+  };
+  game(1, 6, "20.01.27", 1, 3, 2, 1);
+  game(3, 5, "20.01.27", 1, 3, 2, 1);
+  game(3, 6, "25.01.27", 2, 3, 0, 0);
+  game(2, 6, "25.01.27", 2, 3, 0, 0);
+  LongOddsList[1] = Linked(1, 1, 2);
+  LongOddsList[2] = Linked(1, 2, 3);
+  LongOddsList[3] = Linked(5, 1, 2);  // another league: untouched
+  LongOddsList[4] = Linked(1, 3, 1);
+  WriteLongOddsFile();
+  auto otherLeague = LongOddsList[3];
+
+  // The 12th character ends the entry, so a 13-character name is never
+  // found; the 13th key answers the notice.
+  Keys("Ykkönen Seura");
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(TeamCount, 3);
+  // A twelve-character name is found.
+  Teams[1].name = "Ykkönen Seur"_cp;
+  Keys("Ykkönen Seur");
+  Key('k');
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+
+  LeagueData expect = League;
+  League = EmptyLeague();
+  CurrentLeague = 1;
+  LoadLeague();
+  EXPECT_EQ(League, expect);  // saved
+  EXPECT_EQ(TeamCount, 2);
+  EXPECT_EQ(Teams[1].name, "Kakkonen");
+  EXPECT_EQ(Teams[1].wins[kHome], 1);
+  EXPECT_EQ(Teams[2].name, "Kolmonen");
+  EXPECT_EQ(Teams[3], TeamRecord{});
+  // Fixtures of the removed team are gone, the rest renumbered and packed.
+  EXPECT_EQ(FixtureList[1], (MatchRecord{"01.02.27", 1, 2, 0}));
+  EXPECT_EQ(FixtureList[2], (MatchRecord{"09.02.27", 2, 1, 0}));
+  EXPECT_EQ(FixtureList[3], MatchRecord{});
+  // Results keep their scores; the removed side names nobody.
+  EXPECT_EQ(ResultList[39].homeGoals, 2);
+  EXPECT_EQ(ResultList[39].awayTeam, 2);
+  EXPECT_EQ(Teams[ResultList[39].homeTeam].name, "");
+  EXPECT_NE(ResultList[39].homeTeam, 0);
+  EXPECT_EQ(ResultList[40], (ResultRecord{"25.01.27", 1, 2, 0, 0, 0}));
+  // Latest games moved with their teams; the vacated record is free.
+  EXPECT_EQ(LatestGames[1].date[6], "25.01.27");
+  EXPECT_EQ(LatestGames[1].homeTeam[6], 1);
+  EXPECT_EQ(LatestGames[1].awayTeam[6], 2);
+  EXPECT_EQ(LatestGames[1].homeTeam[1], 1);  // free slots still name their own team
+  EXPECT_EQ(LatestGames[2].homeGoals[5], 2);
+  EXPECT_EQ(Teams[LatestGames[2].homeTeam[5]].name, "");
+  EXPECT_EQ(LatestGames[2].awayTeam[5], 2);
+  TeamLatestGames free;
+  FreeLatestGames(free, 3);
+  EXPECT_EQ(LatestGames[3], free);
+
+  // pitka.dat: the bets on the removed team became typed items.
+  for (auto& it : LongOddsList) it = LongOddsItem{};
+  ReadLongOddsFile();
+  EXPECT_EQ(LongOddsList[1].homeTeam, 0);
+  EXPECT_EQ(LongOddsList[1].homeName.text(), "Ykkönen Seur"_cp);
+  EXPECT_EQ(LongOddsList[1].awayName.text(), "Kakkonen");
+  EXPECT_EQ(LongOddsList[1].homeOdds, Linked(1, 1, 2).homeOdds);
+  EXPECT_EQ(LongOddsList[1].homeEstimate, Real6{});
+  EXPECT_EQ(LongOddsList[2].homeTeam, 1);
+  EXPECT_EQ(LongOddsList[2].awayTeam, 2);
+  EXPECT_EQ(LongOddsList[3], otherLeague);
+  EXPECT_EQ(LongOddsList[4].homeName.text(), "Kolmonen");
+  EXPECT_EQ(LongOddsList[4].awayName.text(), "Ykkönen Seur"_cp);
+}
+
+TEST_F(RosterTest, RemovingTheLastTeamEmptiesOnlyItsPlace) {
+  Named({"A", "B"});
+  Keys("B");
+  Key(13);
+  Key('k');
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(TeamCount, 1);
+  EXPECT_EQ(Teams[1].name, "A");
+  EXPECT_EQ(Teams[2], TeamRecord{});
+  EXPECT_EQ(test::ReadBytes("pitka.dat"), std::vector<uint8_t>(kLongOddsFileSize, 0));
+}
+
+TEST_F(RosterTest, ResetAnsweredYesClearsTheSeasonButKeepsTeams) {
+  Named({"A", "B"});
+  Teams[1].wins[kHome] = 3;
+  Teams[2].goalsAgainst[kAway] = 5;
+  FixtureList[1] = {"01.02.27", 1, 2, 1};
+  ResultList[40] = {"25.01.27", 2, 1, 0, 3, 0};
+  LatestGames[2].date[6] = "25.01.27";
+  LatestGames[2].awayGoals[6] = 3;
+  Key('x');
+  Key('k');
+  EXPECT_EQ(Run(ResetLeague), -2);
+  LeagueData expect = EmptyLeague();
+  expect.teamCount = 2;
+  expect.teams[1].name = "A";
+  expect.teams[2].name = "B";
+  EXPECT_EQ(League, expect);
+  EXPECT_EQ(Stored(), expect);
+  EXPECT_EQ(ReloadBeforeTable, 1);
+  EXPECT_EQ(Text(2, 71, 25), std::string(70, ' '));
+}
+
+TEST_F(RosterTest, ResetAnsweredNoChangesNothing) {
+  Named({"A"});
+  Teams[1].wins[kHome] = 3;
+  LeagueData before = League;
+  Key('e');
+  EXPECT_EQ(Run(ResetLeague), -2);
+  EXPECT_EQ(League, before);
+  EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
+  EXPECT_NE(Presented25().find("Oletko varma (k/e)? "), std::string::npos);
+  EXPECT_EQ(Presented25().substr(31, 20), "Oletko varma (k/e)? ");
+}
+
+}  // namespace
