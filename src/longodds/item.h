@@ -6,16 +6,11 @@
 #include <string>
 
 #include "league/array1.h"
+#include "longodds/real6.h"
 
 constexpr int kLongOddsSlots = 40;
 constexpr int kLongOddsItemSize = 73;
 constexpr int kTypedNameMax = 12;
-
-// A six-byte real as stored: exponent byte, then a 40-bit sign and fraction.
-struct Real6 {
-  std::array<uint8_t, 6> bytes{};
-  bool operator==(const Real6&) const = default;
-};
 
 // A typed team name: a length byte and twelve character bytes. The bytes
 // past the length are kept as they were.

@@ -142,6 +142,11 @@ const ServiceTable& Table() {
       &PoolsAddResults,
       &PoolsCheck,
       &PoolsSystem,
+      &ListTeamsNumbered,
+      &OfferDate,
+      &TypeDateAt,
+      &EstimatePair,
+      &ShowMatchOdds,
   };
   return table;
 }

@@ -25,6 +25,13 @@ void PoolsShowLatest(int16_t count);
 void PoolsAddResults();
 void PoolsCheck();
 void PoolsSystem();
+// Team list and dates (dates.cpp).
+void ListTeamsNumbered();
+void OfferDate();
+void TypeDateAt(int16_t x, int16_t y);
+// Estimated odds (estimate.cpp).
+void EstimatePair(int16_t home, int16_t away);
+void ShowMatchOdds();
 
 const ServiceTable& Table();
 

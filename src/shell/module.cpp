@@ -79,3 +79,8 @@ void PoolsShowLatest(int16_t count) { Services("PoolsShowLatest").PoolsShowLates
 void PoolsAddResults() { Services("PoolsAddResults").PoolsAddResults(); }
 void PoolsCheck() { Services("PoolsCheck").PoolsCheck(); }
 void PoolsSystem() { Services("PoolsSystem").PoolsSystem(); }
+void ListTeamsNumbered() { Services("ListTeamsNumbered").ListTeamsNumbered(); }
+void OfferDate() { Services("OfferDate").OfferDate(); }
+void TypeDateAt(int16_t x, int16_t y) { Services("TypeDateAt").TypeDateAt(x, y); }
+void EstimatePair(int16_t home, int16_t away) { Services("EstimatePair").EstimatePair(home, away); }
+void ShowMatchOdds() { Services("ShowMatchOdds").ShowMatchOdds(); }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr uint32_t kServiceInterfaceVersion = 2;
+constexpr uint32_t kServiceInterfaceVersion = 3;
 constexpr const char kServiceModuleName[] = "PALLOSA.OVR";
 
 struct ServiceTable {
@@ -22,6 +22,11 @@ struct ServiceTable {
   void (*PoolsAddResults)();
   void (*PoolsCheck)();
   void (*PoolsSystem)();
+  void (*ListTeamsNumbered)();
+  void (*OfferDate)();
+  void (*TypeDateAt)(int16_t x, int16_t y);
+  void (*EstimatePair)(int16_t home, int16_t away);
+  void (*ShowMatchOdds)();
 };
 
 // The module's one exported entry: its table, or null when the program
@@ -52,3 +57,8 @@ void PoolsShowLatest(int16_t count);
 void PoolsAddResults();
 void PoolsCheck();
 void PoolsSystem();
+void ListTeamsNumbered();
+void OfferDate();
+void TypeDateAt(int16_t x, int16_t y);
+void EstimatePair(int16_t home, int16_t away);
+void ShowMatchOdds();

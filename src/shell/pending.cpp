@@ -2,12 +2,4 @@
 // the menu already and do nothing until their command lands.
 #include "shell/commands.h"
 
-void UpcomingGames() {}
-void LatestResults() {}
-void TeamGames() {}
-void AddGame() {}
-void DeleteGame() {}
-void EnterResult() {}
-void FormMeter() {}
-void MatchOdds() {}
 void LongOddsScreen() {}

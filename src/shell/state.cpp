@@ -19,6 +19,7 @@ int16_t LastKey = 0;
 std::string EntryText;
 std::string EntryDate;
 int16_t EntryDay = 0, EntryMonth = 0, EntryYear = 0;
+Real6 EstimateHome, EstimateDraw, EstimateAway;
 
 void ResetProgramState() {
   FullLeagueLoad = 0;
@@ -34,6 +35,7 @@ void ResetProgramState() {
   EntryText.clear();
   EntryDate.clear();
   EntryDay = EntryMonth = EntryYear = 0;
+  EstimateHome = EstimateDraw = EstimateAway = Real6{};
 
   League = EmptyLeague();
   CurrentLeague = 1;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "longodds/real6.h"
+
 constexpr int kBetFlagsSize = 20;
 constexpr int kLongOddsFileSize = 2920;
 
@@ -24,6 +26,8 @@ extern int16_t LastKey;
 extern std::string EntryText;
 extern std::string EntryDate;
 extern int16_t EntryDay, EntryMonth, EntryYear;
+// Left by EstimatePair: estimated odds of a home win, a draw, an away win.
+extern Real6 EstimateHome, EstimateDraw, EstimateAway;
 
 // Puts every program-wide value, league data included, back to its state
 // before start-up.
