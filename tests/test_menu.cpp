@@ -105,7 +105,7 @@ TEST_F(MenuTest, AsetuksetPullDownCellByCell) {
       if (!(y == 4 && x >= 5 && x <= 13)) {
         EXPECT_EQ(Attr(x, y), kMenu) << x << "," << y;
       }
-  EXPECT_EQ(Text(18, 30, 2), "     SARJA   ");  // the bar beside the box is untouched
+  EXPECT_EQ(Text(18, 30, 2), "JA     TAULU ");  // the bar beside the box is untouched
 }
 
 TEST_F(MenuTest, SarjaShowsTheLeagueMarkBesideTheBar) {

@@ -92,7 +92,7 @@ TEST_F(RosterTest, AddTeamUpToTwentyEightThenRefuses) {
   Key('x');
   EXPECT_EQ(Run(AddTeam), -2);
   EXPECT_EQ(keys.Remaining(), 0u);
-  EXPECT_EQ(Presented25().substr(4, 48), "Saa olla enintään 28 joukkuetta... < Press key >");
+  EXPECT_EQ(Presented25().find("Saa olla enintään 28 joukkuetta... < Press key >"), 4u);
   EXPECT_EQ(TeamCount, 28);
   EXPECT_EQ(ReadBytes(LeagueFileName(1)), before);
   EXPECT_TRUE(Screen.cells == table.cells);  // prompt line cleared, no redraw

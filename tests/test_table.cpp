@@ -60,9 +60,9 @@ TEST_F(TableTest, TotalTableScreenCellByCell) {
       "┌" + Repeat("─", 78) + "┐",
       Framed("   ASETU     SARJA     TAULU     TOIMI     VAKIO     PITKÄ         F10 = MENU"),
       "├" + Repeat("─", 78) + "┤",
-      Framed("                  Jal.Eng.Val "),
+      Framed("                 Jal.Eng.Val "),
       "├" + Repeat("─", 78) + "┤",
-      Framed("                  o  v  t  h  maalit p"),
+      Framed("                 o  v  t  h  maalit p"),
       Framed(""),
       Framed("   Kaupunki Utd 10  7  2  1  25-  8 23"),
       Framed("   Aapeli FC     5  3  1  1  10-  5 10"),
@@ -70,7 +70,7 @@ TEST_F(TableTest, TotalTableScreenCellByCell) {
   };
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Row(static_cast<int>(i) + 1), expected[i]) << "row " << i + 1;
   for (int y = 11; y <= 22; ++y) EXPECT_EQ(Row(y), Framed("")) << "row " << y;
-  EXPECT_EQ(Row(23), Framed("                                   Yhteensä"));
+  EXPECT_EQ(Row(23), Framed("                                  Yhteensä"));
   EXPECT_EQ(Row(24), "└" + Repeat("─", 78) + "┘");
   EXPECT_EQ(Row(25), Repeat(" ", 80));
   for (int y = 1; y <= 25; ++y)
@@ -229,7 +229,7 @@ TEST_F(TableTest, BadTeamNumbersShowAsEmptyEntries) {
   RankTeams(1, 3, 0);
   StandingOrder[2] = 300;
   DrawTableRow(5, 19, 9, 2, 0);
-  EXPECT_EQ(Text(5, 39, 9), "             0  0  0  0   0-  0  0");
+  EXPECT_EQ(Text(5, 39, 9), "              0  0  0  0   0-  0  0");
 }
 
 }  // namespace

@@ -67,7 +67,6 @@ bool RemoveTeamPlace(int16_t removed) {
     LatestGames[j] = LatestGames[j + 1];
   }
   Teams[count] = TeamRecord{};
-  FreeLatestGames(LatestGames[count], count);
   TeamCount = static_cast<int16_t>(count - 1);
 
   // The removed team's fixtures go; the list stays packed and in order.
@@ -92,6 +91,7 @@ bool RemoveTeamPlace(int16_t removed) {
       record.homeTeam[g] = Renumbered(record.homeTeam[g], removed);
       record.awayTeam[g] = Renumbered(record.awayTeam[g], removed);
     }
+  FreeLatestGames(LatestGames[count], count);  // after the renumbering, which it must not take part in
   return itemsChanged;
 }
 
