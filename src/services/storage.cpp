@@ -1,0 +1,282 @@
+#include "services/storage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "shell/errors.h"
+#include "shell/fileio.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'P', 'A', 'L', 'L', 'O', 'S', 'R', 'J'};
+constexpr size_t kMaxNameLength = 255;
+
+const std::array<uint32_t, 256>& CrcTable() {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  return table;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+  void U8(uint8_t v) { out_.push_back(v); }
+  void U16(uint16_t v) {
+    out_.push_back(static_cast<uint8_t>(v & 0xFF));
+    out_.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+  void U32(uint32_t v) {
+    for (int s = 0; s < 32; s += 8) out_.push_back(static_cast<uint8_t>((v >> s) & 0xFF));
+  }
+  void Text(const std::string& s, size_t max) {
+    size_t n = s.size() < max ? s.size() : max;
+    U8(static_cast<uint8_t>(n));
+    out_.insert(out_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+
+ private:
+  std::vector<uint8_t>& out_;
+};
+
+// Reads from [begin, end) and remembers the first overrun instead of
+// reading past the end; every value after an overrun reads as zero.
+class Reader {
+ public:
+  Reader(const uint8_t* begin, const uint8_t* end) : p_(begin), end_(end) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return p_ == end_; }
+  uint8_t U8() {
+    if (!Need(1)) return 0;
+    return *p_++;
+  }
+  uint16_t U16() {
+    if (!Need(2)) return 0;
+    uint16_t v = static_cast<uint16_t>(p_[0] | (p_[1] << 8));
+    p_ += 2;
+    return v;
+  }
+  int16_t I16() { return static_cast<int16_t>(U16()); }
+  uint32_t U32() {
+    if (!Need(4)) return 0;
+    uint32_t v = static_cast<uint32_t>(p_[0]) | static_cast<uint32_t>(p_[1]) << 8 |
+                 static_cast<uint32_t>(p_[2]) << 16 | static_cast<uint32_t>(p_[3]) << 24;
+    p_ += 4;
+    return v;
+  }
+  std::string Text(size_t max) {
+    size_t n = U8();
+    if (n > max) ok_ = false;
+    if (!Need(n)) return {};
+    std::string s(reinterpret_cast<const char*>(p_), n);
+    p_ += n;
+    return s;
+  }
+  void Fail() { ok_ = false; }
+
+ private:
+  bool Need(size_t n) {
+    if (!ok_ || static_cast<size_t>(end_ - p_) < n) {
+      ok_ = false;
+      return false;
+    }
+    return true;
+  }
+  const uint8_t* p_;
+  const uint8_t* end_;
+  bool ok_ = true;
+};
+
+void WriteCounter(Writer& w, const Counter& c) {
+  w.I16(c[kHome]);
+  w.I16(c[kAway]);
+}
+void ReadCounter(Reader& r, Counter& c) {
+  c[kHome] = r.I16();
+  c[kAway] = r.I16();
+}
+
+void EncodePayload(const LeagueData& d, Writer& w) {
+  for (const TeamRecord& t : d.teams) {
+    w.Text(t.name, kMaxNameLength);
+    WriteCounter(w, t.wins);
+    WriteCounter(w, t.draws);
+    WriteCounter(w, t.losses);
+    WriteCounter(w, t.goalsFor);
+    WriteCounter(w, t.goalsAgainst);
+  }
+  w.I16(d.teamCount);
+  for (const MatchRecord& m : d.fixtures) {
+    w.Text(m.date, kMaxDateLength);
+    w.I16(m.homeTeam);
+    w.I16(m.awayTeam);
+    w.U8(m.kind);
+  }
+  for (const ResultRecord& r : d.results) {
+    w.Text(r.date, kMaxDateLength);
+    w.I16(r.homeTeam);
+    w.I16(r.awayTeam);
+    w.I16(r.homeGoals);
+    w.I16(r.awayGoals);
+    w.U8(r.kind);
+  }
+  for (const TeamLatestGames& g : d.latestGames) {
+    for (const std::string& date : g.date) w.Text(date, kMaxDateLength);
+    for (int16_t v : g.homeTeam) w.I16(v);
+    for (int16_t v : g.awayTeam) w.I16(v);
+    for (int16_t v : g.homeGoals) w.I16(v);
+    for (int16_t v : g.awayGoals) w.I16(v);
+  }
+}
+
+void DecodePayload(Reader& r, LeagueData& d) {
+  for (TeamRecord& t : d.teams) {
+    t.name = r.Text(kMaxNameLength);
+    ReadCounter(r, t.wins);
+    ReadCounter(r, t.draws);
+    ReadCounter(r, t.losses);
+    ReadCounter(r, t.goalsFor);
+    ReadCounter(r, t.goalsAgainst);
+  }
+  d.teamCount = r.I16();
+  if (d.teamCount < 0 || d.teamCount > kMaxTeams) r.Fail();
+  for (MatchRecord& m : d.fixtures) {
+    m.date = r.Text(kMaxDateLength);
+    m.homeTeam = r.I16();
+    m.awayTeam = r.I16();
+    m.kind = r.U8();
+  }
+  for (ResultRecord& res : d.results) {
+    res.date = r.Text(kMaxDateLength);
+    res.homeTeam = r.I16();
+    res.awayTeam = r.I16();
+    res.homeGoals = r.I16();
+    res.awayGoals = r.I16();
+    res.kind = r.U8();
+  }
+  for (TeamLatestGames& g : d.latestGames) {
+    for (std::string& date : g.date) date = r.Text(kMaxDateLength);
+    for (int16_t& v : g.homeTeam) v = r.I16();
+    for (int16_t& v : g.awayTeam) v = r.I16();
+    for (int16_t& v : g.homeGoals) v = r.I16();
+    for (int16_t& v : g.awayGoals) v = r.I16();
+  }
+}
+
+// Moves a damaged file to the first free name of name.vioittunut,
+// name.vioittunut.2, ...; an existing file is never replaced.
+std::string KeepAside(const std::string& name) {
+  const std::string base = name + ".vioittunut";
+  for (int n = 1; n < 100000; ++n) {
+    std::string target = n == 1 ? base : base + "." + std::to_string(n);
+    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+      return target;
+    int err = errno;
+    if (err == EEXIST) continue;
+    if (err == EINVAL || err == ENOSYS) {
+      // A file system without the no-replace rename: link() refuses an
+      // existing target in the same way.
+      if (::link(name.c_str(), target.c_str()) == 0) {
+        if (::unlink(name.c_str()) != 0) FailWithErrno(errno, true, "rename " + name);
+        return target;
+      }
+      err = errno;
+      if (err == EEXIST) continue;
+    }
+    FailWithErrno(err, true, "rename " + name);
+  }
+  throw ProgramEnd(errcode::AccessDenied, "rename " + name);
+}
+
+}  // namespace
+
+std::string LeagueFileName(int league) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "sarja%02d.dat", league);
+  return buf;
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  const auto& table = CrcTable();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<uint8_t> EncodeLeague(const LeagueData& data, int league) {
+  std::vector<uint8_t> payload;
+  Writer pw(payload);
+  EncodePayload(data, pw);
+
+  std::vector<uint8_t> out;
+  out.reserve(kLeagueHeaderSize + payload.size() + kLeagueTrailerSize);
+  out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
+  Writer w(out);
+  w.U16(kLeagueFormatVersion);
+  w.U16(static_cast<uint16_t>(league));
+  w.U32(static_cast<uint32_t>(payload.size()));
+  out.insert(out.end(), payload.begin(), payload.end());
+  w.U32(Crc32(payload.data(), payload.size()));
+  return out;
+}
+
+DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueData& data) {
+  data = EmptyLeague();
+  if (bytes.size() < kLeagueHeaderSize + kLeagueTrailerSize) return DecodeStatus::Damaged;
+  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return DecodeStatus::Damaged;
+  Reader header(bytes.data() + sizeof kMagic, bytes.data() + kLeagueHeaderSize);
+  uint16_t version = header.U16();
+  uint16_t storedLeague = header.U16();
+  uint32_t length = header.U32();
+  if (version != kLeagueFormatVersion || storedLeague != static_cast<uint16_t>(league))
+    return DecodeStatus::Damaged;
+  if (length != bytes.size() - kLeagueHeaderSize - kLeagueTrailerSize) return DecodeStatus::Damaged;
+
+  const uint8_t* payload = bytes.data() + kLeagueHeaderSize;
+  const uint8_t* trailer = payload + length;
+  Reader crc(trailer, trailer + kLeagueTrailerSize);
+  if (crc.U32() != Crc32(payload, length)) return DecodeStatus::Damaged;
+
+  LeagueData d = EmptyLeague();
+  Reader r(payload, trailer);
+  DecodePayload(r, d);
+  if (!r.ok() || !r.atEnd()) return DecodeStatus::Damaged;
+  data = std::move(d);
+  return DecodeStatus::Ok;
+}
+
+LoadResult ReadLeagueFile(int league, LeagueData& data) {
+  const std::string name = LeagueFileName(league);
+  std::vector<uint8_t> bytes;
+  LoadResult result;
+  if (!ReadWholeFile(name, bytes)) {
+    data = EmptyLeague();
+    result.outcome = LoadOutcome::NeverSaved;
+    return result;
+  }
+  if (DecodeLeague(bytes, league, data) == DecodeStatus::Ok) {
+    result.outcome = LoadOutcome::Loaded;
+    return result;
+  }
+  result.keptAs = KeepAside(name);
+  result.outcome = LoadOutcome::Damaged;
+  data = EmptyLeague();
+  return result;
+}
+
+void WriteLeagueFile(int league, const LeagueData& data) {
+  std::vector<uint8_t> bytes = EncodeLeague(data, league);
+  WriteFileAtomic(LeagueFileName(league), bytes.data(), bytes.size());
+}

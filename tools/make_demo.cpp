@@ -1,0 +1,60 @@
+// make_demo DIR: fills DIR with a demo data set (bfil.dat, pitka.dat and
+// four league files) so the program has something to show. A file that
+// already exists in DIR is left alone.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "services/storage.h"
+#include "shell/errors.h"
+#include "shell/fileio.h"
+#include "demo_data.h"
+
+namespace {
+
+bool Exists(const std::string& name) {
+  std::error_code ec;
+  // A dangling link counts too: writing through it would create its target.
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
+}
+
+void Report(const std::string& dir, const std::string& name, bool written) {
+  std::printf("%s/%s: %s\n", dir.c_str(), name.c_str(), written ? "created" : "exists, kept");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_demo DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  try {
+    std::filesystem::create_directories(dir);
+    // The league files live in the current directory, as for the program.
+    std::filesystem::current_path(dir);
+
+    const auto leagues = demo::BuildAll();
+    const auto flags = demo::BetFlags();
+    Report(dir, "bfil.dat", CreateFileAtomic("bfil.dat", flags.data(), flags.size()));
+    const auto items = demo::LongOddsFile(leagues);
+    Report(dir, "pitka.dat", CreateFileAtomic("pitka.dat", items.data(), items.size()));
+
+    for (const demo::DemoLeague& l : leagues) {
+      const std::string name = LeagueFileName(l.league);
+      bool write = !Exists(name);
+      if (write) WriteLeagueFile(l.league, l.data);
+      Report(dir, name, write);
+    }
+  } catch (const ProgramEnd& e) {
+    std::fprintf(stderr, "make_demo: %s\n", FatalReport(e).c_str());
+    return e.code != 0 ? e.code : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_demo: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
