@@ -2,9 +2,12 @@
 // directory, scripted keys, and the screen read back as text and colours.
 #pragma once
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +46,43 @@ inline void WriteBytes(const std::string& name, const std::vector<uint8_t>& byte
 inline std::vector<uint8_t> ReadBytes(const std::string& name) {
   std::ifstream f(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Runs body in a child process: 0 when it returns or waits for a key that
+// never comes, the code of the ProgramEnd it throws, 250 when the child
+// could not drop its rights. As root, file modes stop nothing, so a check
+// of them runs as nobody.
+template <class F>
+int InChild(bool asNobody, F body) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (asNobody && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+         ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(250);
+    int code = 0;
+    try {
+      body();
+    } catch (const ScriptEnd&) {
+      code = 0;
+    } catch (const ProgramEnd& e) {
+      code = e.code;
+    } catch (...) {
+      code = 251;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The names in a directory, sorted.
+inline std::vector<std::string> Entries(const std::string& dir = ".") {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A fresh temporary working directory with the program state reset, the

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "harness.h"
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +18,9 @@
 #include "shell/fileio.h"
 
 namespace {
+
+using test::Entries;
+using test::InChild;
 
 namespace fs = std::filesystem;
 
@@ -37,39 +42,6 @@ mode_t ModeOf(const std::string& name) {
   EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
   return st.st_mode & 07777;
 }
-std::vector<std::string> Entries() {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Runs body in a child process: 0 when it returns, the code of the
-// ProgramEnd it throws, 250 when the child could not drop its rights.
-// As root, file modes stop nothing, so a check of them runs as nobody.
-template <class F>
-int InChild(bool asNobody, F body) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (asNobody && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-         ::setresuid(65534, 65534, 65534) != 0))
-      ::_exit(250);
-    int code = 0;
-    try {
-      body();
-    } catch (const ProgramEnd& e) {
-      code = e.code;
-    } catch (...) {
-      code = 251;
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 class FileIoTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -125,24 +125,7 @@ TEST_F(StartupTest, DataFileThatIsADirectoryIsNoReadWriteAccess) {
 // As root, file modes stop nothing: the child drops to an unprivileged user
 // before it starts.
 int StartAsNobody() {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-        ::setresuid(65534, 65534, 65534) != 0)
-      ::_exit(250);
-    int code = 251;
-    try {
-      RunProgram("pallo", false);
-    } catch (const ScriptEnd&) {
-      code = 0;
-    } catch (const ProgramEnd& e) {
-      code = e.code;
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test::InChild(true, [] { RunProgram("pallo", false); });
 }
 
 TEST_F(StartupTest, WriteProtectedDataFilesEndWithFive) {

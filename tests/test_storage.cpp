@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "harness.h"
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -26,6 +28,9 @@
 
 namespace {
 
+using test::Entries;
+using test::InChild;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
@@ -37,38 +42,6 @@ Bytes Get(const std::string& name) {
   std::ifstream f(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
-std::vector<std::string> Entries(const std::string& dir = ".") {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Runs body in a child process: 0 when it returns, the code of the
-// ProgramEnd it throws, 250 when the child could not drop its rights.
-template <class F>
-int InChild(bool asNobody, F body) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (asNobody && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-         ::setresuid(65534, 65534, 65534) != 0))
-      ::_exit(250);
-    int code = 0;
-    try {
-      body();
-    } catch (const ProgramEnd& e) {
-      code = e.code;
-    } catch (...) {
-      code = 251;
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 class StorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
