@@ -4,7 +4,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO ?= demo
 
-.PHONY: all build run demo test sanitize bench clean
+.PHONY: all build program run demo test sanitize bench clean
 
 all: build
 
@@ -14,14 +14,19 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only what running needs: the program, its module and the demo tool.
+program: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target pallo pallosa make_demo
+
 # A ready data directory with sample leagues; existing files are kept.
-demo: build
+demo: program
 	$(BUILD)/make_demo $(DEMO)
 
 run: demo
 	cd $(DEMO) && "$(CURDIR)/$(BUILD)/pallo"
 
 test: build
+	@test -x $(BUILD)/unit_tests || { echo "tests not built: install libgtest-dev libgmock-dev libvterm-dev pkg-config, then rm -rf $(BUILD)"; exit 1; }
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
