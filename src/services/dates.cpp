@@ -1,11 +1,150 @@
 // The numbered team list and the date entry services.
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "fixtures/fixturelist.h"
+#include "fixtures/teamlist.h"
+#include "league/league.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
 #include "services/services.h"
+#include "shell/state.h"
 
 namespace svc {
 
-// Still to be built with the fixture commands.
-void ListTeamsNumbered() {}
-void OfferDate() {}
-void TypeDateAt(int16_t, int16_t) {}
+namespace {
+
+// The date of the game added last in this run. The add-game command
+// clears EntryDate when a pass stores no game, so a date accepted here
+// waits as pending and becomes the remembered one only when the next date
+// entry starts and finds it still in EntryDate. DateRemembered is set while
+// the module holds either; StartValues clears it, and with it all of this.
+std::string g_rememberedDate;
+bool g_hasRemembered = false;
+std::string g_pendingDate;
+bool g_hasPending = false;
+// A digit that ended the offer: it is the first digit of the typed date.
+int16_t g_carriedKey = 0;
+
+void KeepStoredDate() {
+  if (!DateRemembered) {
+    g_hasRemembered = g_hasPending = false;
+    return;
+  }
+  if (g_hasPending && EntryDate == g_pendingDate) {
+    g_rememberedDate = g_pendingDate;
+    g_hasRemembered = true;
+  }
+  g_hasPending = false;
+}
+
+void Accept(const std::string& date) {
+  EntryDate = date;
+  DateValue parts = DateParts(date);
+  EntryDay = parts.day;
+  EntryMonth = parts.month;
+  EntryYear = parts.year;
+  g_pendingDate = date;
+  g_hasPending = true;
+  DateRemembered = 1;
+}
+
+std::string TodayText() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%02d", local.tm_mday % 100, (local.tm_mon + 1) % 100,
+                local.tm_year % 100);
+  return text;
+}
+
+bool IsDigit(int key) { return key >= '0' && key <= '9'; }
+
+// Two-digit years are 2000..2099.
+bool IsCalendarDate(int day, int month, int year) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const int fullYear = 2000 + year;
+  const bool leap = (fullYear % 4 == 0 && fullYear % 100 != 0) || fullYear % 400 == 0;
+  const int last = month == 2 && leap ? 29 : kDays[month - 1];
+  return day <= last;
+}
+
+// The typed digits as the field shows them: a point after the day and
+// after the month, put in as soon as their second digit is typed.
+std::string FieldText(const std::string& digits) {
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    text += digits[i];
+    if (i == 1 || i == 3) text += '.';
+  }
+  return text;
+}
+
+}  // namespace
+
+void ListTeamsNumbered() {
+  for (int16_t t = 1; t <= TeamCount; ++t) {
+    TeamListSpot at = TeamListPlace(t);
+    WriteAt(at.x, at.y, TeamListEntry(t));
+  }
+}
+
+void OfferDate() {
+  KeepStoredDate();
+  g_carriedKey = 0;
+  if (!OfferDates) {
+    LastKey = 0;  // no offer: the caller has the date typed
+    return;
+  }
+  const std::string offered = g_hasRemembered ? g_rememberedDate : TodayText();
+  const int x = Screen.cursorX, y = Screen.cursorY;
+  PutText(offered);
+  MoveCursor(x, y);
+  int key = ReadKey();
+  if (key == 0) ReadKey();  // an extended key only turns to typing
+  LastKey = static_cast<int16_t>(key);
+  if (key == 'k') Accept(offered);
+  if (IsDigit(key)) g_carriedKey = LastKey;
+}
+
+void TypeDateAt(int16_t x, int16_t y) {
+  KeepStoredDate();
+  std::string digits;
+  if (g_carriedKey != 0 && LastKey == g_carriedKey) digits += static_cast<char>(g_carriedKey);
+  g_carriedKey = 0;
+  SetColors(13, 15);
+  for (;;) {
+    const std::string text = FieldText(digits);
+    MoveCursor(x, y);
+    PutText(text + std::string(8 - text.size(), ' '));
+    MoveCursor(static_cast<int>(x + text.size()), y);
+
+    int key = ReadKey();
+    if (key == 0) {
+      ReadKey();
+      continue;
+    }
+    if (key == 27) {
+      LastKey = 27;
+      return;
+    }
+    if (key == 8) {
+      if (!digits.empty()) digits.pop_back();
+    } else if (IsDigit(key)) {
+      if (digits.size() < 6) digits += static_cast<char>(key);
+    } else if (key == 13 && digits.size() == 6) {
+      DateValue d = DateParts(text);
+      // A date that is no real day stays in the field to be corrected.
+      if (IsCalendarDate(d.day, d.month, d.year)) {
+        Accept(text);
+        LastKey = 13;
+        return;
+      }
+    }
+  }
+}
 
 }  // namespace svc

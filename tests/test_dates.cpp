@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "fixtures/fixturelist.h"
+#include "harness.h"
+#include "screen/draw.h"
+#include "shell/commands.h"
+
+using test::Attr;
+using test::Colors;
+using test::Text;
+
+namespace {
+
+constexpr uint8_t kField = Colors(13, 15);
+
+// Today as the system clock has it, "PP.KK.VV".
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  char text[16];
+  std::strftime(text, sizeof text, "%d.%m.%y", std::localtime(&now));
+  return text;
+}
+
+class DateTest : public test::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    svc::StartValues();
+    EntryDate = "untouched";
+    EntryDay = EntryMonth = EntryYear = -1;
+    LastKey = -1;
+  }
+  // Keys written as text: \b Backspace, \r Enter, \x1b Esc, ^ the Up key.
+  void Script(const std::string& text) {
+    for (char c : text) {
+      if (c == '^')
+        Ext(scan::Up);
+      else
+        Key(static_cast<uint8_t>(c));
+    }
+  }
+  int Type() {
+    return RunUntilKeysEnd([] { svc::TypeDateAt(65, 10); });
+  }
+  // The offer as the add-game command makes it: an 8-cell field at the cursor.
+  int Offer() {
+    SetColors(13, 15);
+    svc::WriteAt(65, 10, std::string(8, ' '));
+    MoveCursor(65, 10);
+    return RunUntilKeysEnd([] { svc::OfferDate(); });
+  }
+  void ExpectField(const std::string& text) {
+    EXPECT_EQ(Text(65, 72, 10), text);
+    for (int x = 65; x <= 72; ++x) EXPECT_EQ(Attr(x, 10), kField) << x;
+  }
+  void ExpectUntouched() {
+    EXPECT_EQ(EntryDate, "untouched");
+    EXPECT_EQ(EntryDay, -1);
+  }
+};
+
+// ---------------------------------------------------------------- typing
+
+struct TypeCase {
+  const char* name;
+  const char* keys;
+  int ended;          // 13 accepted, 27 Esc, 0 still waiting (refused)
+  const char* field;  // the 8 cells afterwards
+  DateValue parts;    // on acceptance
+};
+
+class DateEntryTest : public DateTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(DateEntryTest, TypesAndChecksTheDate) {
+  const TypeCase& c = GetParam();
+  Script(c.keys);
+  EXPECT_EQ(Type(), c.ended == 0 ? -1 : -2);
+  ExpectField(c.field);
+  const std::string shown = std::string(c.field).substr(0, std::string(c.field).find_last_not_of(' ') + 1);
+  EXPECT_EQ(Screen.cursorX, 65 + static_cast<int>(shown.size()));
+  EXPECT_EQ(Screen.cursorY, 10);
+  if (c.ended == 13) {
+    EXPECT_EQ(LastKey, 13);
+    EXPECT_EQ(EntryDate, c.field);
+    EXPECT_EQ(DateValue({EntryDay, EntryMonth, EntryYear}), c.parts);
+    EXPECT_EQ(DateParts(EntryDate), c.parts);
+  } else {
+    EXPECT_EQ(LastKey, c.ended == 27 ? 27 : -1);
+    ExpectUntouched();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DateEntryTest,
+    ::testing::Values(
+        TypeCase{"Plain", "150526\r", 13, "15.05.26", {15, 5, 26}},
+        TypeCase{"YearZero", "010100\r", 13, "01.01.00", {1, 1, 0}},
+        TypeCase{"LastOfDecember", "311299\r", 13, "31.12.99", {31, 12, 99}},
+        TypeCase{"ThirtiethOfApril", "300426\r", 13, "30.04.26", {30, 4, 26}},
+        TypeCase{"ThirtyFirstOfAprilRefused", "310426\r", 0, "31.04.26", {}},
+        TypeCase{"ThirtyFirstOfJuneRefused", "310626\r", 0, "31.06.26", {}},
+        TypeCase{"LeapDay2024", "290224\r", 13, "29.02.24", {29, 2, 24}},
+        TypeCase{"LeapDay2000", "290200\r", 13, "29.02.00", {29, 2, 0}},
+        TypeCase{"NoLeapDay2026", "290226\r", 0, "29.02.26", {}},
+        TypeCase{"NoLeapDay2099", "290299\r", 0, "29.02.99", {}},
+        TypeCase{"ThirtiethOfFebruaryRefused", "300224\r", 0, "30.02.24", {}},
+        TypeCase{"DayZeroRefused", "000126\r", 0, "00.01.26", {}},
+        TypeCase{"MonthZeroRefused", "010026\r", 0, "01.00.26", {}},
+        TypeCase{"MonthThirteenRefused", "121326\r", 0, "12.13.26", {}},
+        TypeCase{"IncompleteRefused", "01012\r", 0, "01.01.2 ", {}},
+        TypeCase{"EmptyRefused", "\r", 0, "        ", {}},
+        TypeCase{"RefusedThenCorrected", "310426\r\b\b\b\b0526\r", 13, "31.05.26", {31, 5, 26}},
+        TypeCase{"PointsPutInByThemselves", "15", 0, "15.     ", {}},
+        TypeCase{"TypedPointsIgnored", "15.05.26\r", 13, "15.05.26", {15, 5, 26}},
+        TypeCase{"BackspaceTakesThePointWithTheDigit", "15\b", 0, "1       ", {}},
+        TypeCase{"BackspaceAfterMonth", "1505\b", 0, "15.0    ", {}},
+        TypeCase{"BackspaceKeepsThePointOfAnEarlierPart", "153\b", 0, "15.     ", {}},
+        TypeCase{"BackspaceThenRetype", "150\b\b\b250526\r", 13, "25.05.26", {25, 5, 26}},
+        TypeCase{"BackspaceOnEmpty", "\b\b2\r", 0, "2       ", {}},
+        TypeCase{"SeventhDigitIgnored", "1505269\r", 13, "15.05.26", {15, 5, 26}},
+        TypeCase{"LettersAndArrowsIgnored", "1a5^0x526\r", 13, "15.05.26", {15, 5, 26}},
+        TypeCase{"Esc", "15\x1b", 27, "15.     ", {}},
+        TypeCase{"EscAfterRefusal", "310426\r\x1b", 27, "31.04.26", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DateTest, TypingStartsWithABlankField) {
+  SetColors(0, 15);
+  svc::WriteAt(60, 10, "XXXXXXXXXXXXXXXXXXXX");
+  EXPECT_EQ(Type(), -1);
+  EXPECT_EQ(Text(60, 79, 10), "XXXXX        XXXXXXX");  // only its 8 cells
+  ExpectField("        ");
+  EXPECT_EQ(Attr(64, 10), Colors(0, 15));
+  EXPECT_EQ(Attr(73, 10), Colors(0, 15));
+}
+
+// ---------------------------------------------------------------- offer
+
+TEST_F(DateTest, OffersTodayWhenNoGameWasAdded) {
+  Key('k');
+  EXPECT_EQ(Offer(), -2);
+  ExpectField(Today());
+  EXPECT_EQ(LastKey, 'k');
+  EXPECT_EQ(EntryDate, Today());
+  EXPECT_EQ(DateValue({EntryDay, EntryMonth, EntryYear}), DateParts(Today()));
+}
+
+TEST_F(DateTest, OfferLeftByEscOrAnotherKey) {
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> keys;
+    int16_t lastKey;
+  };
+  for (const Case& c : {Case{"Esc", {{false, 27}}, 27}, Case{"Letter", {{false, 'x'}}, 'x'},
+                        Case{"Capital", {{false, 'K'}}, 'K'}, Case{"Enter", {{false, 13}}, 13},
+                        Case{"Arrow", {{true, scan::Down}}, 0}}) {
+    EntryDate = "untouched";
+    for (auto k : c.keys) keys.Push(k);
+    EXPECT_EQ(Offer(), -2) << c.name;
+    EXPECT_EQ(keys.Remaining(), 0u) << c.name;  // an extended key is taken whole
+    EXPECT_EQ(LastKey, c.lastKey) << c.name;
+    ExpectUntouched();
+    ExpectField(Today());
+    // Typing then starts from an empty field.
+    EXPECT_EQ(Type(), -1) << c.name;
+    ExpectField("        ");
+  }
+}
+
+TEST_F(DateTest, ADigitAtTheOfferIsTheFirstDigitTyped) {
+  Key('2');
+  EXPECT_EQ(Offer(), -2);
+  EXPECT_EQ(LastKey, '2');
+  ExpectUntouched();
+  Script("80526\r");
+  EXPECT_EQ(Type(), -2);
+  EXPECT_EQ(EntryDate, "28.05.26");
+  EXPECT_EQ(LastKey, 13);
+
+  // Only straight after the offer: a later typing starts empty.
+  Script("1\r");
+  EXPECT_EQ(Type(), -1);
+  ExpectField("1       ");
+}
+
+TEST_F(DateTest, NoOfferWhenOffersAreOff) {
+  svc::OfferDates = 0;
+  Key('k');
+  EXPECT_EQ(Offer(), -2);
+  EXPECT_EQ(keys.Remaining(), 1u);
+  EXPECT_NE(LastKey, 'k');
+  EXPECT_NE(LastKey, 27);
+  ExpectField("        ");
+  ExpectUntouched();
+}
+
+// ---------------------------------------------------------------- team list
+
+TEST_F(DateTest, TeamListInTwoColumns) {
+  TeamCount = 28;
+  for (int16_t t = 1; t <= 28; ++t) Teams[t].name = "T" + std::to_string(t);
+  Teams[9].name = "Kaksitoista!";    // 12 characters: no padding
+  Teams[16].name = "Neljätoista ok"_cp;  // longer names run on
+  SetColors(0, 15);
+  ClearScreen();
+  SetColors(2, 14);
+  svc::ListTeamsNumbered();
+  EXPECT_EQ(Text(5, 20, 4), " 1. T1          ");
+  EXPECT_EQ(Text(5, 20, 12), " 9. Kaksitoista!");
+  EXPECT_EQ(Text(5, 20, 13), "10. T10         ");
+  EXPECT_EQ(Text(5, 20, 17), "14. T14         ");
+  EXPECT_EQ(Text(23, 38, 4), "15. T15         ");
+  EXPECT_EQ(Text(23, 40, 5), "16. Neljätoista ok");
+  EXPECT_EQ(Text(23, 38, 17), "28. T28         ");
+  EXPECT_EQ(Text(1, 4, 4), "    ");
+  EXPECT_EQ(Text(21, 22, 4), "  ");
+  EXPECT_EQ(Text(5, 40, 18), std::string(36, ' '));
+  EXPECT_EQ(Attr(5, 4), Colors(2, 14));  // in the colours of the caller
+  EXPECT_EQ(Attr(38, 17), Colors(2, 14));
+  EXPECT_EQ(Attr(21, 4), Colors(0, 15));
+
+  TeamCount = 3;
+  SetColors(0, 15);
+  ClearScreen();
+  svc::ListTeamsNumbered();
+  EXPECT_EQ(Text(5, 20, 6), " 3. T3          ");
+  EXPECT_EQ(Text(5, 20, 7), std::string(16, ' '));
+  EXPECT_EQ(Text(23, 38, 4), std::string(16, ' '));
+}
+
+// ---------------------------------------------------------------- the date remembered
+
+class DateRememberedTest : public DateTest {
+ protected:
+  void SetUp() override {
+    DateTest::SetUp();
+    WriteDataFiles();
+    CurrentLeague = 1;
+    TeamCount = 3;
+    Teams[1].name = "Alfa";
+    Teams[2].name = "Beeta";
+    Teams[3].name = "Gamma";
+  }
+  // One add-game pass up to the date, then the date typed (or "k").
+  void Pass(const char* date) {
+    Keys("1");
+    Key(13);
+    Keys("2");
+    Key(13);
+    Keys(date);
+    if (std::string(date) != "k") Key(13);
+  }
+  // Runs the command to the offer of its next pass and reads the offer.
+  std::string NextOffer() {
+    Keys("3");
+    Key(13);
+    Keys("1");
+    Key(13);
+    EXPECT_EQ(RunUntilKeysEnd(AddGame), -1);
+    return Text(65, 72, 10);
+  }
+};
+
+TEST_F(DateRememberedTest, TheDateOfTheGameAddedLastIsOffered) {
+  Keys("3");
+  Key(13);
+  Keys("1");
+  Key(13);
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), -1);
+  EXPECT_EQ(Text(65, 72, 10), Today());
+
+  Pass("150526");
+  Key('k');
+  Key('k');
+  Key('k');  // another game
+  EXPECT_EQ(NextOffer(), "15.05.26");
+
+  // Taking the offer with k stores the game on that date.
+  Pass("150526");
+  Key('k');
+  Key('k');
+  Key('k');
+  Pass("k");
+  Key('e');
+  Key('k');
+  Key('e');
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
+  EXPECT_EQ(FixtureList[1], (MatchRecord{"15.05.26", 1, 2, 1}));
+  EXPECT_EQ(FixtureList[2], (MatchRecord{"15.05.26", 1, 2, 0}));
+
+  // The next command offers it too.
+  EXPECT_EQ(NextOffer(), "15.05.26");
+}
+
+TEST_F(DateRememberedTest, ADiscardedPassChangesNothing) {
+  Pass("150526");
+  Key('k');
+  Key('k');
+  Key('k');
+  Pass("200626");
+  Key('k');
+  Key('e');  // not stored
+  Key('k');
+  EXPECT_EQ(NextOffer(), "15.05.26");
+
+  // Nor does a pass left at the date.
+  Pass("150526");
+  Key('k');
+  Key('k');
+  Key('k');
+  Keys("1");
+  Key(13);
+  Keys("2");
+  Key(13);
+  Keys("0107");
+  Key(27);
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
+  EXPECT_EQ(NextOffer(), "15.05.26");
+}
+
+TEST_F(DateRememberedTest, ADiscardedFirstPassLeavesToday) {
+  Pass("200626");
+  Key('k');
+  Key('e');
+  Key('k');
+  EXPECT_EQ(NextOffer(), Today());
+}
+
+TEST_F(DateRememberedTest, StartUpForgetsTheDate) {
+  Pass("150526");
+  Key('k');
+  Key('k');
+  Key('e');
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
+  svc::StartValues();
+  EXPECT_EQ(NextOffer(), Today());
+}
+
+}  // namespace
