@@ -67,7 +67,6 @@ TEST_F(StartupTest, FirstScreenIsTheTotalTableOfLeagueOne) {
   EXPECT_EQ(Screen.attr, Colors(0, 15));
   EXPECT_TRUE(Screen.cursorHidden);
   EXPECT_EQ(svc::OfferDates, 1);
-  EXPECT_EQ(svc::DateRemembered, 0);
 }
 
 TEST_F(StartupTest, ReadsBothDataFilesWhole) {

@@ -15,29 +15,8 @@ namespace svc {
 
 namespace {
 
-// The date of the game added last in this run. The add-game command
-// clears EntryDate when a pass stores no game, so a date accepted here
-// waits as pending and becomes the remembered one only when the next date
-// entry starts and finds it still in EntryDate. DateRemembered is set while
-// the module holds either; StartValues clears it, and with it all of this.
-std::string g_rememberedDate;
-bool g_hasRemembered = false;
-std::string g_pendingDate;
-bool g_hasPending = false;
 // A digit that ended the offer: it is the first digit of the typed date.
 int16_t g_carriedKey = 0;
-
-void KeepStoredDate() {
-  if (!DateRemembered) {
-    g_hasRemembered = g_hasPending = false;
-    return;
-  }
-  if (g_hasPending && EntryDate == g_pendingDate) {
-    g_rememberedDate = g_pendingDate;
-    g_hasRemembered = true;
-  }
-  g_hasPending = false;
-}
 
 void Accept(const std::string& date) {
   EntryDate = date;
@@ -45,9 +24,6 @@ void Accept(const std::string& date) {
   EntryDay = parts.day;
   EntryMonth = parts.month;
   EntryYear = parts.year;
-  g_pendingDate = date;
-  g_hasPending = true;
-  DateRemembered = 1;
 }
 
 std::string TodayText() {
@@ -93,13 +69,12 @@ void ListTeamsNumbered() {
 }
 
 void OfferDate() {
-  KeepStoredDate();
   g_carriedKey = 0;
   if (!OfferDates) {
     LastKey = 0;  // no offer: the caller has the date typed
     return;
   }
-  const std::string offered = g_hasRemembered ? g_rememberedDate : TodayText();
+  const std::string offered = LastAddedDate.empty() ? TodayText() : LastAddedDate;
   const int x = Screen.cursorX, y = Screen.cursorY;
   PutText(offered);
   MoveCursor(x, y);
@@ -111,7 +86,6 @@ void OfferDate() {
 }
 
 void TypeDateAt(int16_t x, int16_t y) {
-  KeepStoredDate();
   std::string digits;
   if (g_carriedKey != 0 && LastKey == g_carriedKey) digits += static_cast<char>(g_carriedKey);
   g_carriedKey = 0;

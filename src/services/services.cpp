@@ -1,5 +1,6 @@
 #include "services/services.h"
 
+#include "fixtures/fixturelist.h"
 #include "league/league.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
@@ -10,11 +11,10 @@
 
 namespace svc {
 
-uint8_t DateRemembered = 0;
 uint8_t OfferDates = 0;
 
 void StartValues() {
-  DateRemembered = 0;
+  LastAddedDate.clear();
   OfferDates = 1;
 }
 

@@ -8,11 +8,10 @@
 
 namespace svc {
 
-// Set by StartValues: no game date remembered yet in this run, and date
-// offers switched on.
-extern uint8_t DateRemembered;
+// Date offers on: set by StartValues.
 extern uint8_t OfferDates;
 
+// Forgets the date of the game added last and switches date offers on.
 void StartValues();
 void WriteAt(int16_t x, int16_t y, const std::string& text);
 void PaintBackdrop();

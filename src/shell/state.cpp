@@ -1,5 +1,6 @@
 #include "shell/state.h"
 
+#include "fixtures/fixturelist.h"
 #include "league/league.h"
 #include "league/ranking.h"
 #include "longodds/item.h"
@@ -34,6 +35,7 @@ void ResetProgramState() {
   InputNumber = InputKey = LastKey = 0;
   EntryText.clear();
   EntryDate.clear();
+  LastAddedDate.clear();
   EntryDay = EntryMonth = EntryYear = 0;
   EstimateHome = EstimateDraw = EstimateAway = Real6{};
 
