@@ -1,0 +1,47 @@
+// Turns the bytes a UTF-8 terminal sends into the keys of the PC keyboard:
+// ordinary keys as CP437 codes, cursor and function keys as extended keys
+// with their scan codes. A pure function of the bytes and of the time they
+// arrived, so tests can drive it without sleeping.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/screen.h"
+
+class KeyDecoder {
+ public:
+  static constexpr int kDefaultEscDelayMs = 30;
+  // ESCDELAY (milliseconds) when it holds a valid number, else the default.
+  static int EscDelayFromEnv();
+
+  explicit KeyDecoder(int escDelayMs = kDefaultEscDelayMs) : escDelayMs_(escDelayMs) {}
+
+  // Bytes read from the terminal at time nowMs (any monotonic clock).
+  void Feed(std::string_view bytes, int64_t nowMs);
+  // Tells the decoder the time; bytes left waiting past the deadline are
+  // taken as they stand (a lone Esc becomes Esc).
+  void Tick(int64_t nowMs);
+  // When the bytes now waiting for more time out; -1 when nothing waits.
+  int64_t Deadline() const;
+  // The next decoded key, if any.
+  std::optional<KeyEvent> Next();
+  bool HasKey() const { return !keys_.empty(); }
+
+ private:
+  enum class Step { Done, NeedMore };
+  // Decodes keys from the front of pending_; on timeout takes what is left.
+  void Decode(bool timedOut);
+  Step DecodeOne(bool timedOut);
+  Step DecodeEscape(bool timedOut);
+  Step DecodeUtf8(bool timedOut);
+  void Emit(KeyEvent k) { keys_.push_back(k); }
+  void Consume(size_t n) { pending_.erase(0, n); }
+
+  int escDelayMs_;
+  std::string pending_;
+  int64_t lastByteMs_ = 0;
+  std::deque<KeyEvent> keys_;
+};

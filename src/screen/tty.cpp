@@ -1,0 +1,332 @@
+#include "screen/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "screen/cp437.h"
+
+namespace {
+
+// What the signal handlers may touch: plain data, set up before any
+// handler is installed.
+volatile sig_atomic_t g_active = 0;
+volatile sig_atomic_t g_termSignal = 0;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
+int g_inFd = 0;
+int g_outFd = 1;
+struct termios g_saved;
+struct termios g_raw;
+
+// CAN first: it cuts short any sequence a signal interrupted half-written.
+constexpr char kRestoreSeq[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+constexpr int kTermSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kOtherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kSignalCount = 12;
+struct sigaction g_oldActions[kSignalCount];
+int g_oldSignals[kSignalCount];
+
+void WriteRaw(int fd, const char* data, size_t len) {
+  while (len > 0) {
+    ssize_t n = ::write(fd, data, len);
+    if (n > 0) {
+      data += n;
+      len -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // nothing more can be done for a terminal that fails
+    }
+  }
+}
+
+void OnTermSignal(int sig) {
+  if (g_termSignal != 0) {
+    // The first one was not acted on (the program is stuck somewhere):
+    // leave now, with the terminal restored.
+    TtyConsole::EmergencyRestore();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+    return;
+  }
+  g_termSignal = sig;
+}
+
+void OnCrashSignal(int sig) {
+  TtyConsole::EmergencyRestore();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void OnResize(int) { g_resized = 1; }
+void OnContinue(int) { g_continued = 1; }
+
+void Install(int sig, void (*handler)(int), int flags);
+
+// Ctrl+Z: give the terminal back while stopped; the key loop takes it
+// again after SIGCONT.
+void OnSuspend(int) {
+  int savedErrno = errno;
+  if (g_active) {
+    WriteRaw(g_outFd, kRestoreSeq, sizeof kRestoreSeq - 1);
+    ::tcsetattr(g_inFd, TCSANOW, &g_saved);
+  }
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);
+  // Running again.
+  Install(SIGTSTP, OnSuspend, 0);
+  g_continued = 1;
+  errno = savedErrno;
+}
+
+int g_installed = 0;
+
+void Install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;  // no SA_RESTART: poll and write return EINTR
+  ::sigaction(sig, &sa, nullptr);
+}
+
+void InstallAll() {
+  g_installed = 0;
+  auto keep = [](int sig, void (*handler)(int), int flags) {
+    ::sigaction(sig, nullptr, &g_oldActions[g_installed]);
+    g_oldSignals[g_installed++] = sig;
+    Install(sig, handler, flags);
+  };
+  for (int s : kTermSignals) {
+    // What the parent chose to ignore (nohup, a background job) stays ignored.
+    struct sigaction old {};
+    ::sigaction(s, nullptr, &old);
+    if (old.sa_handler != SIG_IGN) keep(s, OnTermSignal, 0);
+  }
+  for (int s : kCrashSignals) keep(s, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
+  keep(SIGWINCH, OnResize, 0);
+  keep(SIGTSTP, OnSuspend, 0);
+  keep(SIGCONT, OnContinue, 0);
+  static_assert(std::size(kTermSignals) + std::size(kCrashSignals) + std::size(kOtherSignals) ==
+                kSignalCount);
+}
+
+void RestoreAll() {
+  for (int i = 0; i < g_installed; ++i) ::sigaction(g_oldSignals[i], &g_oldActions[i], nullptr);
+  g_installed = 0;
+}
+
+int64_t NowMs() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+TtyConsole::TtyConsole(int inFd, int outFd)
+    : in_(inFd), out_(outFd), decoder_(KeyDecoder::EscDelayFromEnv()) {}
+
+TtyConsole::~TtyConsole() { Stop(); }
+
+bool TtyConsole::StdioIsTerminal() { return ::isatty(0) == 1 && ::isatty(1) == 1; }
+
+void TtyConsole::EmergencyRestore() {
+  if (!g_active) return;
+  g_active = 0;
+  WriteRaw(g_outFd, kRestoreSeq, sizeof kRestoreSeq - 1);
+  ::tcsetattr(g_inFd, TCSANOW, &g_saved);
+}
+
+void TtyConsole::Start() {
+  if (started_) return;
+  if (g_active) throw std::logic_error("a terminal console is already started");
+  struct termios saved;
+  if (::tcgetattr(in_, &saved) != 0)
+    throw std::system_error(errno, std::generic_category(), "tcgetattr");
+
+  struct termios raw = saved;
+  // Every byte as typed, no echo; Ctrl+S and Ctrl+Q reach the program.
+  // ISIG stays on so that Ctrl+C still interrupts.
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_cflag &= ~(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+
+  g_inFd = in_;
+  g_outFd = out_;
+  g_saved = saved;
+  g_raw = raw;
+  g_termSignal = 0;
+  g_resized = 0;
+  g_continued = 0;
+  g_active = 1;
+  started_ = true;
+  InstallAll();
+  try {
+    EnterRawMode();
+  } catch (...) {
+    Stop();
+    throw;
+  }
+  QuerySize();
+  renderer_.Invalidate();
+  tooSmallShown_ = false;
+}
+
+void TtyConsole::EnterRawMode() {
+  if (::tcsetattr(in_, TCSAFLUSH, &g_raw) != 0) throw TerminalLost{};
+  WriteAll(term::kSetup.data(), term::kSetup.size());
+}
+
+void TtyConsole::Stop() {
+  if (!started_) return;
+  started_ = false;
+  WriteRaw(out_, kRestoreSeq, sizeof kRestoreSeq - 1);
+  ::tcsetattr(in_, TCSAFLUSH, &g_saved);
+  g_active = 0;
+  RestoreAll();
+  g_resized = 0;
+  g_continued = 0;
+}
+
+void TtyConsole::QuerySize() {
+  struct winsize ws {};
+  if (::ioctl(out_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+    if (::ioctl(in_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+      // A terminal that does not tell its size: take it as large enough.
+      columns_ = kMinColumns;
+      rows_ = kMinRows;
+      return;
+    }
+  }
+  columns_ = ws.ws_col;
+  rows_ = ws.ws_row;
+}
+
+bool TtyConsole::ActOnSignals() {
+  if (g_termSignal != 0) throw TerminalSignal{g_termSignal};
+  bool redraw = false;
+  if (g_continued) {
+    g_continued = 0;
+    g_active = 1;
+    EnterRawMode();
+    g_resized = 1;  // the size may have changed while stopped
+  }
+  if (g_resized) {
+    g_resized = 0;
+    QuerySize();
+    renderer_.Invalidate();
+    tooSmallShown_ = false;
+    redraw = true;
+  }
+  return redraw;
+}
+
+void TtyConsole::Draw() {
+  if (TooSmall()) {
+    if (tooSmallShown_) return;
+    std::string msg = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h";  // let the line wrap on a narrow window
+    msg += ToUtf8("Ikkuna on liian pieni ("_cp + std::to_string(columns_) + "x" +
+                  std::to_string(rows_) + "): tarvitaan vähintään 80x25 merkkiä."_cp);
+    msg += "\x1b[?7l";
+    WriteAll(msg.data(), msg.size());
+    tooSmallShown_ = true;
+    renderer_.Invalidate();
+    return;
+  }
+  tooSmallShown_ = false;
+  if (!hasScreen_) return;
+  std::string out = renderer_.Render(screen_);
+  WriteAll(out.data(), out.size());
+}
+
+void TtyConsole::Present(const ScreenBuffer& screen) {
+  screen_ = screen;
+  hasScreen_ = true;
+  ActOnSignals();
+  Draw();
+}
+
+KeyEvent TtyConsole::ReadKey() {
+  char buf[256];
+  for (;;) {
+    if (ActOnSignals()) Draw();
+    while (auto k = decoder_.Next()) {
+      if (!TooSmall()) return *k;  // keys typed at the too-small notice are dropped
+    }
+    int64_t deadline = decoder_.Deadline();
+    int timeout = -1;
+    if (deadline >= 0) timeout = static_cast<int>(std::max<int64_t>(0, deadline - NowMs()));
+    struct pollfd p {in_, POLLIN, 0};
+    int r = ::poll(&p, 1, timeout);
+    if (r < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      throw TerminalLost{};
+    }
+    if (r == 0) {
+      decoder_.Tick(NowMs());
+      continue;
+    }
+    if (p.revents & POLLNVAL) throw TerminalLost{};
+    ssize_t n = ::read(in_, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
+    } else if (n == 0) {
+      throw TerminalLost{};
+    } else if (errno != EINTR && errno != EAGAIN) {
+      throw TerminalLost{};
+    }
+  }
+}
+
+void TtyConsole::Wait(int milliseconds) {
+  const int64_t end = NowMs() + std::max(0, milliseconds);
+  for (;;) {
+    if (ActOnSignals()) Draw();
+    int64_t left = end - NowMs();
+    if (left <= 0) return;
+    ::poll(nullptr, 0, static_cast<int>(left));
+  }
+}
+
+void TtyConsole::WriteAll(const char* data, size_t len) {
+  while (len > 0) {
+    ssize_t n = ::write(out_, data, len);
+    if (n > 0) {
+      data += n;
+      len -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      if (g_termSignal != 0) throw TerminalSignal{g_termSignal};
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd p {out_, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+      continue;
+    }
+    throw TerminalLost{};
+  }
+}
