@@ -1,0 +1,32 @@
+// The goals model behind EstimatePair and ShowMatchOdds: each side's
+// expected goals from the league's own home and away figures, and the
+// outcome probabilities of independent Poisson goal counts.
+#pragma once
+#include <cstdint>
+
+namespace svc {
+
+struct GoalRates {
+  double home = 0, away = 0;
+};
+
+struct Outcomes {
+  double home = 0, draw = 0, away = 0;
+};
+
+constexpr double kMinOdds = 1.01;
+constexpr double kMaxOdds = 99.0;
+
+// Average goals of the home side and of the away side in a game of the
+// league in memory (CurrentLeague), drawn toward the usual rates of its
+// sport while the league has played few games.
+GoalRates LeagueGoalRates();
+// Expected goals of home and away when they meet, from the league in memory.
+GoalRates ExpectedGoals(int16_t home, int16_t away);
+// Probabilities of a home win, a draw and an away win.
+Outcomes PoissonOutcomes(double homeRate, double awayRate);
+Outcomes PairProbabilities(int16_t home, int16_t away);
+// 1 / p, kept within kMinOdds..kMaxOdds.
+double OddsFor(double probability);
+
+}  // namespace svc
