@@ -24,16 +24,6 @@ void ClearPromptLine() {
   MoveCursor(5, 25);
 }
 
-// Reads keys until a lower-case k or e; true for k.
-bool AskYesNo() {
-  for (;;) {
-    int key = ReadKey();
-    if (key == 'k') return true;
-    if (key == 'e') return false;
-    if (key == 0) ReadKey();
-  }
-}
-
 int16_t Renumbered(int16_t t, int16_t removed) {
   if (t == removed) return kNoTeam;
   return t > removed ? static_cast<int16_t>(t - 1) : t;
@@ -130,7 +120,7 @@ void RemoveTeam() {
       found = true;
       ClearPromptLine();
       PutText("Oletko varma (k/e)? ");
-      if (AskYesNo()) {
+      if (ReadYesNo()) {
         bool itemsChanged = RemoveTeamPlace(i);
         SaveLeague();
         if (itemsChanged) WriteLongOddsFile();
@@ -151,7 +141,7 @@ void ResetLeague() {
   WriteAt(2, 25, std::string(70, ' '));
   WriteAt(32, 25, "Oletko varma (k/e)? ");
   RedrawAfterMenu(TableMode, OpenMenu);
-  if (AskYesNo()) {
+  if (ReadYesNo()) {
     for (auto& team : Teams)
       for (int v = kHome; v <= kAway; ++v)
         team.wins[v] = team.draws[v] = team.losses[v] = team.goalsFor[v] = team.goalsAgainst[v] = 0;

@@ -72,6 +72,13 @@ void FillColumn(int16_t x, int16_t rows, const std::string& text) {
   for (int16_t y = 1; y <= rows; ++y) WriteAt(x, y, text);
 }
 
+void DrawFullScreen() {
+  SetColors(0, 15);
+  ClearScreen();
+  DrawBox(1, 1, 80, 24);
+  PaintBackdrop();
+}
+
 void ShowTable(int16_t mode) {
   if (ReloadBeforeTable) LoadLeague();
   TableMode = mode;

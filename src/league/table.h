@@ -9,6 +9,9 @@ const std::string& MenuBarText();
 // "o  v  t  h  maalit p"
 const std::string& TableHeadingText();
 
+// A full screen's start: white on black, cleared, framed by (1, 1)-(80, 24).
+void DrawFullScreen();
+
 void ShowTable(int16_t mode);
 void RedrawAfterMenu(int16_t mode, int16_t menu);
 void DrawTableRow(int16_t nameX, int16_t figureX, int16_t y, int16_t position, int16_t mode);

@@ -83,4 +83,13 @@ void WaitForKey() {
   if (ReadKey() == 0) ReadKey();
 }
 
+bool ReadYesNo() {
+  for (;;) {
+    int key = ReadKey();
+    if (key == 'k') return true;
+    if (key == 'e') return false;
+    if (key == 0) ReadKey();
+  }
+}
+
 void ResetKeyboard() { g_pendingScan = -1; }

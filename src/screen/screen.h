@@ -74,5 +74,8 @@ int ReadKey();
 void WaitMs(int milliseconds);
 // Waits for any one key; an extended key is taken whole.
 void WaitForKey();
+// Reads keys until a lower-case k or e: true for k. Every other key,
+// capitals and extended keys included, is passed over.
+bool ReadYesNo();
 // Drops a scan code still waiting after a 0 (for a fresh start in tests).
 void ResetKeyboard();

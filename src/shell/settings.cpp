@@ -50,10 +50,7 @@ void MoveSettingCursor(int16_t column, int16_t row) {
 }
 
 void SettingsScreen() {
-  SetColors(0, 15);
-  ClearScreen();
-  DrawBox(1, 1, 80, 24);
-  PaintBackdrop();
+  DrawFullScreen();
   SetColors(0, 11);
   WriteAt(10, 5, "Vakion sarjat ");
   WriteAt(50, 5, "Pitkävedon sarjat "_cp);
