@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-
-#include "harness.h"
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "shell/errors.h"
 #include "shell/fileio.h"
 

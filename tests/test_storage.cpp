@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-
-#include "harness.h"
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -20,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "../tools/demo_data.h"
 #include "league/league.h"
 #include "screen/cp437.h"
+#include "longodds/real6.h"
 #include "services/storage.h"
 #include "shell/errors.h"
 
@@ -506,33 +506,10 @@ TEST_F(StorageTest, RandomAndMutatedImagesNeverCrash) {
 
 // ---- The demo data set ----
 
-struct Real6Case {
-  double value;
-  Bytes bytes;
-};
-
-TEST(DemoTest, Real6EncoderMatchesKnownValues) {
-  const Real6Case cases[] = {
-      {1.0, {0x81, 0, 0, 0, 0, 0}},          {0.25, {0x7F, 0, 0, 0, 0, 0}},
-      {2.5, {0x82, 0, 0, 0, 0, 0x20}},       {100.0, {0x87, 0, 0, 0, 0, 0x48}},
-      {-2.5, {0x82, 0, 0, 0, 0, 0xA0}},      {1.85, {0x81, 0xCD, 0xCC, 0xCC, 0xCC, 0x6C}},
-      {0.0, {0, 0, 0, 0, 0, 0}},
-  };
-  for (const auto& c : cases) {
-    auto got = demo::EncodeReal6(c.value);
-    EXPECT_EQ(Bytes(got.begin(), got.end()), c.bytes) << c.value;
-  }
-}
-
-// Reads a six-byte real independently of the encoder.
-double Real6Value(const uint8_t* p) {
-  if (p[0] == 0) return 0.0;
-  uint64_t f = 0;
-  for (int i = 0; i < 5; ++i) f |= static_cast<uint64_t>(p[1 + i]) << (8 * i);
-  bool negative = (f >> 39) & 1;
-  f &= (uint64_t{1} << 39) - 1;
-  double v = std::ldexp(1.0 + std::ldexp(static_cast<double>(f), -39), p[0] - 129);
-  return negative ? -v : v;
+double Real6At(const uint8_t* p) {
+  Real6 r;
+  std::copy_n(p, 6, r.bytes.begin());
+  return Real6ToDouble(r);
 }
 
 struct Ymd {
@@ -824,8 +801,8 @@ TEST(DemoTest, LongOddsItemsAreOpenBetsOnComingGames) {
     EXPECT_TRUE(linked) << home << "-" << away;
     double sumBook = 0, sumEstimate = 0;
     for (int k = 0; k < 3; ++k) {
-      double odds = Real6Value(&file[at + 6 + 6 * static_cast<size_t>(k)]);
-      double estimate = Real6Value(&file[at + 24 + 6 * static_cast<size_t>(k)]);
+      double odds = Real6At(&file[at + 6 + 6 * static_cast<size_t>(k)]);
+      double estimate = Real6At(&file[at + 24 + 6 * static_cast<size_t>(k)]);
       EXPECT_GT(odds, 1.0);
       EXPECT_LT(odds, 100.0);
       EXPECT_GT(estimate, 1.0);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "league/league.h"
+#include "longodds/item.h"
+#include "longodds/real6.h"
 #include "screen/cp437.h"
 
 namespace demo {
@@ -81,31 +83,6 @@ inline std::string DateText(int64_t days) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", d.day, d.month, d.year % 100);
   return buf;
-}
-
-// The six-byte real of pitka.dat: exponent byte (bias 129, 0 = zero), then a
-// 40-bit field, least significant byte first, sign in its top bit.
-inline std::array<uint8_t, 6> EncodeReal6(double v) {
-  std::array<uint8_t, 6> out{};
-  if (v == 0.0 || !std::isfinite(v)) return out;
-  bool negative = v < 0;
-  int exp = 0;
-  double m = std::frexp(std::fabs(v), &exp);  // |v| = m * 2^exp, m in [0.5, 1)
-  int e = exp + 128;
-  uint64_t f = static_cast<uint64_t>(std::llround((2.0 * m - 1.0) * 0x1.0p39));
-  if (f == (uint64_t{1} << 39)) {
-    f = 0;
-    ++e;
-  }
-  if (e <= 0) return out;
-  if (e > 255) {
-    e = 255;
-    f = (uint64_t{1} << 39) - 1;
-  }
-  if (negative) f |= uint64_t{1} << 39;
-  out[0] = static_cast<uint8_t>(e);
-  for (int i = 0; i < 5; ++i) out[1 + i] = static_cast<uint8_t>(f >> (8 * i));
-  return out;
 }
 
 struct PlayedGame {
@@ -380,23 +357,20 @@ inline std::vector<DemoItem> Items(const std::vector<DemoLeague>& leagues) {
 // pitka.dat: the items in slots 1.., every other byte zero.
 inline std::vector<uint8_t> LongOddsFile(const std::vector<DemoLeague>& leagues) {
   std::vector<uint8_t> file(kLongOddsBytes, 0);
-  auto put16 = [](uint8_t* p, int16_t v) {
-    p[0] = static_cast<uint8_t>(static_cast<uint16_t>(v) & 0xFF);
-    p[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
-  };
   auto items = Items(leagues);
   for (size_t i = 0; i < items.size() && i < 40; ++i) {
-    uint8_t* p = file.data() + i * kItemBytes;
-    put16(p + 0, items[i].league);
-    put16(p + 2, items[i].homeTeam);
-    put16(p + 4, items[i].awayTeam);
-    for (int k = 0; k < 3; ++k) {
-      auto o = EncodeReal6(items[i].odds[static_cast<size_t>(k)]);
-      auto e = EncodeReal6(items[i].estimates[static_cast<size_t>(k)]);
-      std::copy(o.begin(), o.end(), p + 6 + 6 * k);
-      std::copy(e.begin(), e.end(), p + 24 + 6 * k);
-    }
     // Typed names, goals and the result flag stay zero: the items are open.
+    LongOddsItem item;
+    item.league = items[i].league;
+    item.homeTeam = items[i].homeTeam;
+    item.awayTeam = items[i].awayTeam;
+    Real6* odds[] = {&item.homeOdds, &item.drawOdds, &item.awayOdds};
+    Real6* estimates[] = {&item.homeEstimate, &item.drawEstimate, &item.awayEstimate};
+    for (size_t k = 0; k < 3; ++k) {
+      *odds[k] = DoubleToReal6(items[i].odds[k]);
+      *estimates[k] = DoubleToReal6(items[i].estimates[k]);
+    }
+    EncodeItem(item, file.data() + i * kItemBytes);
   }
   return file;
 }
