@@ -90,7 +90,7 @@ struct PlayedGame {
   int16_t home, away, homeGoals, awayGoals;
 };
 
-struct LeagueSpec {
+struct LeaguePlan {
   int league;
   std::vector<std::string> names;  // CP437
   double homeRate, awayRate;       // goals per game of an average pairing
@@ -110,7 +110,7 @@ struct DemoLeague {
 // The last played round falls on this Saturday, the next one week later.
 inline int64_t LastPlayedDay() { return DaysFromCivil({2026, 12, 12}); }
 
-inline std::vector<LeagueSpec> Specs() {
+inline std::vector<LeaguePlan> Plans() {
   return {
       {1,
        {"Ashmere City"_cp, "Bramwick"_cp, "Colderby Utd"_cp, "Dunwater"_cp, "Elmhurst Ath"_cp,
@@ -190,18 +190,18 @@ inline void ApplyResult(LeagueData& d, const PlayedGame& g) {
   }
 }
 
-inline DemoLeague BuildLeague(const LeagueSpec& spec) {
-  Rng rng(spec.seed);
+inline DemoLeague BuildLeague(const LeaguePlan& plan) {
+  Rng rng(plan.seed);
   DemoLeague out;
-  out.league = spec.league;
-  out.homeRate = spec.homeRate;
-  out.awayRate = spec.awayRate;
+  out.league = plan.league;
+  out.homeRate = plan.homeRate;
+  out.awayRate = plan.awayRate;
   LeagueData& d = out.data;
-  const int n = static_cast<int>(spec.names.size());
+  const int n = static_cast<int>(plan.names.size());
   d.teamCount = static_cast<int16_t>(n);
   out.strength.assign(static_cast<size_t>(n + 1), 1.0);
   for (int t = 1; t <= n; ++t) {
-    d.teams[t].name = spec.names[static_cast<size_t>(t - 1)];
+    d.teams[t].name = plan.names[static_cast<size_t>(t - 1)];
     out.strength[static_cast<size_t>(t)] = 0.75 + 0.5 * rng.Unit();
   }
 
@@ -212,9 +212,9 @@ inline DemoLeague BuildLeague(const LeagueSpec& spec) {
     std::string date = DateText(firstDay + 7 * r);
     for (auto [h, a] : rounds[static_cast<size_t>(r)]) {
       double sh = out.strength[static_cast<size_t>(h)], sa = out.strength[static_cast<size_t>(a)];
-      int hg = std::min(14, rng.Poisson(spec.homeRate * sh / sa));
-      int ag = std::min(14, rng.Poisson(spec.awayRate * sa / sh));
-      if (hg == ag && spec.overtimeShare > 0 && rng.Unit() < spec.overtimeShare) {
+      int hg = std::min(14, rng.Poisson(plan.homeRate * sh / sa));
+      int ag = std::min(14, rng.Poisson(plan.awayRate * sa / sh));
+      if (hg == ag && plan.overtimeShare > 0 && rng.Unit() < plan.overtimeShare) {
         if (rng.Below(2) == 0 && hg < 14)
           ++hg;
         else if (ag < 14)
@@ -262,13 +262,13 @@ inline DemoLeague BuildLeague(const LeagueSpec& spec) {
   };
   std::vector<Coming> coming;
   const int perRound = n / 2;
-  const int room = kFixturePlaces - (spec.cupGame ? 1 : 0);
+  const int room = kFixturePlaces - (plan.cupGame ? 1 : 0);
   for (int r = playedRounds; r < static_cast<int>(rounds.size()); ++r) {
     if (static_cast<int>(coming.size()) + perRound > room) break;
     int64_t day = LastPlayedDay() + 7 * (r - playedRounds + 1);
     for (auto [h, a] : rounds[static_cast<size_t>(r)]) coming.push_back({day, {DateText(day), h, a, 0}});
   }
-  if (spec.cupGame) {
+  if (plan.cupGame) {
     int16_t h = static_cast<int16_t>(1 + rng.Below(n));
     int16_t a = static_cast<int16_t>(1 + rng.Below(n - 1));
     if (a >= h) ++a;
@@ -282,7 +282,7 @@ inline DemoLeague BuildLeague(const LeagueSpec& spec) {
 
 inline std::vector<DemoLeague> BuildAll() {
   std::vector<DemoLeague> all;
-  for (const LeagueSpec& s : Specs()) all.push_back(BuildLeague(s));
+  for (const LeaguePlan& s : Plans()) all.push_back(BuildLeague(s));
   return all;
 }
 
