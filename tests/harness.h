@@ -48,6 +48,16 @@ inline std::vector<uint8_t> ReadBytes(const std::string& name) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+// Game k of team t's latest games.
+inline void Game(int16_t t, int k, const char* date, int16_t h, int16_t a, int16_t hg, int16_t ag) {
+  TeamLatestGames& g = LatestGames[t];
+  g.date[k] = date;
+  g.homeTeam[k] = h;
+  g.awayTeam[k] = a;
+  g.homeGoals[k] = hg;
+  g.awayGoals[k] = ag;
+}
+
 // Runs body in a child process: 0 when it returns or waits for a key that
 // never comes, the code of the ProgramEnd it throws, 250 when the child
 // could not drop its rights. As root, file modes stop nothing, so a check

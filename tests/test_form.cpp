@@ -13,14 +13,7 @@ using test::Text;
 
 namespace {
 
-void Game(int16_t t, int k, const char* date, int16_t h, int16_t a, int16_t hg, int16_t ag) {
-  TeamLatestGames& g = LatestGames[t];
-  g.date[k] = date;
-  g.homeTeam[k] = h;
-  g.awayTeam[k] = a;
-  g.homeGoals[k] = hg;
-  g.awayGoals[k] = ag;
-}
+using test::Game;
 
 std::array<int, 5> Home(int16_t t) {
   const TeamRecord& r = Teams[t];

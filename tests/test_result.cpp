@@ -20,6 +20,8 @@ using test::WriteBytes;
 
 namespace {
 
+using test::Game;
+
 using Figures = std::array<int, 5>;  // wins, draws, losses, goals for, goals against
 
 Figures At(int16_t t, int venue) {
@@ -29,15 +31,6 @@ Figures At(int16_t t, int venue) {
 Figures Plus(Figures a, Figures b) {
   for (int i = 0; i < 5; ++i) a[i] += b[i];
   return a;
-}
-
-void Game(int16_t t, int k, const char* date, int16_t h, int16_t a, int16_t hg, int16_t ag) {
-  TeamLatestGames& g = LatestGames[t];
-  g.date[k] = date;
-  g.homeTeam[k] = h;
-  g.awayTeam[k] = a;
-  g.homeGoals[k] = hg;
-  g.awayGoals[k] = ag;
 }
 
 LongOddsItem Item(int16_t league, int16_t home, int16_t away) {

@@ -165,17 +165,10 @@ TEST_F(RosterTest, RemovingTeamOneRenumbersEverythingThatNamesTeams) {
   ResultList[39] = {"20.01.27", 1, 3, 2, 1, 0};
   ResultList[40] = {"25.01.27", 2, 3, 0, 0, 0};
   for (int16_t t = 1; t <= 3; ++t) FreeLatestGames(LatestGames[t], t);
-  auto game = [](int16_t t, int g, const char* date, int16_t h, int16_t a, int16_t hg, int16_t ag) {
-    LatestGames[t].date[g] = date;
-    LatestGames[t].homeTeam[g] = h;
-    LatestGames[t].awayTeam[g] = a;
-    LatestGames[t].homeGoals[g] = hg;
-    LatestGames[t].awayGoals[g] = ag;
-  };
-  game(1, 6, "20.01.27", 1, 3, 2, 1);
-  game(3, 5, "20.01.27", 1, 3, 2, 1);
-  game(3, 6, "25.01.27", 2, 3, 0, 0);
-  game(2, 6, "25.01.27", 2, 3, 0, 0);
+  test::Game(1, 6, "20.01.27", 1, 3, 2, 1);
+  test::Game(3, 5, "20.01.27", 1, 3, 2, 1);
+  test::Game(3, 6, "25.01.27", 2, 3, 0, 0);
+  test::Game(2, 6, "25.01.27", 2, 3, 0, 0);
   LongOddsList[1] = Linked(1, 1, 2);
   LongOddsList[2] = Linked(1, 2, 3);
   LongOddsList[3] = Linked(5, 1, 2);  // another league: untouched
