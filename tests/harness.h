@@ -122,6 +122,12 @@ class ProgramTest : public ::testing::Test {
     WriteBytes("pitka.dat", std::vector<uint8_t>(kLongOddsFileSize, 0));
   }
 
+  // The loaded league's teams, in this order, with no figures.
+  void NameTeams(std::initializer_list<const char*> names) {
+    TeamCount = 0;
+    for (const char* n : names) Teams[++TeamCount].name = Cp437(n);
+  }
+
   void F10() { keys.PushExtended(scan::F10); }
   void Key(uint8_t c) { keys.PushChar(c); }
   void Keys(const std::string& utf8) { keys.PushText(Cp437(utf8)); }

@@ -239,10 +239,7 @@ class DateRememberedTest : public DateTest {
     DateTest::SetUp();
     WriteDataFiles();
     CurrentLeague = 1;
-    TeamCount = 3;
-    Teams[1].name = "Alfa";
-    Teams[2].name = "Beeta";
-    Teams[3].name = "Gamma";
+    NameTeams({"Alfa", "Beeta", "Gamma"});
   }
   // One add-game pass up to the date, then the date typed (or "k").
   void Pass(const char* date) {

@@ -25,9 +25,7 @@ class FormTest : public test::ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     CurrentLeague = 1;
-    const char* names[] = {"Alfa", "Beeta", "Gamma", "Delta"};
-    TeamCount = 4;
-    for (int16_t t = 1; t <= 4; ++t) Teams[t].name = names[t - 1];
+    NameTeams({"Alfa", "Beeta", "Gamma", "Delta"});
   }
   void Zero(int16_t t) {
     TeamRecord& r = Teams[t];

@@ -22,10 +22,7 @@ class MenuTest : public test::ProgramTest {
     ProgramTest::SetUp();
     WriteDataFiles();
     CurrentLeague = 1;
-    TeamCount = 3;
-    Teams[1].name = "Alfa";
-    Teams[2].name = "Beeta";
-    Teams[3].name = "Gamma";
+    NameTeams({"Alfa", "Beeta", "Gamma"});
     ShowTable(0);
   }
   // Runs the menu as F10 at the table opens it; the keys end inside it.

@@ -22,8 +22,7 @@ class RosterTest : public test::ProgramTest {
     OpenMenu = 3;
   }
   void Named(std::initializer_list<const char*> names) {
-    TeamCount = 0;
-    for (const char* n : names) Teams[++TeamCount].name = Cp437(n);
+    NameTeams(names);
     ShowTable(0);
   }
   template <class F>

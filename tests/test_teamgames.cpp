@@ -20,9 +20,7 @@ class TeamGamesTest : public test::ProgramTest {
     ProgramTest::SetUp();
     WriteDataFiles();
     CurrentLeague = 1;
-    const char* names[] = {"Alfa", "Beeta", "Gamma", "Delta"};
-    TeamCount = 4;
-    for (int16_t t = 1; t <= 4; ++t) Teams[t].name = names[t - 1];
+    NameTeams({"Alfa", "Beeta", "Gamma", "Delta"});
     Teams[1].wins[kHome] = 3;
     // TeamGames loads the league first: what it shows is what is stored.
     SaveLeague();
