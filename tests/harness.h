@@ -18,6 +18,7 @@
 #include "screen/scripted.h"
 #include "screen/screen.h"
 #include "services/services.h"
+#include "services/storage.h"
 #include "shell/errors.h"
 #include "shell/module.h"
 #include "shell/state.h"
@@ -120,6 +121,19 @@ class ProgramTest : public ::testing::Test {
   void WriteDataFiles() {
     WriteBytes("bfil.dat", std::vector<uint8_t>(kBetFlagsSize, 0));
     WriteBytes("pitka.dat", std::vector<uint8_t>(kLongOddsFileSize, 0));
+  }
+
+  // League 1 stored with two teams: Hölmö won 2-0 at home against Ahma.
+  void StoreLeagueOne() {
+    LeagueData d = EmptyLeague();
+    d.teamCount = 2;
+    d.teams[1].name = "Ahma"_cp;
+    d.teams[2].name = "Hölmö"_cp;
+    d.teams[2].wins[kHome] = 1;
+    d.teams[2].goalsFor[kHome] = 2;
+    d.teams[1].losses[kAway] = 1;
+    d.teams[1].goalsAgainst[kAway] = 2;
+    WriteLeagueFile(1, d);
   }
 
   // The loaded league's teams, in this order, with no figures.

@@ -26,17 +26,6 @@ class EndToEnd : public test::ProgramTest {
     tmux.reset();
     ProgramTest::TearDown();
   }
-  void LeagueOne() {
-    LeagueData d = EmptyLeague();
-    d.teamCount = 2;
-    d.teams[1].name = "Ahma"_cp;
-    d.teams[2].name = "Hölmö"_cp;
-    d.teams[2].wins[kHome] = 1;
-    d.teams[2].goalsFor[kHome] = 2;
-    d.teams[1].losses[kAway] = 1;
-    d.teams[1].goalsAgainst[kAway] = 2;
-    WriteLeagueFile(1, d);
-  }
   // Starts the program directly as the pane's command.
   void StartProgram(const std::string& binary = kBinary, const std::string& env = "") {
     tmux->Start(env + "exec " + Quote(binary));
@@ -74,7 +63,7 @@ class EndToEnd : public test::ProgramTest {
 
 TEST_F(EndToEnd, FirstScreenTextAndColours) {
   WriteDataFiles();
-  LeagueOne();
+  StoreLeagueOne();
   StartProgram();
   ASSERT_TRUE(TableShown()) << tmux->Line(23);
   auto lines = tmux->Lines();
@@ -143,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, EndToEndExit,
 
 TEST_F(EndToEnd, F10SplitAcrossReadsOpensTheMenu) {
   WriteDataFiles();
-  LeagueOne();
+  StoreLeagueOne();
   StartProgram();
   ASSERT_TRUE(TableShown());
   tmux->Hex("1b 5b");  // ESC [
@@ -156,7 +145,7 @@ TEST_F(EndToEnd, F10SplitAcrossReadsOpensTheMenu) {
 
 TEST_F(EndToEnd, ResizeBelowTheScreenAndBack) {
   WriteDataFiles();
-  LeagueOne();
+  StoreLeagueOne();
   StartProgram();
   ASSERT_TRUE(TableShown());
   tmux->Resize(70, 20);
@@ -175,7 +164,7 @@ class EndToEndSignal : public EndToEnd, public ::testing::WithParamInterface<int
 
 TEST_P(EndToEndSignal, TerminalRestoredAfterSignal) {
   WriteDataFiles();
-  LeagueOne();
+  StoreLeagueOne();
   StartInShell();
   ASSERT_TRUE(TableShown());
   int pid = ProgramPid();
@@ -191,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, ::testing::Values(SIGTERM, SIG
 
 TEST_F(EndToEnd, GoneWithinASecondAfterTheWindowCloses) {
   WriteDataFiles();
-  LeagueOne();
+  StoreLeagueOne();
   StartProgram();
   ASSERT_TRUE(TableShown());
   int pid = std::stoi(tmux->Format("#{pane_pid}"));
@@ -233,7 +222,7 @@ TEST_F(EndToEnd, InitCreatesEmptyFilesWithoutOverwriting) {
 
 TEST_F(EndToEnd, MenuSessionEndsWithPoistu) {
   WriteDataFiles();
-  LeagueOne();
+  StoreLeagueOne();
   LeagueData eight = EmptyLeague();
   eight.teamCount = 1;
   eight.teams[1].name = "Kiekko"_cp;

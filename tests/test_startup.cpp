@@ -21,17 +21,6 @@ namespace {
 
 class StartupTest : public test::ProgramTest {
  protected:
-  void StoreLeagueOne() {
-    LeagueData d = EmptyLeague();
-    d.teamCount = 2;
-    d.teams[1].name = "Ahma"_cp;
-    d.teams[2].name = "Hölmö"_cp;
-    d.teams[2].wins[kHome] = 1;
-    d.teams[2].goalsFor[kHome] = 2;
-    d.teams[1].losses[kAway] = 1;
-    d.teams[1].goalsAgainst[kAway] = 2;
-    WriteLeagueFile(1, d);
-  }
   bool ScreenIsBlank() {
     for (const auto& c : Screen.cells)
       if (c.ch != ' ') return false;
