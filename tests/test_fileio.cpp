@@ -242,4 +242,15 @@ TEST_F(FileIoTest, ReadWholeFile) {
   EXPECT_EQ(code, errcode::AccessDenied);
 }
 
+TEST_F(FileIoTest, WriteThroughALinkReplacesItsTargetAndKeepsTheLink) {
+  fs::create_directory("data");
+  const std::vector<uint8_t> old = {1, 2, 3}, next = {4, 5, 6, 7};
+  test::WriteBytes("data/real.dat", old);
+  fs::create_symlink("data/real.dat", "link.dat");
+  WriteFileAtomic("link.dat", next.data(), next.size());
+  EXPECT_TRUE(fs::is_symlink("link.dat"));
+  EXPECT_EQ(test::ReadBytes("data/real.dat"), next);
+  EXPECT_EQ(Entries("data"), std::vector<std::string>{"real.dat"});
+}
+
 }  // namespace

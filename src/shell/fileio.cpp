@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "shell/errors.h"
@@ -92,8 +93,16 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out) {
 namespace {
 // Writes a temporary file beside name and moves it into place: over the
 // old file when replace is set, else only where nothing stands yet.
-bool WriteViaTemp(const std::string& name, const void* data, size_t size, bool replace) {
-  const std::string place = "write " + name;
+bool WriteViaTemp(const std::string& linkName, const void* data, size_t size, bool replace) {
+  const std::string place = "write " + linkName;
+  // Through a symbolic link the file it points to is replaced, and the
+  // link stays.
+  std::string name = linkName;
+  struct stat lst {};
+  if (replace && ::lstat(linkName.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(linkName.c_str(), resolved)) name = resolved;
+  }
   // The old file keeps its mode; one that may not be written is refused
   // here, as opening it for writing would be.
   struct stat st {};
