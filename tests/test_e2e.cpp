@@ -165,7 +165,7 @@ class EndToEndSignal : public EndToEnd, public ::testing::WithParamInterface<int
 TEST_P(EndToEndSignal, TerminalRestoredAfterSignal) {
   WriteDataFiles();
   StoreLeagueOne();
-  StartInShell();
+  tmux->Start("ulimit -c 0; " + Quote(kBinary) + "; echo $? > status; stty -a > stty.txt; sleep 30");
   ASSERT_TRUE(TableShown());
   int pid = ProgramPid();
   ASSERT_GT(pid, 0);
@@ -175,8 +175,8 @@ TEST_P(EndToEndSignal, TerminalRestoredAfterSignal) {
   ExpectRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& info) { return info.param == SIGTERM ? std::string("Term") : std::string("Hup"); });
+INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_F(EndToEnd, GoneWithinASecondAfterTheWindowCloses) {
   WriteDataFiles();
