@@ -138,6 +138,45 @@ TEST_F(ServicesTest, DamagedLeagueIsKeptAsideAndTheUserTold) {
   EXPECT_EQ(Screen.attr, Colors(0, 15));
 }
 
+TEST_F(ServicesTest, DamagedLeagueNoticeTakesAnExtendedKeyWhole) {
+  CurrentLeague = 3;
+  svc::SaveLeague();
+  auto bytes = test::ReadBytes(LeagueFileName(3));
+  bytes[bytes.size() / 2] ^= 0x5A;
+  test::WriteBytes(LeagueFileName(3), bytes);
+  keys.PushExtended(scan::Up);  // the key that dismisses the notice
+  keys.PushChar('x');
+  svc::LoadLeague();
+  // The Up arrow's scan code must not be left over as a stray 'H'.
+  EXPECT_EQ(ReadKey(), 'x');
+}
+
+TEST_F(ServicesTest, LeagueNumberThatNamesNoLeagueIsAnEmptyLeague) {
+  // League 1 is stored with teams; a league number of 0, 11 or 57 (read
+  // from a file, say) must neither show league 1 nor write over it.
+  LeagueData one = EmptyLeague();
+  one.teamCount = 1;
+  one.teams[1].name = "Ahma"_cp;
+  WriteLeagueFile(1, one);
+  const auto stored = test::ReadBytes(LeagueFileName(1));
+  for (int16_t bad : {0, 11, 57, -1}) {
+    SCOPED_TRACE(bad);
+    CurrentLeague = bad;
+    svc::LoadLeague();
+    EXPECT_EQ(League, EmptyLeague());
+    EXPECT_EQ(LoadedLeague, bad);
+    EXPECT_GT(WinPoints, 0);
+    Teams[1].name = "Muutettu"_cp;
+    TeamCount = 1;
+    svc::SaveLeague();
+    EXPECT_EQ(test::ReadBytes(LeagueFileName(1)), stored);
+    EXPECT_EQ(test::Entries(), std::vector<std::string>{LeagueFileName(1)});
+  }
+  CurrentLeague = 1;
+  svc::LoadLeague();
+  EXPECT_EQ(League, one);
+}
+
 TEST_F(ServicesTest, QuitProgramEndsWithCodeZero) {
   EXPECT_EQ(RunUntilKeysEnd([] { QuitProgram(); }), 0);
 }

@@ -90,10 +90,16 @@ void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low) {
 }
 
 void LoadLeague() {
-  int league = IsValidLeague(CurrentLeague) ? CurrentLeague : 1;
-  LoadResult r = ReadLeagueFile(league, League);
-  LoadedLeague = static_cast<int16_t>(league);
+  const int league = CurrentLeague;
+  LoadedLeague = CurrentLeague;
   WinPoints = WinPointsOf(league);
+  if (!IsValidLeague(league)) {
+    // A league number that names no league (from a file, say) has no
+    // stored data: it shows as an empty league, never as another one.
+    League = EmptyLeague();
+    return;
+  }
+  LoadResult r = ReadLeagueFile(league, League);
   if (r.outcome == LoadOutcome::Damaged) {
     // The damaged file has been moved aside; tell the user where it went.
     std::string notice = "Sarjan tiedosto vioittunut, tallessa: "_cp + r.keptAs;
@@ -102,7 +108,7 @@ void LoadLeague() {
     uint8_t oldAttr = Screen.attr;
     SetColors(0, 13);
     WriteAt(2, 25, notice + tail);
-    ReadKey();
+    WaitForKey();
     SetColors(0, 15);
     WriteAt(2, 25, std::string(78, ' '));
     Screen.attr = oldAttr;
@@ -110,8 +116,9 @@ void LoadLeague() {
 }
 
 void SaveLeague() {
-  int league = IsValidLeague(CurrentLeague) ? CurrentLeague : 1;
-  WriteLeagueFile(league, League);
+  // Only a real league has a file; writing another league's would lose it.
+  if (!IsValidLeague(CurrentLeague)) return;
+  WriteLeagueFile(CurrentLeague, League);
 }
 
 void QuitProgram() { throw ProgramEnd(0, "QuitProgram"); }
