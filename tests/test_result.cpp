@@ -275,6 +275,21 @@ TEST_F(ResultTest, EscAtTheGoalsOrNoAtTheConfirmationChangeNothingButSave) {
   EXPECT_EQ(Text(3, 24, 2), "1. 05.04.26 Alfa-Beeta");  // on the list drawn again
 }
 
+TEST_F(ResultTest, GoalCountsOfFifteenOrMoreAreAskedAgain) {
+  Number(1);
+  Number(15);  // refused: the home goals are asked again
+  Number(14);
+  Number(20);  // refused at the away goals too
+  Number(3);
+  Key('k');
+  Key('e');
+  ASSERT_EQ(RunUntilKeysEnd(EnterResult), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(ResultList[40], (ResultRecord{"05.04.26", 1, 2, 14, 3, 0}));
+  EXPECT_EQ(LongOddsList[1].homeGoals, 14);
+  EXPECT_EQ(LongOddsList[1].awayGoals, 3);
+}
+
 TEST_F(ResultTest, EscAtTheGameNumberEndsAtOnce) {
   const LeagueData before = League;
   Key(27);
