@@ -81,7 +81,7 @@ TEST_F(EditTableTest, NumberEntryRanksAtOnceAndEscSaves) {
   Key(27);
   EXPECT_EQ(Edit(), -2);
   EXPECT_EQ(Teams[3].wins[kHome], 5);
-  EXPECT_EQ(TeamPoints[3], 15);  // 6 points more
+  EXPECT_EQ(TeamPoints[3], 15);  // 9 points more
   EXPECT_EQ(Text(5, 39, 8), "Gamma         5  5  0  0   0-  0 15");
   EXPECT_EQ(Stored().teams[3].wins[kHome], 5);
   EXPECT_EQ(ReloadBeforeTable, 1);
@@ -149,6 +149,27 @@ TEST_F(EditTableTest, NameEntryMovesDownAndTakesCp437) {
   EXPECT_EQ(Text(5, 16, 8), "Ähtäri      ");
   EXPECT_EQ(Attr(5, 8), Colors(0, 15));
   EXPECT_EQ(Attr(5, 9), Colors(5, 15));
+}
+
+TEST_F(EditTableTest, RightColumnEditsTheTeamBelowPositionFourteen) {
+  NameTeams({"T01", "T02", "T03", "T04", "T05", "T06", "T07", "T08", "T09", "T10", "T11", "T12", "T13", "T14",
+             "T15", "T16"});
+  for (int t = 1; t <= 16; ++t) Teams[t].wins[kHome] = static_cast<int16_t>(20 - t);  // ranked as numbered
+  ShowTable(1);
+  Ext(D);  // row 9
+  Ext(L);  // round to the right column's goals conceded: position 16
+  Key(13);
+  Keys("12");
+  Key(13);
+  EXPECT_EQ(Edit(), -1);
+  EXPECT_EQ(Teams[16].goalsAgainst[kHome], 12);
+  EXPECT_EQ(Teams[2].goalsAgainst[kHome], 0);
+  EXPECT_EQ(Text(42, 76, 9), "T16           4  4  0  0   0- 12 12");
+  // Down from the right column's last row comes back to row 8: position 15.
+  EXPECT_EQ(EditCursor, (EditPosition{70, 8}));
+  EXPECT_EQ(Text(72, 73, 8), " 0");
+  EXPECT_EQ(Attr(73, 8), Colors(5, 15));
+  EXPECT_EQ(Attr(72, 8), Colors(0, 15));
 }
 
 TEST_F(EditTableTest, TotalTableIsRefused) {

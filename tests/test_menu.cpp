@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"ToimintoSeventhDown", {R, R, R, D, D, D, D, D, D, D}, 4, 35, 11, "Kertoimet   "},
         NavCase{"ToimintoWraps", {R, R, R, D, D, D, D, D, D, D, D}, 4, 35, 4, "Tul. pelit  "},
         NavCase{"VakioUpWraps", {R, R, R, R, U}, 5, 45, 8, "Harava      "},
+        NavCase{"SarjaDownWrapsToTop", {R, D, D, D, D, D, D, D, D, D, D}, 2, 15, 4, "Jal.Eng.Val "},
+        NavCase{"TaulukotDownWraps", {R, R, D, D, D, D, D, D, D}, 3, 25, 4, "Yhteensä  "},
+        NavCase{"ToimintoUpWraps", {R, R, R, U}, 4, 35, 11, "Kertoimet   "},
+        NavCase{"VakioDownWraps", {R, R, R, R, D, D, D, D, D}, 5, 45, 4, "Lis. vakio  "},
+        NavCase{"SixLeftsComeRound", {L, L, L, L, L, L}, 1, 5, 4, "Asetukset"},
         NavCase{"RowIsForgottenBetweenMenus", {R, D, D, R, L}, 2, 15, 4, "Jal.Eng.Val "},
         NavCase{"SixRightsComeRound", {R, R, R, R, R, R}, 1, 5, 4, "Asetukset"},
         NavCase{"OtherExtendedKeysDoNothing", {scan::F1, scan::Home, D}, 1, 5, 5, "Poistu    "}),
@@ -198,6 +203,98 @@ TEST_F(MenuTest, VakioEntriesRepaintTheTable) {
     EXPECT_TRUE(Screen.cells == table.cells) << row;
     EXPECT_EQ(keys.Remaining(), 0u);  // "Vii. vakio" waited for no key
   }
+}
+
+// The linked services with a few calls replaced, to see what the menu does
+// around them.
+struct Spy {
+  static inline ScreenBuffer atLoad;
+  static inline int16_t leagueAtLoad = 0;
+  static inline int loads = 0;
+  static inline int16_t latestCount = 0;
+  static inline int16_t keyLeft = 27;
+  static ServiceTable Table() {
+    ServiceTable t = svc::Table();
+    atLoad = ScreenBuffer{};
+    leagueAtLoad = 0;
+    loads = 0;
+    latestCount = 0;
+    keyLeft = 27;
+    t.LoadLeague = [] {
+      atLoad = Screen;
+      leagueAtLoad = CurrentLeague;
+      ++loads;
+      svc::LoadLeague();
+    };
+    // A pools command that draws and leaves TableRedrawNeeded alone.
+    t.PoolsCheck = [] { WriteAt(30, 20, "POOLS"); };
+    t.PoolsShowLatest = [](int16_t count) {
+      latestCount = count;
+      InputKey = keyLeft;
+    };
+    return t;
+  }
+};
+
+TEST_F(MenuTest, LeagueSwitchMovesTheMarkBeforeLoading) {
+  const ServiceTable spy = Spy::Table();
+  AttachServices(&spy);
+  CurrentLeague = 4;
+  Right();
+  Down(7);  // row 11, league 8
+  Key(13);
+  EXPECT_EQ(Menu(), -2);
+  EXPECT_EQ(Spy::loads, 1);
+  EXPECT_EQ(Spy::leagueAtLoad, 8);
+  const ScreenBuffer& s = Spy::atLoad;
+  EXPECT_EQ(s.at(27, 7).ch, ' ');
+  EXPECT_EQ(s.at(28, 7).ch, ' ');
+  EXPECT_EQ(s.at(27, 11).ch, 'O');
+  EXPECT_EQ(s.at(27, 11).attr, kMenu);
+  for (int y = 4; y <= 13; ++y)
+    if (y != 11) {
+      EXPECT_NE(s.at(27, y).ch, 'O') << y;
+    }
+}
+
+TEST_F(MenuTest, ChoosingTheCurrentLeagueLoadsItAgain) {
+  StoreLeagueOne();  // the stored league differs from the one in memory
+  const ServiceTable spy = Spy::Table();
+  AttachServices(&spy);
+  Right();
+  Key(13);
+  EXPECT_EQ(Menu(), -2);
+  EXPECT_EQ(Spy::loads, 1);
+  EXPECT_EQ(CurrentLeague, 1);
+  EXPECT_EQ(TeamCount, 2);
+  EXPECT_EQ(Teams[2].name, "Hölmö"_cp);
+}
+
+TEST_F(MenuTest, VakioEntryClearsTheRedrawFlagFirst) {
+  const ServiceTable spy = Spy::Table();
+  AttachServices(&spy);
+  TableRedrawNeeded = 1;  // left over from before: must not count
+  Right(4);
+  Down(3);  // "Tarkistus"
+  Key(13);
+  EXPECT_EQ(Menu(), -2);
+  EXPECT_EQ(TableRedrawNeeded, 0);
+  EXPECT_EQ(Text(30, 34, 20), "POOLS");  // the screen stays as the command left it
+  EXPECT_EQ(Text(45, 49, 2), "VAKIO");
+}
+
+TEST_F(MenuTest, LatestCouponsWaitForAKeyUnlessEndedWithEsc) {
+  const ServiceTable spy = Spy::Table();
+  AttachServices(&spy);
+  Spy::keyLeft = 13;
+  Right(4);
+  Down();
+  Key(13);
+  Ext(scan::F1);  // one key, taken whole
+  Key('x');
+  EXPECT_EQ(Menu(), -2);
+  EXPECT_EQ(Spy::latestCount, 30);
+  EXPECT_EQ(keys.Remaining(), 1u);
 }
 
 TEST_F(MenuTest, MainLoopOpensOnF10AndOnEscZero) {

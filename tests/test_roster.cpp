@@ -235,6 +235,24 @@ TEST_F(RosterTest, RemovingTeamOneRenumbersEverythingThatNamesTeams) {
   EXPECT_EQ(LongOddsList[4].awayName.text(), "Ykkönen Seur"_cp);
 }
 
+TEST_F(RosterTest, ABetOnTheRemovedTeamKeepsTwelveCharactersOfEachName) {
+  Named({"Kolmetoista M", "Toinen joukkue", "C"});  // longer names can come from a stored league
+  LongOddsList[7] = Linked(1, 2, 1);
+  LongOddsList[7].hasResult = 1;
+  LongOddsList[7].homeGoals = 3;
+  EXPECT_TRUE(RemoveTeamPlace(1));
+  const LongOddsItem& it = LongOddsList[7];
+  EXPECT_EQ(it.homeTeam, 0);
+  EXPECT_EQ(it.awayTeam, 0);
+  EXPECT_EQ(it.homeName.text(), "Toinen joukk");
+  EXPECT_EQ(it.awayName.text(), "Kolmetoista ");
+  EXPECT_EQ(it.homeGoals, 3);  // the bet and its result stay
+  EXPECT_EQ(it.hasResult, 1);
+  EXPECT_EQ(it.homeOdds, Linked(1, 2, 1).homeOdds);
+  EXPECT_EQ(TeamCount, 2);
+  EXPECT_EQ(Teams[1].name, "Toinen joukkue");
+}
+
 TEST_F(RosterTest, RemovingTheLastTeamEmptiesOnlyItsPlace) {
   Named({"A", "B"});
   Keys("B");

@@ -115,6 +115,16 @@ TEST_F(SettingsTest, MarksFollowEachToggle) {
   EXPECT_EQ(Attr(25, 8), Colors(13, 11));
 }
 
+TEST_F(SettingsTest, AFailedSaveEndsTheProgram) {
+  std::filesystem::remove("bfil.dat");
+  std::filesystem::create_directory("bfil.dat");  // cannot be replaced by a file
+  keys.PushChar(13);
+  keys.PushChar(27);
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(Text(10, 23, 5), "Vakion sarjat ");  // the table was not shown as if saved
+  EXPECT_TRUE(std::filesystem::is_directory("bfil.dat"));
+}
+
 TEST_F(SettingsTest, LeavingUnchangedStillRewritesTheFile) {
   std::vector<uint8_t> longer(kBetFlagsSize + 5, 0);
   longer[3] = 1;
