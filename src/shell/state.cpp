@@ -1,10 +1,13 @@
 #include "shell/state.h"
 
 #include "fixtures/fixturelist.h"
+#include "fixtures/teamgames.h"
+#include "league/edit.h"
 #include "league/league.h"
 #include "league/ranking.h"
 #include "longodds/item.h"
 #include "screen/screen.h"
+#include "shell/settings.h"
 
 uint8_t FullLeagueLoad = 0;
 uint8_t TableRedrawNeeded = 0;
@@ -45,6 +48,10 @@ void ResetProgramState() {
   TableMode = 0;
   WinPoints = 3;
   ReloadBeforeTable = 0;
+
+  EditCursor = EditPosition{};
+  SettingsCursor = SettingsCell{};
+  for (int g = 1; g <= kLatestGames; ++g) GameOrder[g] = 0;
 
   Screen = ScreenBuffer{};
   ResetKeyboard();
