@@ -16,7 +16,7 @@ namespace {
 struct MenuItem {
   std::string box;        // written when the pull-down is drawn
   std::string highlight;  // written when the bar moves onto or off it
-  void (*run)();
+  void (*run)();          // none for the leagues: Enter there switches the league
 };
 
 struct Menu {
@@ -27,12 +27,10 @@ struct Menu {
   std::string openOld, openNew;
 };
 
-void LeagueSwitchPlaceholder() {}
-
 const std::vector<Menu>& Menus() {
   static const std::vector<Menu> menus = [] {
     auto c = [](const char* s) { return Cp437(s); };
-    auto league = [&](const char* box, const char* hl) { return MenuItem{c(box), c(hl), &LeagueSwitchPlaceholder}; };
+    auto league = [&](const char* box, const char* hl) { return MenuItem{c(box), c(hl), nullptr}; };
     std::vector<Menu> m;
     m.push_back({1, 1, 17, 6, "ASETUKSET",
                  {{"Asetukset", "Asetukset ", &SettingsScreen}, {"Poistu   ", "Poistu    ", &QuitProgram}},
