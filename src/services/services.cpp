@@ -154,6 +154,11 @@ const ServiceTable& Table() {
       &TypeDateAt,
       &EstimatePair,
       &ShowMatchOdds,
+      &ReadOddsAt,
+      &RealToText,
+      &ListCursorShow,
+      &ListCursorDown,
+      &ListCursorUp,
   };
   return table;
 }

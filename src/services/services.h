@@ -31,6 +31,13 @@ void TypeDateAt(int16_t x, int16_t y);
 // Estimated odds (estimate.cpp).
 void EstimatePair(int16_t home, int16_t away);
 void ShowMatchOdds();
+// Odds entry and the product text of a row (oddsentry.cpp).
+void ReadOddsAt(int16_t x, int16_t y);
+void RealToText(double value, double other);
+// The fixture choice of a new long-odds item (choice.cpp).
+void ListCursorShow();
+void ListCursorDown();
+void ListCursorUp();
 
 const ServiceTable& Table();
 

@@ -84,3 +84,8 @@ void OfferDate() { Services("OfferDate").OfferDate(); }
 void TypeDateAt(int16_t x, int16_t y) { Services("TypeDateAt").TypeDateAt(x, y); }
 void EstimatePair(int16_t home, int16_t away) { Services("EstimatePair").EstimatePair(home, away); }
 void ShowMatchOdds() { Services("ShowMatchOdds").ShowMatchOdds(); }
+void ReadOddsAt(int16_t x, int16_t y) { Services("ReadOddsAt").ReadOddsAt(x, y); }
+void RealToText(double value, double other) { Services("RealToText").RealToText(value, other); }
+void ListCursorShow() { Services("ListCursorShow").ListCursorShow(); }
+void ListCursorDown() { Services("ListCursorDown").ListCursorDown(); }
+void ListCursorUp() { Services("ListCursorUp").ListCursorUp(); }

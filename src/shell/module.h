@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr uint32_t kServiceInterfaceVersion = 3;
+constexpr uint32_t kServiceInterfaceVersion = 4;
 constexpr const char kServiceModuleName[] = "PALLOSA.OVR";
 
 struct ServiceTable {
@@ -27,6 +27,11 @@ struct ServiceTable {
   void (*TypeDateAt)(int16_t x, int16_t y);
   void (*EstimatePair)(int16_t home, int16_t away);
   void (*ShowMatchOdds)();
+  void (*ReadOddsAt)(int16_t x, int16_t y);
+  void (*RealToText)(double value, double other);
+  void (*ListCursorShow)();
+  void (*ListCursorDown)();
+  void (*ListCursorUp)();
 };
 
 // The module's one exported entry: its table, or null when the program
@@ -62,3 +67,8 @@ void OfferDate();
 void TypeDateAt(int16_t x, int16_t y);
 void EstimatePair(int16_t home, int16_t away);
 void ShowMatchOdds();
+void ReadOddsAt(int16_t x, int16_t y);
+void RealToText(double value, double other);
+void ListCursorShow();
+void ListCursorDown();
+void ListCursorUp();

@@ -24,6 +24,12 @@ std::string EntryText;
 std::string EntryDate;
 int16_t EntryDay = 0, EntryMonth = 0, EntryYear = 0;
 Real6 EstimateHome, EstimateDraw, EstimateAway;
+Real6 InputReal;
+std::string RealText;
+std::string LongOddsDate;
+int16_t ChoiceIndex = 0;
+std::array<int16_t, kChoiceLines + 1> ChoiceLeague{};
+std::array<int16_t, kChoiceLines + 1> ChoiceFixture{};
 
 void ResetProgramState() {
   FullLeagueLoad = 0;
@@ -41,6 +47,12 @@ void ResetProgramState() {
   LastAddedDate.clear();
   EntryDay = EntryMonth = EntryYear = 0;
   EstimateHome = EstimateDraw = EstimateAway = Real6{};
+  InputReal = Real6{};
+  RealText.clear();
+  LongOddsDate.clear();
+  ChoiceIndex = 0;
+  ChoiceLeague.fill(0);
+  ChoiceFixture.fill(0);
 
   League = EmptyLeague();
   CurrentLeague = 1;

@@ -26,6 +26,17 @@ extern int16_t LastKey;
 extern std::string EntryText;
 extern std::string EntryDate;
 extern int16_t EntryDay, EntryMonth, EntryYear;
+// Left by ReadOddsAt and RealToText.
+extern Real6 InputReal;
+extern std::string RealText;
+// The fixture choice of a new long-odds item: the item's date, and for
+// each line of the choice list its league (0: type the names) and its
+// place in that league's fixture list; ChoiceIndex is the line chosen.
+constexpr int kChoiceLines = 40;
+extern std::string LongOddsDate;
+extern int16_t ChoiceIndex;
+extern std::array<int16_t, kChoiceLines + 1> ChoiceLeague;
+extern std::array<int16_t, kChoiceLines + 1> ChoiceFixture;
 // Left by EstimatePair: estimated odds of a home win, a draw, an away win.
 extern Real6 EstimateHome, EstimateDraw, EstimateAway;
 
