@@ -100,19 +100,20 @@ void LoadLeague() {
     return;
   }
   LoadResult r = ReadLeagueFile(league, League);
-  if (r.outcome == LoadOutcome::Damaged) {
-    // The damaged file has been moved aside; tell the user where it went.
-    std::string notice = "Sarjan tiedosto vioittunut, tallessa: "_cp + r.keptAs;
-    std::string tail = " <Press key>";
-    if (notice.size() + tail.size() > 78) notice.resize(78 - tail.size());
-    uint8_t oldAttr = Screen.attr;
-    SetColors(0, 13);
-    WriteAt(2, 25, notice + tail);
-    WaitForKey();
-    SetColors(0, 15);
-    WriteAt(2, 25, std::string(78, ' '));
-    Screen.attr = oldAttr;
-  }
+  if (r.outcome == LoadOutcome::Damaged) TellLeagueKeptAside(r.keptAs);
+}
+
+void TellLeagueKeptAside(const std::string& keptAs) {
+  std::string notice = "Sarjan tiedosto vioittunut, tallessa: "_cp + keptAs;
+  const std::string tail = " <Press key>";
+  if (notice.size() + tail.size() > 78) notice.resize(78 - tail.size());
+  const uint8_t oldAttr = Screen.attr;
+  SetColors(0, 13);
+  WriteAt(2, 25, notice + tail);
+  WaitForKey();
+  SetColors(0, 15);
+  WriteAt(2, 25, std::string(78, ' '));
+  Screen.attr = oldAttr;
 }
 
 void SaveLeague() {

@@ -17,6 +17,8 @@ void WriteAt(int16_t x, int16_t y, const std::string& text);
 void PaintBackdrop();
 void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low);
 void LoadLeague();
+// Row 25 says where a damaged league file was moved, and waits for a key.
+void TellLeagueKeptAside(const std::string& keptAs);
 void SaveLeague();
 void QuitProgram();
 void PoolsAddCoupon();

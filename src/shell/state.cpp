@@ -6,6 +6,8 @@
 #include "league/league.h"
 #include "league/ranking.h"
 #include "longodds/item.h"
+#include "longodds/listscreen.h"
+#include "longodds/rows.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
 
@@ -61,6 +63,15 @@ void ResetProgramState() {
   WinPoints = 3;
   ReloadBeforeTable = 0;
 
+  TopItem = 1;
+  CursorColumn = 4;
+  CursorRow = 4;
+  RowLength = 0;
+  for (int p = 1; p <= 6; ++p) {
+    RowItem[p] = 0;
+    RowSide[p] = 0;
+    RowValue[p] = 0.0;
+  }
   EditCursor = EditPosition{};
   SettingsCursor = SettingsCell{};
   for (int g = 1; g <= kLatestGames; ++g) GameOrder[g] = 0;

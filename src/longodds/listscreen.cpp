@@ -1,0 +1,280 @@
+#include "longodds/listscreen.h"
+
+#include <string>
+
+#include "league/league.h"
+#include "league/table.h"
+#include "longodds/item.h"
+#include "longodds/itementry.h"
+#include "longodds/oddstext.h"
+#include "longodds/rows.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+#include "shell/commands.h"
+#include "shell/module.h"
+#include "shell/state.h"
+
+int16_t TopItem = 1;
+int16_t CursorColumn = 4;
+int16_t CursorRow = 4;
+
+namespace {
+
+constexpr int16_t kButtonColumn = 4;
+constexpr int16_t kListColumn = 8;
+constexpr int16_t kFirstListRow = 3;
+constexpr int16_t kLastListRow = 22;
+constexpr int16_t kRowsPerPage = 20;
+constexpr int16_t kSecondPage = 21;
+// Rows of the R, Y and S buttons.
+constexpr int16_t kResetRow = 4, kValueRow = 7, kLowEstimateRow = 10;
+
+// The league that was current when the screen was entered.
+int16_t SavedLeague = 1;
+// Leaves the screen as Esc does when set; cleared on entry, looked at after
+// every cursor key.
+uint8_t ExitRequest = 0;
+
+// "n." with the number in two columns.
+std::string ItemNumber(int n) {
+  std::string text = std::to_string(n);
+  if (text.size() < 2) text.insert(0, 1, ' ');
+  return text + ".";
+}
+
+bool Linked(const LongOddsItem& item) { return item.homeTeam > 0 && item.awayTeam > 0; }
+
+// One outcome's "odds/estimate" block from column c. Odds well below the
+// estimate show red, odds well above it show the estimate cyan.
+void DrawOutcomeBlock(const LongOddsItem& item, int16_t c, int16_t y, const Real6& odds, const Real6& estimate,
+                      bool homeBlock) {
+  const double o = Real6ToDouble(odds);
+  const double e = Real6ToDouble(estimate);
+  MoveCursor(c, y);
+  if (o > 0 && (e - o) / o > 0.25) SetColors(0, 12);
+  if (o == 0)
+    PutText("   - /");
+  else
+    PutText(OddsText(o) + "/");
+  SetColors(0, 15);
+  if (Linked(item) && (o - e) / e > 0.25) SetColors(0, 11);
+  if (Linked(item))
+    WriteAt(static_cast<int16_t>(c + 5), y, OddsText(e));
+  else if (homeBlock)
+    PutText(" -         -         -");
+  SetColors(0, 15);
+  WriteAt(static_cast<int16_t>(c + 5), y, "/");
+}
+
+void DrawResult(const LongOddsItem& item, int16_t y) {
+  SetColors(0, 11);
+  const char* sign = item.homeGoals > item.awayGoals ? "1" : item.homeGoals == item.awayGoals ? "x" : "2";
+  WriteAt(41, y, sign);
+  SetColors(0, 15);
+  WriteAt(45, y, std::to_string(item.homeGoals) + "-" + std::to_string(item.awayGoals));
+  const Real6* odds = &item.homeOdds;
+  const Real6* estimate = &item.homeEstimate;
+  if (item.homeGoals == item.awayGoals) {
+    odds = &item.drawOdds;
+    estimate = &item.drawEstimate;
+  } else if (item.homeGoals < item.awayGoals) {
+    odds = &item.awayOdds;
+    estimate = &item.awayEstimate;
+  }
+  WriteAt(51, y, OddsText(*odds) + " /" + OddsText(*estimate));
+}
+
+// The item's league comes into memory for its team names, but only when it
+// differs from the row before: a page of one league loads once.
+void BorrowLeague(const LongOddsItem& item) {
+  FullLeagueLoad = 0;
+  const int16_t previous = CurrentLeague;
+  CurrentLeague = item.league;
+  if (IsValidLeague(CurrentLeague) && CurrentLeague != previous) LoadLeague();
+  FullLeagueLoad = 1;
+}
+
+void DrawListRow(int16_t n, int16_t y) {
+  const LongOddsItem& item = LongOddsList[n];
+  WriteAt(kListColumn, y, std::string(29, ' '));
+  WriteAt(kListColumn, y, ItemNumber(n) + " ");
+  BorrowLeague(item);
+  MoveCursor(12, y);  // a load may have written a notice elsewhere
+  if (Linked(item)) PutText(Teams[item.homeTeam].name + "-" + Teams[item.awayTeam].name);
+  if (!item.homeName.empty() && !item.awayName.empty())
+    PutText(item.homeName.text() + "-" + item.awayName.text());
+  WriteAt(39, y, std::string(33, ' '));
+  if (item.hasResult == 1) {
+    DrawResult(item, y);
+    return;
+  }
+  DrawOutcomeBlock(item, 38, y, item.homeOdds, item.homeEstimate, true);
+  DrawOutcomeBlock(item, 48, y, item.drawOdds, item.drawEstimate, false);
+  DrawOutcomeBlock(item, 58, y, item.awayOdds, item.awayEstimate, false);
+}
+
+char ButtonLetter(int16_t row) { return row == kResetRow ? 'R' : row == kValueRow ? 'Y' : 'S'; }
+
+void BuildScreen() {
+  DrawFullScreen();
+  SetColors(0, 11);
+  DrawBox(7, 2, 37, 23);
+  DrawBox(7, 2, 75, 23);
+  DrawBox(3, 3, 5, 5);
+  DrawBox(3, 6, 5, 8);
+  DrawBox(3, 9, 5, 11);
+  WriteAt(kButtonColumn, kResetRow, "R");
+  WriteAt(kButtonColumn, kValueRow, "Y");
+  WriteAt(kButtonColumn, kLowEstimateRow, "S");
+  CursorColumn = kButtonColumn;
+  CursorRow = kResetRow;
+  HighlightButton(13, 15, 'R');
+  SetColors(0, 15);
+  DrawLongOddsList(TopItem);
+}
+
+void MoveButton(int16_t row) {
+  HighlightButton(0, 11, ButtonLetter(CursorRow));
+  CursorRow = row;
+  HighlightButton(13, 15, ButtonLetter(CursorRow));
+}
+
+void MoveListCursor(int16_t row) {
+  HighlightListRow(0, 15);
+  CursorRow = row;
+  HighlightListRow(13, 15);
+}
+
+void RunButton() {
+  if (CursorRow == kResetRow)
+    ResetList();
+  else if (CursorRow == kValueRow)
+    BuildRow(RowKind::ValueRow);
+  else
+    BuildRow(RowKind::LowEstimateRow);
+}
+
+void SideStep() {
+  if (CursorColumn == kButtonColumn) {
+    HighlightButton(0, 11, ButtonLetter(CursorRow));
+    CursorColumn = kListColumn;
+    CursorRow = kFirstListRow;
+    HighlightListRow(13, 15);
+  } else {
+    HighlightListRow(0, 15);
+    CursorColumn = kButtonColumn;
+    CursorRow = kResetRow;
+    HighlightButton(13, 15, 'R');
+  }
+}
+
+void Up() {
+  if (CursorColumn == kButtonColumn) {
+    MoveButton(CursorRow == kResetRow ? kLowEstimateRow : CursorRow == kValueRow ? kResetRow : kValueRow);
+    return;
+  }
+  if (CursorRow == kFirstListRow) {
+    if (TopItem == kSecondPage) {
+      TopItem = 1;
+      DrawLongOddsList(1);
+      HighlightListRow(13, 15);
+    }
+    return;
+  }
+  MoveListCursor(static_cast<int16_t>(CursorRow - 1));
+}
+
+void Down() {
+  if (CursorColumn == kButtonColumn) {
+    MoveButton(CursorRow == kResetRow ? kValueRow : CursorRow == kValueRow ? kLowEstimateRow : kResetRow);
+    return;
+  }
+  if (CursorRow == kLastListRow) {
+    if (TopItem == 1) {
+      TopItem = kSecondPage;
+      CursorRow = kFirstListRow;
+      DrawLongOddsList(kSecondPage);
+      HighlightListRow(13, 15);
+    }
+    return;
+  }
+  MoveListCursor(static_cast<int16_t>(CursorRow + 1));
+}
+
+void LeaveScreen() {
+  WriteLongOddsFile();
+  CurrentLeague = SavedLeague;
+  if (CurrentLeague != LoadedLeague) {
+    FullLeagueLoad = 1;
+    LoadLeague();
+  }
+  TableRedrawNeeded = 1;
+}
+
+}  // namespace
+
+void DrawLongOddsList(int16_t top) {
+  for (int16_t n = top; n <= top + kRowsPerPage - 1; ++n) DrawListRow(n, static_cast<int16_t>(n - top + kFirstListRow));
+}
+
+void HighlightListRow(int16_t background, int16_t foreground) {
+  MoveCursor(kListColumn, CursorRow);
+  SetColors(background, foreground);
+  PutText(ItemNumber(ItemUnderCursor()));
+  MoveCursor(kListColumn, CursorRow);
+  SetColors(0, 15);
+}
+
+void HighlightButton(int16_t background, int16_t foreground, char letter) {
+  MoveCursor(kButtonColumn, CursorRow);
+  SetColors(background, foreground);
+  PutChar(static_cast<uint8_t>(letter));
+  MoveCursor(kButtonColumn, CursorRow);
+  SetColors(0, 15);
+}
+
+void ResetList() {
+  SetColors(0, 15);
+  WriteAt(5, 25, std::string(63, ' '));
+  WriteAt(5, 25, "Resetoi lista (k/e)? ");
+  if (ReadYesNo()) {
+    for (int16_t slot = 1; slot <= kLongOddsSlots; ++slot) ClearItem(slot);
+    TopItem = 1;
+    DrawLongOddsList(1);
+  }
+  WriteAt(5, 25, std::string(31, ' '));
+}
+
+void LongOddsScreen() {
+  SavedLeague = CurrentLeague;
+  ExitRequest = 0;
+  TopItem = 1;
+  BuildScreen();
+  for (;;) {
+    int code = ReadKey();
+    if (code != 0 && code != 13 && code != 27) continue;
+    if (code == 0) {
+      code = ReadKey();
+      if (code != 13 && code != 27 && code != scan::Up && code != scan::Left && code != scan::Right &&
+          code != scan::Down)
+        continue;
+    }
+    if (code == 27) break;
+    if (code == 13) {
+      if (CursorColumn == kButtonColumn)
+        RunButton();
+      else
+        ItemCommandMenu();
+      BuildScreen();
+      continue;
+    }
+    if (code == scan::Left || code == scan::Right)
+      SideStep();
+    else if (code == scan::Up)
+      Up();
+    else
+      Down();
+    if (ExitRequest) break;
+  }
+  LeaveScreen();
+}

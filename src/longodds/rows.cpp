@@ -1,0 +1,148 @@
+#include "longodds/rows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "league/league.h"
+#include "league/table.h"
+#include "longodds/item.h"
+#include "longodds/oddstext.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+#include "shell/module.h"
+#include "shell/state.h"
+
+int16_t RowLength = 0;
+Array1<int16_t, 6> RowItem;
+Array1<uint8_t, 6> RowSide;
+Array1<double, 6> RowValue;
+
+namespace {
+
+constexpr int kPlaces = 6;
+
+// The rule and the item BuildRow is examining, for InsertRowCandidate.
+RowKind Kind = RowKind::ValueRow;
+int16_t Examined = 0;
+
+bool Eligible(const LongOddsItem& item) { return item.homeTeam > 0 && item.hasResult == 0; }
+
+double SortKey(const LongOddsItem& item, uint8_t side) {
+  const double odds = Real6ToDouble(side == 1 ? item.homeOdds : item.awayOdds);
+  const double estimate = Real6ToDouble(side == 1 ? item.homeEstimate : item.awayEstimate);
+  return Kind == RowKind::ValueRow ? (odds - estimate) / estimate : estimate;
+}
+
+bool GoesBefore(double key, double placed) { return Kind == RowKind::ValueRow ? key > placed : key < placed; }
+
+void Consider(const LongOddsItem& item, uint8_t side) {
+  const double key = SortKey(item, side);
+  for (int16_t j = 1; j <= kPlaces; ++j)
+    if (GoesBefore(key, RowValue[j])) {
+      InsertRowCandidate(j, side);
+      return;
+    }
+}
+
+const Real6& BackedOdds(const LongOddsItem& item, uint8_t side) { return side == 1 ? item.homeOdds : item.awayOdds; }
+
+// The places a row of RowLength outcomes uses; a length read past the
+// prompt (Esc) may lie outside 1..6.
+int16_t UsedPlaces() { return static_cast<int16_t>(std::clamp<int>(RowLength, 0, kPlaces)); }
+
+void ListLine(int16_t n, uint8_t side, int16_t row) {
+  const LongOddsItem& item = LongOddsList[n];
+  SetColors(0, 15);
+  std::string number = std::to_string(n);
+  if (number.size() < 2) number.insert(0, 1, ' ');
+  WriteAt(21, row, number + ".");
+  CurrentLeague = item.league;
+  FullLeagueLoad = 0;
+  if (CurrentLeague != LoadedLeague) LoadLeague();
+  FullLeagueLoad = 1;
+  SetColors(0, side == 1 ? 11 : 15);
+  MoveCursor(25, row);  // also when the name is empty
+  PutText(Teams[item.homeTeam].name);
+  SetColors(0, 15);
+  PutText("-");
+  SetColors(0, side == 0 ? 11 : 15);
+  PutText(Teams[item.awayTeam].name);
+  SetColors(0, 15);
+  WriteAt(50, row, OddsText(BackedOdds(item, side)));
+}
+
+void ListRow() {
+  int16_t line = 1;
+  for (int16_t n = 1; n <= kLongOddsSlots; ++n)
+    for (int16_t j = 1; j <= UsedPlaces(); ++j)
+      if (RowItem[j] == n) {
+        ListLine(n, RowSide[j], static_cast<int16_t>(line + 7));
+        ++line;
+      }
+}
+
+}  // namespace
+
+void InsertRowCandidate(int16_t place, uint8_t side) {
+  if (place < 1 || place > kPlaces) return;
+  for (int16_t j = kPlaces; j > place; --j) {
+    RowItem[j] = RowItem[j - 1];
+    RowSide[j] = RowSide[j - 1];
+    RowValue[j] = RowValue[j - 1];
+  }
+  RowValue[place] = SortKey(LongOddsList[Examined], side);
+  RowItem[place] = Examined;
+  RowSide[place] = side;
+}
+
+void BuildRow(RowKind kind) {
+  SetColors(0, 15);
+  WriteAt(5, 25, std::string(63, ' '));
+  WriteAt(5, 25, "Montako ottelua tahdot riviin (1-6)? ");
+  ReadNumberAt(42, 25, 7, 3);
+  RowLength = InputNumber;
+
+  int eligible = 0;
+  for (int16_t n = 1; n <= kLongOddsSlots; ++n)
+    if (Eligible(LongOddsList[n])) ++eligible;
+  if (eligible < RowLength) {
+    SetColors(0, 11);
+    WriteAt(5, 25, std::string(63, ' '));
+    WriteAt(18, 25, "Listalla ei tarpeeksi otteluita, paina nappia...");
+    WaitForKey();
+    SetColors(0, 15);
+    return;
+  }
+
+  DrawFullScreen();
+  Kind = kind;
+  for (int16_t j = 1; j <= kPlaces; ++j) {
+    RowItem[j] = 0;
+    RowSide[j] = 1;
+    RowValue[j] = kind == RowKind::ValueRow ? 0.0 : 100.0;
+  }
+  for (Examined = 1; Examined <= kLongOddsSlots; ++Examined) {
+    const LongOddsItem& item = LongOddsList[Examined];
+    if (item.homeTeam > 0 && item.hasResult == 0) Consider(item, 1);
+    if (item.awayTeam > 0 && item.hasResult == 0) Consider(item, 0);
+  }
+
+  ListRow();
+
+  // The product of the backed odds in place order; with no place filled
+  // there is no row and no product is shown.
+  bool any = false;
+  double product = 0.0;
+  for (int16_t j = 1; j <= UsedPlaces(); ++j) {
+    if (RowItem[j] == 0) continue;
+    const double odds = Real6ToDouble(BackedOdds(LongOddsList[RowItem[j]], RowSide[j]));
+    product = any ? product * odds : odds;
+    any = true;
+  }
+  if (any) {
+    RealToText(product, 1.0);
+    SetColors(0, 15);
+    WriteAt(50, static_cast<int16_t>(UsedPlaces() + 9), RealText);
+  }
+  WaitForKey();
+}

@@ -1,0 +1,692 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fixtures/fixturelist.h"
+#include "harness.h"
+#include "longodds/item.h"
+#include "longodds/itementry.h"
+#include "longodds/listscreen.h"
+#include "longodds/real6.h"
+#include "screen/draw.h"
+
+using test::Attr;
+using test::Colors;
+using test::Text;
+
+namespace {
+
+constexpr uint8_t kField = Colors(13, 15);
+constexpr uint8_t kNormal = Colors(0, 15);
+constexpr uint8_t kHeading = Colors(0, 11);
+
+Real6 R(double v) { return DoubleToReal6(v); }
+
+// Every screen the program presented (before each key read and each wait),
+// while the keys still come from the fixture's scripted console.
+class RecordingConsole : public Console {
+ public:
+  explicit RecordingConsole(ScriptedConsole& keys) : keys_(keys) {}
+  KeyEvent ReadKey() override { return keys_.ReadKey(); }
+  void Present(const ScreenBuffer& s) override {
+    presented.push_back(s);
+    keys_.Present(s);
+  }
+  void Wait(int ms) override {
+    atWait.push_back(presented.back());
+    keys_.Wait(ms);
+  }
+  std::vector<ScreenBuffer> presented;
+  std::vector<ScreenBuffer> atWait;
+
+ private:
+  ScriptedConsole& keys_;
+};
+
+std::string TextOf(const ScreenBuffer& s, int x1, int x2, int y) {
+  std::string cp;
+  for (int x = x1; x <= x2; ++x) cp += static_cast<char>(s.at(x, y).ch);
+  return ToUtf8(cp);
+}
+
+// EstimatePair replaced: it notes its arguments and the league in memory
+// and leaves known estimates.
+struct EstimateSpy {
+  static inline int calls = 0;
+  static inline int16_t home = 0, away = 0, loaded = 0;
+  static ServiceTable Table() {
+    ServiceTable t = svc::Table();
+    calls = 0;
+    home = away = loaded = 0;
+    t.EstimatePair = [](int16_t h, int16_t a) {
+      ++calls;
+      home = h;
+      away = a;
+      loaded = LoadedLeague;
+      EstimateHome = DoubleToReal6(2.5);
+      EstimateDraw = DoubleToReal6(3.0);
+      EstimateAway = DoubleToReal6(4.0);
+    };
+    return t;
+  }
+};
+
+class ItemEntryTest : public test::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    spy_ = EstimateSpy::Table();
+    AttachServices(&spy_);
+    SetConsole(&rec);
+    On(1);
+    svc::OfferDates = 1;
+    LastAddedDate = "05.03.27";  // the date the entry offers
+    // League 2: two games on 05.03.27, one on 06.03.27. League 4: one.
+    StoreLeague(2, {"Alfa", "Beeta", "Gamma"}, {{"05.03.27", 1, 2, 0}, {"05.03.27", 3, 1, 0}, {"06.03.27", 2, 3, 0}});
+    StoreLeague(4, {"Delta", "Eeta"}, {{"05.03.27", 2, 1, 0}});
+    BetLeagueFlags[10 + 2 - 1] = 1;
+    BetLeagueFlags[10 + 4 - 1] = 1;
+    // League 1 in memory.
+    CurrentLeague = 1;
+    LoadedLeague = 1;
+    NameTeams({"Ykkönen"});
+  }
+
+  void StoreLeague(int league, std::initializer_list<const char*> names, std::initializer_list<MatchRecord> games) {
+    LeagueData d = EmptyLeague();
+    for (const char* n : names) d.teams[++d.teamCount].name = Cp437(n);
+    int16_t p = 0;
+    for (const MatchRecord& g : games) d.fixtures[++p] = g;
+    WriteLeagueFile(league, d);
+  }
+
+  // Puts the list cursor on item k.
+  void On(int k) {
+    TopItem = k > 20 ? 21 : 1;
+    CursorRow = static_cast<int16_t>(k - TopItem + 3);
+  }
+
+  template <class F>
+  int Run(F f) {
+    return RunUntilKeysEnd(f);
+  }
+
+  static LongOddsItem Typed(const char* home, const char* away) {
+    LongOddsItem it;
+    it.homeName.set(home);
+    it.awayName.set(away);
+    it.homeOdds = R(1.5);
+    it.drawOdds = R(3.5);
+    it.awayOdds = R(6.0);
+    return it;
+  }
+  static LongOddsItem Linked(int16_t league, int16_t home, int16_t away) {
+    LongOddsItem it;
+    it.league = league;
+    it.homeTeam = home;
+    it.awayTeam = away;
+    it.homeOdds = R(1.5);
+    it.homeEstimate = R(1.7);
+    it.drawEstimate = R(3.1);
+    it.awayEstimate = R(5.2);
+    return it;
+  }
+
+  ServiceTable spy_{};
+  RecordingConsole rec{keys};
+};
+
+// ---- ItemCommandMenu ----------------------------------------------------
+
+TEST_F(ItemEntryTest, MenuShowsItsFiveLinesAndIgnoresOtherKeys) {
+  On(5);
+  LongOddsList[5] = Typed("Koti", "Vieras");
+  const LongOddsItem before = LongOddsList[5];
+  Key('x');
+  Key('5');
+  Key('0');
+  Ext(scan::Down);  // its scan code 80 is no "1".."4" either
+  Ext(49);          // scan code of the same value as "1": passed over whole
+  Key(27);
+  EXPECT_EQ(Run(ItemCommandMenu), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(LongOddsList[5], before);
+  EXPECT_EQ(Text(32, 49, 10), " < 1 > Lisää kohde");
+  EXPECT_EQ(Text(32, 51, 11), " < 2 > Lisää kerroin");
+  EXPECT_EQ(Text(32, 49, 12), " < 3 > Lisää tulos");
+  EXPECT_EQ(Text(32, 50, 13), " < 4 > Poista kohde");
+  EXPECT_EQ(Text(32, 54, 14), " < Esc > Palaa listalle");
+  EXPECT_EQ(Attr(33, 10), kNormal);
+  EXPECT_EQ(Text(1, 1, 1), "┌");
+  EXPECT_EQ(Text(80, 80, 24), "┘");
+}
+
+TEST_F(ItemEntryTest, MenuKeysStartTheirCommands) {
+  struct Case {
+    char key;
+    const char* row;  // text expected on the screen presented at the first read after the menu's
+    int y;
+    int x;
+  };
+  const Case cases[] = {
+      {'1', "Pitkävetokohteen 1 päivämäärä (PP.KK.VV)?", 3, 20},
+      {'2', "Ei kohdetta lisätty.", 12, 30},
+      {'3', "Ei kohdetta lisätty.", 12, 30},
+  };
+  for (const Case& c : cases) {
+    rec.presented.clear();
+    Key(static_cast<uint8_t>(c.key));
+    Key(27);  // ends the date entry, or answers the notice
+    EXPECT_EQ(Run(ItemCommandMenu), -2) << c.key;
+    EXPECT_EQ(keys.Remaining(), 0u) << c.key;
+    ASSERT_GE(rec.presented.size(), 2u);
+    const std::string want = c.row;
+    EXPECT_EQ(TextOf(rec.presented[1], c.x, c.x + static_cast<int>(Cp437(want).size()) - 1, c.y), want) << c.key;
+    EXPECT_EQ(LongOddsList[1], LongOddsItem{}) << c.key;
+  }
+  LongOddsList[1] = Typed("A", "B");
+  Key('4');
+  EXPECT_EQ(Run(ItemCommandMenu), -2);
+  EXPECT_EQ(LongOddsList[1].homeName.text(), "");
+  EXPECT_EQ(LongOddsList[1].homeOdds, Real6{});
+}
+
+// ---- RemoveItem ---------------------------------------------------------
+
+TEST_F(ItemEntryTest, RemoveEmptiesOnlyTheSlotUnderTheCursorAndNeverAsks) {
+  LongOddsList[20] = Typed("Koti", "Vieras");
+  LongOddsList[21] = Linked(2, 1, 2);
+  LongOddsList[21].hasResult = 1;
+  LongOddsList[21].homeGoals = 3;
+  LongOddsList[22] = Typed("X", "Y");
+  const LongOddsItem left = LongOddsList[20], right = LongOddsList[22];
+  On(21);
+  Key('e');
+  ScreenBuffer shown = Screen;
+  EXPECT_EQ(Run(RemoveItem), -2);
+  EXPECT_EQ(keys.Remaining(), 1u);  // no question
+  EXPECT_EQ(LongOddsList[21], LongOddsItem{});
+  EXPECT_EQ(LongOddsList[20], left);
+  EXPECT_EQ(LongOddsList[22], right);
+  EXPECT_TRUE(Screen.cells == shown.cells);
+
+  // An empty slot: nothing to see, nothing asked.
+  On(30);
+  EXPECT_EQ(Run(RemoveItem), -2);
+  EXPECT_EQ(keys.Remaining(), 1u);
+  EXPECT_EQ(LongOddsList[30], LongOddsItem{});
+  EXPECT_TRUE(Screen.cells == shown.cells);
+}
+
+// ---- AddOdds and AddResult on a slot with no item -----------------------
+
+TEST_F(ItemEntryTest, OddsAndResultOnASlotWithoutItemSayNoItem) {
+  LongOddsItem awayOnly;  // only the away name: not an item
+  awayOnly.awayName.set("Vieras");
+  awayOnly.league = 3;
+  for (void (*command)() : {&AddOdds, &AddResult}) {
+    for (const LongOddsItem& slot : {LongOddsItem{}, awayOnly}) {
+      LongOddsList[7] = slot;
+      On(7);
+      Ext(scan::F1);  // any key, an extended one taken whole
+      Key('x');
+      EXPECT_EQ(Run(command), -2);
+      EXPECT_EQ(keys.Remaining(), 1u);
+      EXPECT_EQ(Text(30, 49, 12), "Ei kohdetta lisätty.");
+      EXPECT_EQ(Text(33, 50, 5), std::string(18, ' '));
+      EXPECT_EQ(LongOddsList[7], slot);
+      keys = ScriptedConsole{};
+    }
+  }
+}
+
+// ---- AddOdds and EnterOdds -----------------------------------------------
+
+TEST_F(ItemEntryTest, AddOddsOnATypedItemAsksAllThreeAtColumn56) {
+  On(7);
+  LongOddsList[7] = Typed("Koti", "Vieras");
+  LongOddsList[7].hasResult = 1;
+  Keys("1.85");
+  Key(13);
+  Keys("3,4");
+  Key(13);
+  Key(13);
+  EXPECT_EQ(Run(AddOdds), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  const LongOddsItem& it = LongOddsList[7];
+  EXPECT_EQ(it.homeOdds.bytes, (std::array<uint8_t, 6>{0x81, 0xCD, 0xCC, 0xCC, 0xCC, 0x6C}));
+  EXPECT_EQ(it.drawOdds, R(3.4));
+  EXPECT_EQ(it.awayOdds, Real6{});
+  EXPECT_EQ(it.hasResult, 1);  // odds only
+  EXPECT_EQ(Text(33, 48, 5), "Pitkävetokohde 7");
+  EXPECT_EQ(Text(33, 43, 7), "Koti-Vieras");
+  EXPECT_EQ(Text(31, 52, 9), "Kotijoukkueen kerroin?");
+  EXPECT_EQ(Text(31, 48, 10), "Tasapelin kerroin?");
+  EXPECT_EQ(Text(31, 54, 11), "Vierasjoukkueen kerroin?");
+  EXPECT_EQ(Text(56, 61, 9), "1.85  ");
+  EXPECT_EQ(Text(56, 61, 10), "3.4   ");
+  for (int x = 56; x <= 61; ++x) EXPECT_EQ(Attr(x, 11), kField) << x;
+  EXPECT_EQ(Attr(55, 9), kNormal);
+  EXPECT_EQ(Attr(62, 9), kNormal);
+  EXPECT_EQ(Attr(31, 10), kNormal);  // the next prompt is not in the field's colours
+}
+
+TEST_F(ItemEntryTest, AddOddsOnALinkedItemShowsItsLeaguesNames) {
+  On(2);
+  LongOddsList[2] = Linked(4, 2, 1);
+  Key(13);
+  Key(13);
+  Key(13);
+  EXPECT_EQ(Run(AddOdds), -2);
+  EXPECT_EQ(Text(33, 42, 7), "Eeta-Delta");
+  EXPECT_EQ(CurrentLeague, 4);
+  EXPECT_EQ(LoadedLeague, 4);
+  EXPECT_EQ(FullLeagueLoad, 1);
+  // Nothing typed: every odds field is "not typed" again, estimates stay.
+  EXPECT_EQ(LongOddsList[2].homeOdds, Real6{});
+  EXPECT_EQ(LongOddsList[2].homeEstimate, R(1.7));
+}
+
+TEST_F(ItemEntryTest, EnterOddsPromptsAtXMinus2AndReadsAtXPlus23) {
+  On(9);
+  LongOddsList[9] = Typed("A", "B");
+  Key(27);  // Esc stores 0 like an empty field; the other two are still asked
+  Keys("12.5");
+  Key(13);
+  Keys("7");
+  Key(13);
+  SetColors(0, 15);
+  ClearScreen();
+  EXPECT_EQ(Run([] { EnterOdds(10, 15); }), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(LongOddsList[9].homeOdds, Real6{});
+  EXPECT_EQ(LongOddsList[9].drawOdds, R(12.5));
+  EXPECT_EQ(LongOddsList[9].awayOdds, R(7.0));
+  EXPECT_EQ(Text(8, 29, 15), "Kotijoukkueen kerroin?");
+  EXPECT_EQ(Text(7, 7, 15), " ");
+  EXPECT_EQ(Text(8, 25, 16), "Tasapelin kerroin?");
+  EXPECT_EQ(Text(8, 31, 17), "Vierasjoukkueen kerroin?");
+  EXPECT_EQ(Text(33, 38, 16), "12.5  ");
+  EXPECT_EQ(Attr(32, 16), kNormal);
+  EXPECT_EQ(Attr(33, 16), kField);
+  EXPECT_EQ(Attr(38, 16), kField);
+  EXPECT_EQ(Attr(39, 16), kNormal);
+  EXPECT_EQ(keys.WaitedMs(), 30 * 32 * 3);
+}
+
+// ---- TypeOut ------------------------------------------------------------
+
+TEST_F(ItemEntryTest, TypeOutPlacesOneCharacterPerWaitWithABlankAhead) {
+  SetColors(2, 14);
+  MoveCursor(1, 5);
+  PutText(std::string(80, 'x'));
+  SetColors(1, 10);
+  const uint8_t attr = Screen.attr;
+  TypeOut(10, 5, "abc");
+  ASSERT_EQ(rec.atWait.size(), 3u);
+  EXPECT_EQ(keys.WaitedMs(), 90);
+  // Before each wait: what the steps so far have written.
+  EXPECT_EQ(TextOf(rec.atWait[0], 6, 14, 5), "xxxxxxxxx");
+  EXPECT_EQ(TextOf(rec.atWait[1], 6, 14, 5), "xxax xxxx");
+  EXPECT_EQ(TextOf(rec.atWait[2], 6, 14, 5), "xxab  xxx");
+  EXPECT_EQ(Text(6, 14, 5), "xxabc  xx");
+  EXPECT_EQ(Attr(8, 5), attr);   // written in the colours current at the call
+  EXPECT_EQ(Attr(12, 5), attr);
+  EXPECT_EQ(Attr(13, 5), Colors(2, 14));
+  EXPECT_EQ(Screen.attr, attr);
+
+  // An empty text writes nothing and does not wait.
+  ScreenBuffer before = Screen;
+  TypeOut(30, 5, "");
+  EXPECT_TRUE(Screen.cells == before.cells);
+  EXPECT_EQ(keys.WaitedMs(), 90);
+}
+
+// ---- AddResult ----------------------------------------------------------
+
+TEST_F(ItemEntryTest, AddResultGoalsBoundsAndEsc) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // 27 Esc, 13 Enter, else the character
+    int16_t homeGoals, awayGoals;
+    uint8_t hasResult;
+  };
+  // The item held 5-6 with hasResult 0 before.
+  const Case cases[] = {
+      {"plain", {'2', 13, '3', 13}, 2, 3, 1},
+      {"13 and 0 are the bounds", {'1', '4', 13, '1', '3', 13, '0', 13}, 13, 0, 1},
+      {"Esc at the first keeps everything", {'4', 27}, 5, 6, 0},
+      {"Esc at the second keeps the first", {'4', 13, '1', 27}, 4, 6, 0},
+  };
+  for (const Case& c : cases) {
+    On(3);
+    LongOddsList[3] = Typed("Koti", "Vieras");  // typed items take results as well
+    LongOddsList[3].homeGoals = 5;
+    LongOddsList[3].awayGoals = 6;
+    for (int k : c.keys) Key(static_cast<uint8_t>(k));
+    EXPECT_EQ(Run(AddResult), -2) << c.name;
+    EXPECT_EQ(keys.Remaining(), 0u) << c.name;
+    EXPECT_EQ(LongOddsList[3].homeGoals, c.homeGoals) << c.name;
+    EXPECT_EQ(LongOddsList[3].awayGoals, c.awayGoals) << c.name;
+    EXPECT_EQ(LongOddsList[3].hasResult, c.hasResult) << c.name;
+    EXPECT_EQ(Text(33, 50, 9).substr(0, 14), "Kohteen tulos?") << c.name;
+    EXPECT_EQ(Text(50, 50, 9), "-") << c.name;
+    EXPECT_EQ(LongOddsList[3].homeOdds, R(1.5)) << c.name;
+  }
+  // The goals are typed in front of and behind the dash.
+  On(3);
+  Keys("12");
+  Key(13);
+  Keys("11");
+  Key(13);
+  EXPECT_EQ(Run(AddResult), -2);
+  EXPECT_EQ(Text(48, 52, 9), "12-11");
+}
+
+// ---- AddItem ------------------------------------------------------------
+
+TEST_F(ItemEntryTest, EscAtTheDateLeavesTheSlotAsItWas) {
+  On(3);
+  LongOddsList[3] = Linked(2, 1, 2);
+  LongOddsList[3].hasResult = 1;
+  const LongOddsItem before = LongOddsList[3];
+  // Esc at the offered date; Esc while typing one.
+  for (std::vector<int> ks : {std::vector<int>{27}, std::vector<int>{'0', '5', 27}}) {
+    rec.presented.clear();
+    for (int k : ks) Key(static_cast<uint8_t>(k));
+    EXPECT_EQ(Run(AddItem), -2);
+    EXPECT_EQ(keys.Remaining(), 0u);
+    EXPECT_EQ(LongOddsList[3], before);
+    EXPECT_EQ(EstimateSpy::calls, 0);
+    const ScreenBuffer& first = rec.presented.front();
+    EXPECT_EQ(TextOf(first, 20, 60, 3), "Pitkävetokohteen 3 päivämäärä (PP.KK.VV)?");
+    EXPECT_EQ(TextOf(first, 36, 43, 4), "05.03.27");  // the offer, in the field
+    EXPECT_EQ(first.at(36, 4).attr, kField);
+    EXPECT_EQ(first.at(43, 4).attr, kField);
+    EXPECT_EQ(Text(40, 40, 21), " ");  // no choice list was drawn
+  }
+}
+
+TEST_F(ItemEntryTest, EscAtTheChoiceListLeavesTheSlotAsItWas) {
+  On(3);
+  LongOddsList[3] = Typed("Koti", "Vieras");
+  LongOddsList[3].hasResult = 1;
+  const LongOddsItem before = LongOddsList[3];
+  Key('k');
+  Ext(scan::Down);
+  Key(27);
+  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(LongOddsList[3], before);
+  EXPECT_EQ(LongOddsDate, "05.03.27");
+  EXPECT_EQ(Text(5, 20, 4), "Pitkävetokohde 3");
+  EXPECT_EQ(Text(40, 40, 4), "┌");
+  EXPECT_EQ(Attr(40, 4), kHeading);
+  EXPECT_EQ(Text(70, 70, 21), "┘");
+}
+
+TEST_F(ItemEntryTest, LinkingReplacesAResultedTypedItemAndKeepsItsGoals) {
+  On(3);
+  LongOddsItem old = Typed("Koti", "Vieras");
+  old.league = 7;
+  old.hasResult = 1;
+  old.homeGoals = 4;
+  old.awayGoals = 2;
+  LongOddsList[3] = old;
+  Key('k');          // the offered 05.03.27
+  Key('x');          // ignored
+  Ext(scan::F1);     // ignored
+  Ext(scan::Down);   // Gamma-Alfa
+  Ext(scan::Down);   // Eeta-Delta (league 4)
+  Key(13);
+  Key('E');          // capitals do not answer
+  Key('e');
+  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  const LongOddsItem& it = LongOddsList[3];
+  EXPECT_EQ(it.league, 4);
+  EXPECT_EQ(it.homeTeam, 2);
+  EXPECT_EQ(it.awayTeam, 1);
+  EXPECT_EQ(it.homeName.length, 0);
+  EXPECT_EQ(it.awayName.length, 0);
+  EXPECT_EQ(EstimateSpy::calls, 1);
+  EXPECT_EQ(EstimateSpy::home, 2);
+  EXPECT_EQ(EstimateSpy::away, 1);
+  EXPECT_EQ(EstimateSpy::loaded, 4);  // estimated in the fixture's own league
+  EXPECT_EQ(it.homeEstimate, R(2.5));
+  EXPECT_EQ(it.drawEstimate, R(3.0));
+  EXPECT_EQ(it.awayEstimate, R(4.0));
+  EXPECT_EQ(it.homeOdds, Real6{});  // "e": no odds
+  EXPECT_EQ(it.drawOdds, Real6{});
+  EXPECT_EQ(it.awayOdds, Real6{});
+  EXPECT_EQ(it.hasResult, 0);
+  EXPECT_EQ(it.homeGoals, 4);  // stored, not shown
+  EXPECT_EQ(it.awayGoals, 2);
+  EXPECT_EQ(CurrentLeague, 4);
+  EXPECT_EQ(LoadedLeague, 4);
+  EXPECT_EQ(Text(5, 14, 6), "Eeta-Delta");
+  EXPECT_EQ(Attr(5, 6), kHeading);
+  EXPECT_EQ(Text(5, 37, 8), "Haluatko syöttää kertoimet (k/e)?");
+  EXPECT_EQ(Text(38, 39, 8), "  ");
+}
+
+TEST_F(ItemEntryTest, LinkingToAGameOfTheLeagueInMemoryUsesMemory) {
+  // League 4 in memory with a game that is not stored yet.
+  CurrentLeague = 4;
+  LoadLeague();
+  FixtureList[2] = {"05.03.27", 1, 2, 0};
+  On(40);
+  Key('k');
+  Ext(scan::Down);
+  Ext(scan::Down);
+  Ext(scan::Down);  // league 4 place 2: Delta-Eeta
+  Key(13);
+  Key('e');
+  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(LongOddsList[40].league, 4);
+  EXPECT_EQ(LongOddsList[40].homeTeam, 1);
+  EXPECT_EQ(LongOddsList[40].awayTeam, 2);
+  EXPECT_EQ(Text(5, 14, 6), "Delta-Eeta");
+  EXPECT_EQ(FixtureList[2].homeTeam, 1);  // not reloaded over
+}
+
+TEST_F(ItemEntryTest, TypingNamesClearsTeamsAndEstimatesAndKeepsTheLeague) {
+  On(12);
+  LongOddsItem old = Linked(2, 1, 2);
+  old.hasResult = 1;
+  old.homeGoals = 3;
+  old.awayGoals = 1;
+  old.drawOdds = R(3.3);
+  LongOddsList[12] = old;
+  Keys("070327");  // a date with no games: only the typing line
+  Key(13);
+  Key(13);
+  Keys("Xy");
+  Key(27);  // the whole line so far goes
+  Keys("Abcdefghijklmnop");
+  Key(13);
+  Keys("Vierax");
+  Key(8);
+  Keys("s");
+  Key(13);
+  Key('e');
+  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  const LongOddsItem& it = LongOddsList[12];
+  EXPECT_EQ(it.homeName.text(), "Abcdefghijkl");
+  EXPECT_EQ(it.awayName.text(), "Vieras");
+  EXPECT_EQ(it.homeTeam, 0);
+  EXPECT_EQ(it.awayTeam, 0);
+  EXPECT_EQ(it.league, 2);
+  EXPECT_EQ(it.homeEstimate, Real6{});
+  EXPECT_EQ(it.drawEstimate, Real6{});
+  EXPECT_EQ(it.awayEstimate, Real6{});
+  EXPECT_EQ(it.drawOdds, Real6{});
+  EXPECT_EQ(it.hasResult, 0);
+  EXPECT_EQ(it.homeGoals, 3);
+  EXPECT_EQ(EstimateSpy::calls, 0);
+  EXPECT_EQ(LongOddsDate, "07.03.27");
+  EXPECT_EQ(Text(5, 23, 6), "Abcdefghijkl-Vieras");
+  EXPECT_EQ(Attr(5, 6), kNormal);
+  EXPECT_EQ(Text(40, 79, 22), std::string(40, ' '));
+  EXPECT_EQ(Text(40, 79, 23), std::string(40, ' '));
+  EXPECT_EQ(Text(80, 80, 22), "│");
+
+  // The echo, as the screen stood at each Enter of the names.
+  std::vector<std::string> atHomeEnter, atAwayEnter;
+  for (const ScreenBuffer& s : rec.presented) {
+    atHomeEnter.push_back(TextOf(s, 40, 79, 22));
+    atAwayEnter.push_back(TextOf(s, 40, 79, 23));
+  }
+  auto pad = [](std::string s) {
+    s.resize(40, ' ');
+    return s;
+  };
+  const std::string homeRow = pad("Kotijoukkueen nimi? Abcdefghijklmnop");
+  const std::string awayRow = pad("Vierasjoukkueen nimi? Vieras");
+  EXPECT_NE(std::find(atHomeEnter.begin(), atHomeEnter.end(), homeRow), atHomeEnter.end());
+  EXPECT_NE(std::find(atAwayEnter.begin(), atAwayEnter.end(), awayRow), atAwayEnter.end());
+  // After the Esc, before "A": nothing left of "Xy".
+  const std::string afterEsc = pad("Kotijoukkueen nimi? ");
+  int escScreens = 0;
+  for (size_t i = 0; i + 1 < rec.presented.size(); ++i)
+    if (atHomeEnter[i] == pad("Kotijoukkueen nimi? Xy") && atHomeEnter[i + 1] == afterEsc) ++escScreens;
+  EXPECT_EQ(escScreens, 1);
+}
+
+TEST_F(ItemEntryTest, ANameStopsAtColumn79AndIsStoredAsTwelve) {
+  On(1);
+  Keys("070327");
+  Key(13);
+  Key(13);
+  Keys("Kotikotikotikotikotikoti");  // 24 characters: 20 fit after the prompt
+  Key(13);
+  Key(13);  // an empty away name
+  Key('e');
+  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(LongOddsList[1].homeName.text(), "Kotikotikoti");
+  EXPECT_EQ(LongOddsList[1].awayName.text(), "");
+  EXPECT_EQ(Text(5, 17, 6), "Kotikotikoti-");
+  bool sawFull = false;
+  for (const ScreenBuffer& s : rec.presented) {
+    if (TextOf(s, 60, 80, 22) == "Kotikotikotikotikoti│") sawFull = true;
+    // The echo never runs into the frame or onto the next row.
+    EXPECT_EQ(s.at(80, 22).ch, box::Vertical);
+    EXPECT_EQ(s.at(1, 23).ch, box::Vertical);
+  }
+  EXPECT_TRUE(sawFull);
+}
+
+TEST_F(ItemEntryTest, AnsweringYesAsksTheOddsAtColumn30) {
+  On(4);
+  Key('k');
+  Key(13);  // Alfa-Beeta
+  Key('k');
+  Keys("2.5");
+  Key(13);
+  Key(13);
+  Keys("10");
+  Key(13);
+  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  const LongOddsItem& it = LongOddsList[4];
+  EXPECT_EQ(it.league, 2);
+  EXPECT_EQ(it.homeTeam, 1);
+  EXPECT_EQ(it.awayTeam, 2);
+  EXPECT_EQ(it.homeOdds, R(2.5));
+  EXPECT_EQ(it.drawOdds, Real6{});
+  EXPECT_EQ(it.awayOdds, R(10.0));
+  EXPECT_EQ(Text(5, 26, 10), "Kotijoukkueen kerroin?");
+  EXPECT_EQ(Text(5, 22, 11), "Tasapelin kerroin?");
+  EXPECT_EQ(Text(5, 28, 12), "Vierasjoukkueen kerroin?");
+  EXPECT_EQ(Text(30, 35, 10), "2.5   ");
+  EXPECT_EQ(Attr(30, 12), kField);
+  EXPECT_EQ(Attr(29, 12), kNormal);
+  EXPECT_EQ(Text(5, 14, 6), "Alfa-Beeta");
+}
+
+TEST_F(ItemEntryTest, FromTheListScreenToTheStoredFile) {
+  Ext(scan::Right);  // into the list: item 1
+  Ext(scan::Down);   // item 2
+  Key(13);
+  Key('1');
+  Key('k');  // 05.03.27
+  Key(13);   // Alfa-Beeta
+  Key('k');
+  Keys("1.9");
+  Key(13);
+  Keys("3,2");
+  Key(13);
+  Keys("4");
+  Key(13);
+  Key(27);  // leaves the list and writes the file
+  EXPECT_EQ(Run(LongOddsScreen), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  const ScreenBuffer& list = rec.presented.back();
+  EXPECT_EQ(TextOf(list, 8, 21, 4), " 2. Alfa-Beeta");
+  EXPECT_EQ(TextOf(list, 38, 47, 4), " 1.90/2.50");
+  const std::vector<uint8_t> file = test::ReadBytes(kLongOddsFile);
+  ASSERT_EQ(file.size(), static_cast<size_t>(kLongOddsFileSize));
+  const LongOddsItem stored = DecodeItem(file.data() + kLongOddsItemSize);
+  EXPECT_EQ(stored, LongOddsList[2]);
+  EXPECT_EQ(stored.league, 2);
+  EXPECT_EQ(stored.homeTeam, 1);
+  EXPECT_EQ(stored.awayTeam, 2);
+  EXPECT_EQ(stored.homeOdds, R(1.9));
+  EXPECT_EQ(stored.drawOdds, R(3.2));
+  EXPECT_EQ(stored.awayOdds, R(4.0));
+  EXPECT_EQ(stored.homeEstimate, R(2.5));
+  EXPECT_EQ(DecodeItem(file.data()), LongOddsItem{});
+  EXPECT_EQ(CurrentLeague, 1);  // the league of entry again
+}
+
+// ---- ReadOddsAt ---------------------------------------------------------
+
+TEST_F(ItemEntryTest, ReadOddsAtKeySequences) {
+  struct Case {
+    std::vector<int> keys;  // -1 an extended key (Up)
+    double value;           // 0: "not typed"
+    const char* field;
+  };
+  const Case cases[] = {
+      {{'1', '.', '8', '5', 13}, 1.85, "1.85  "},
+      {{'1', ',', '8', '5', 13}, 1.85, "1.85  "},
+      {{13}, 0, "      "},
+      {{'0', 13}, 0, "0     "},
+      {{'0', '.', '0', '0', 13}, 0, "0.00  "},
+      {{'.', 13}, 0, ".     "},
+      {{'1', 13}, 1.0, "1     "},
+      {{'9', '9', '9', '.', '9', '9', 13}, 999.99, "999.99"},
+      {{'9', '9', '9', '9', 13}, 999, "999   "},      // a fourth whole digit is not taken
+      {{'1', '.', '2', '3', '4', 13}, 1.23, "1.23  "},  // nor a third decimal
+      {{'1', '.', '.', '5', 13}, 1.5, "1.5   "},       // nor a second point
+      {{'1', '2', 8, '5', 13}, 15, "15    "},
+      {{8, 8, '7', 13}, 7, "7     "},
+      {{'x', '2', 'a', ' ', 13}, 2, "2     "},
+      {{-1, '3', 13}, 3, "3     "},                    // Up's scan code 72 is no digit
+      {{'0', '.', '5', 13, '3', 13}, 3, "3     "},      // below 1: the field is emptied
+      {{'.', '9', '9', 13, '5', 13}, 5, "5     "},
+      {{'2', '.', '5', 27}, 0, "2.5   "},               // Esc: not typed
+  };
+  for (const Case& c : cases) {
+    InputReal = R(42.0);
+    SetColors(0, 15);
+    ClearScreen();
+    for (int k : c.keys)
+      if (k < 0)
+        Ext(scan::Up);
+      else
+        Key(static_cast<uint8_t>(k));
+    EXPECT_EQ(Run([] { ReadOddsAt(20, 6); }), -2) << c.field;
+    EXPECT_EQ(keys.Remaining(), 0u) << c.field;
+    EXPECT_EQ(InputReal, c.value == 0 ? Real6{} : R(c.value)) << c.field;
+    EXPECT_EQ(Text(20, 25, 6), c.field);
+    for (int x = 20; x <= 25; ++x) EXPECT_EQ(Attr(x, 6), kField) << x;
+    EXPECT_EQ(Attr(26, 6), kNormal);
+    EXPECT_EQ(Screen.attr, kNormal);  // the caller's colours again
+  }
+}
+
+}  // namespace
