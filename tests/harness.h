@@ -59,6 +59,30 @@ inline void Game(int16_t t, int k, const char* date, int16_t h, int16_t a, int16
   g.awayGoals[k] = ag;
 }
 
+// League `league` stored with these teams and fixtures, nothing else.
+inline void StoreLeague(int league, std::initializer_list<const char*> names,
+                        std::initializer_list<MatchRecord> games = {}) {
+  LeagueData d = EmptyLeague();
+  for (const char* n : names) d.teams[++d.teamCount].name = Cp437(n);
+  int16_t p = 0;
+  for (const MatchRecord& g : games) d.fixtures[++p] = g;
+  WriteLeagueFile(league, d);
+}
+
+// The linked services with LoadLeague noting the league of every call.
+struct LoadCounter {
+  static inline std::vector<int16_t> loads;
+  static ServiceTable Table() {
+    ServiceTable t = svc::Table();
+    loads.clear();
+    t.LoadLeague = [] {
+      loads.push_back(CurrentLeague);
+      svc::LoadLeague();
+    };
+    return t;
+  }
+};
+
 // Runs body in a child process: 0 when it returns or waits for a key that
 // never comes, the code of the ProgramEnd it throws, 250 when the child
 // could not drop its rights. As root, file modes stop nothing, so a check

@@ -27,15 +27,15 @@ class ChoiceTest : public test::ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     LongOddsDate = "05.03.27";
-    StoreLeague(2, {"Alfa", "Beeta", "Gamma"},
+    test::StoreLeague(2, {"Alfa", "Beeta", "Gamma"},
                 {{"05.03.27", 1, 2, 0}, {"05.03.27", 3, 1, 1}, {"06.03.27", 2, 3, 0}});
-    StoreLeague(3, {"Kolmas", "Neljäs"}, {{"05.03.27", 1, 2, 0}});
-    StoreLeague(4, {"Delta", "Eeta"}, {{"04.03.27", 1, 2, 0}, {"05.03.27", 2, 1, 0}});
+    test::StoreLeague(3, {"Kolmas", "Neljäs"}, {{"05.03.27", 1, 2, 0}});
+    test::StoreLeague(4, {"Delta", "Eeta"}, {{"04.03.27", 1, 2, 0}, {"05.03.27", 2, 1, 0}});
     BetLeagueFlags[10 + 2 - 1] = 1;
     BetLeagueFlags[10 + 4 - 1] = 1;
     BetLeagueFlags[3 - 1] = 1;       // league 3 is a pools league only
     BetLeagueFlags[10 + 5 - 1] = 2;  // only 1 chooses
-    StoreLeague(5, {"Viides", "Kuudes"}, {{"05.03.27", 1, 2, 0}});
+    test::StoreLeague(5, {"Viides", "Kuudes"}, {{"05.03.27", 1, 2, 0}});
     CurrentLeague = 1;
     LoadedLeague = 1;
     NameTeams({"Muisti"});
@@ -44,14 +44,6 @@ class ChoiceTest : public test::ProgramTest {
       Screen.at(40, y).ch = '|';
       Screen.at(70, y).ch = '|';
     }
-  }
-
-  static void StoreLeague(int league, std::initializer_list<const char*> names, std::vector<MatchRecord> games) {
-    LeagueData d = EmptyLeague();
-    for (const char* n : names) d.teams[++d.teamCount].name = Cp437(n);
-    int16_t p = 0;
-    for (const MatchRecord& g : games) d.fixtures[++p] = g;
-    WriteLeagueFile(league, d);
   }
 
   // The rows 5..20 whose whole line is highlighted.
@@ -230,7 +222,7 @@ TEST_F(ChoiceTest, AtMostThirtyNineGamesAndTheTypingLineLast) {
 }
 
 TEST_F(ChoiceTest, LongNamesAreCutSoThatBothShow) {
-  StoreLeague(2, {"Aaaaaaaaaaaaaaaaaaaa", "Bbbbbbbbbbbbbbbbbbbbbbbb"}, {{"05.03.27", 1, 2, 0}});
+  test::StoreLeague(2, {"Aaaaaaaaaaaaaaaaaaaa", "Bbbbbbbbbbbbbbbbbbbbbbbb"}, {{"05.03.27", 1, 2, 0}});
   BetLeagueFlags[10 + 4 - 1] = 0;
   ListCursorShow();
   EXPECT_EQ(Line(5), "Aaaaaaaaaaaaaa-Bbbbbbbbbbbbbb");

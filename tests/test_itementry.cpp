@@ -82,22 +82,14 @@ class ItemEntryTest : public test::ProgramTest {
     svc::OfferDates = 1;
     LastAddedDate = "05.03.27";  // the date the entry offers
     // League 2: two games on 05.03.27, one on 06.03.27. League 4: one.
-    StoreLeague(2, {"Alfa", "Beeta", "Gamma"}, {{"05.03.27", 1, 2, 0}, {"05.03.27", 3, 1, 0}, {"06.03.27", 2, 3, 0}});
-    StoreLeague(4, {"Delta", "Eeta"}, {{"05.03.27", 2, 1, 0}});
+    test::StoreLeague(2, {"Alfa", "Beeta", "Gamma"}, {{"05.03.27", 1, 2, 0}, {"05.03.27", 3, 1, 0}, {"06.03.27", 2, 3, 0}});
+    test::StoreLeague(4, {"Delta", "Eeta"}, {{"05.03.27", 2, 1, 0}});
     BetLeagueFlags[10 + 2 - 1] = 1;
     BetLeagueFlags[10 + 4 - 1] = 1;
     // League 1 in memory.
     CurrentLeague = 1;
     LoadedLeague = 1;
     NameTeams({"Ykkönen"});
-  }
-
-  void StoreLeague(int league, std::initializer_list<const char*> names, std::initializer_list<MatchRecord> games) {
-    LeagueData d = EmptyLeague();
-    for (const char* n : names) d.teams[++d.teamCount].name = Cp437(n);
-    int16_t p = 0;
-    for (const MatchRecord& g : games) d.fixtures[++p] = g;
-    WriteLeagueFile(league, d);
   }
 
   // Puts the list cursor on item k.

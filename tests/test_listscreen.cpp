@@ -55,38 +55,18 @@ std::vector<uint8_t> Encoded() {
   return bytes;
 }
 
-// The linked services, with LoadLeague counting its calls and the league
-// each call loaded.
-struct LoadSpy {
-  static inline std::vector<int16_t> loads;
-  static ServiceTable Table() {
-    ServiceTable t = svc::Table();
-    loads.clear();
-    t.LoadLeague = [] {
-      loads.push_back(CurrentLeague);
-      svc::LoadLeague();
-    };
-    return t;
-  }
-};
-
 class ListScreenTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
     WriteDataFiles();
-    Store(1, {"Alfa", "Beeta", "Gamma"});
-    Store(5, {"Köln", "Mainz", "Bremen"});
+    test::StoreLeague(1, {"Alfa", "Beeta", "Gamma"});
+    test::StoreLeague(5, {"Köln", "Mainz", "Bremen"});
     CurrentLeague = 1;
     FullLeagueLoad = 1;
     LoadLeague();
-    spy_ = LoadSpy::Table();
+    spy_ = test::LoadCounter::Table();
     AttachServices(&spy_);
-  }
-  void Store(int league, std::initializer_list<const char*> names) {
-    LeagueData d = EmptyLeague();
-    for (const char* n : names) d.teams[++d.teamCount].name = Cp437(n);
-    WriteLeagueFile(league, d);
   }
   // Runs the screen until the keys end inside it (-1) or it is left (-2).
   int Screen() {
@@ -363,7 +343,7 @@ TEST_F(ListScreenTest, ResetQuestionAndTheAnswerNo) {
   // with the cursor on R and the question gone.
   CurrentLeague = 1;
   LoadLeague();
-  LoadSpy::loads.clear();
+  test::LoadCounter::loads.clear();
   toReset();
   Key('e');
   EXPECT_EQ(Screen(), -1);
@@ -377,7 +357,7 @@ TEST_F(ListScreenTest, ResetQuestionAndTheAnswerNo) {
   EXPECT_EQ(Text(1, 80, 25), std::string(80, ' '));
   // League 1 for item 3 after the empty slots, league 5 for item 21 on the
   // page change, and league 5 again on the rebuild.
-  EXPECT_EQ(LoadSpy::loads, (std::vector<int16_t>{1, 5, 5}));
+  EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{1, 5, 5}));
 }
 
 TEST_F(ListScreenTest, ResetYesClearsEveryItemAndGoesToTheFirstPage) {
@@ -448,7 +428,7 @@ TEST_F(ListScreenTest, EscWritesTheFileAndRestoresTheLeagueOfEntry) {
   EXPECT_EQ(LoadedLeague, 1);
   EXPECT_EQ(Teams[1].name, "Alfa");
   EXPECT_EQ(TableRedrawNeeded, 1);
-  EXPECT_EQ(LoadSpy::loads, (std::vector<int16_t>{5, 1}));
+  EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{5, 1}));
 }
 
 TEST_F(ListScreenTest, EscWithNothingChangedStillWritesTheFile) {
@@ -456,7 +436,7 @@ TEST_F(ListScreenTest, EscWithNothingChangedStillWritesTheFile) {
   Key(27);
   EXPECT_EQ(Screen(), -2);
   EXPECT_EQ(ReadBytes("pitka.dat"), std::vector<uint8_t>(kLongOddsFileSize, 0));
-  EXPECT_TRUE(LoadSpy::loads.empty());  // league 1 stayed in memory
+  EXPECT_TRUE(test::LoadCounter::loads.empty());  // league 1 stayed in memory
   EXPECT_EQ(CurrentLeague, 1);
 }
 
@@ -486,7 +466,7 @@ TEST_F(ListScreenTest, LoadsOnlyWhenTheLeagueChangesFromRowToRow) {
   EXPECT_EQ(Screen(), -2);
   // Drawing: 5, 5 (after the empty slot), 1, 1 (after the typed item);
   // leaving: league 1 is in memory already.
-  EXPECT_EQ(LoadSpy::loads, (std::vector<int16_t>{5, 5, 1, 1}));
+  EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{5, 5, 1, 1}));
   EXPECT_EQ(Text(8, 25, 3), " 1. Köln-Mainz    ");
   EXPECT_EQ(Text(8, 25, 5), " 3. Bremen-Köln   ");
   EXPECT_EQ(Text(8, 25, 7), " 5. Köln-Bremen   ");
@@ -503,7 +483,7 @@ TEST_F(ListScreenTest, FirstRowComparesWithTheLeagueOfEntry) {
   EXPECT_EQ(Screen(), -2);
   // Item 1 is of the current league: no load; item 2 loads 5; items 3..19
   // are empty, so item 20 loads 5 again; leaving brings league 1 back.
-  EXPECT_EQ(LoadSpy::loads, (std::vector<int16_t>{5, 5, 1}));
+  EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{5, 5, 1}));
   EXPECT_EQ(Text(8, 23, 3), " 1. Beeta-Alfa  ");
   EXPECT_EQ(Text(8, 23, 22), "20. Bremen-Mainz");
 }
@@ -518,7 +498,7 @@ TEST_F(ListScreenTest, PageChangeDrawsTheOtherLeagues) {
   // First page: the empty slot 19 leaves league 0, so item 20 loads league
   // 1 although it is in memory. Second page: drawing begins with league 1,
   // item 21 loads 5 and item 22 shares it.
-  EXPECT_EQ(LoadSpy::loads, (std::vector<int16_t>{1, 5}));
+  EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{1, 5}));
   EXPECT_EQ(Text(8, 25, 3), "21. Köln-Mainz    ");
   EXPECT_EQ(Text(8, 25, 4), "22. Köln-Bremen   ");
   EXPECT_EQ(Attr(8, 3), kCursor);
@@ -540,7 +520,7 @@ TEST_F(ListScreenTest, FromTheMenuAndBackToTheTable) {
   EXPECT_EQ(keys.Remaining(), 0u);
   // Start-up loads league 1; the list borrows league 5 for item 1 and
   // brings league 1 back on Esc.
-  EXPECT_EQ(LoadSpy::loads, (std::vector<int16_t>{1, 5, 1}));
+  EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{1, 5, 1}));
   EXPECT_EQ(CurrentLeague, 1);
   EXPECT_EQ(LoadedLeague, 1);
   EXPECT_EQ(Real6ToDouble(LongOddsList[1].homeOdds), 2.5);

@@ -61,36 +61,18 @@ std::vector<Place> Places() {
   return places;
 }
 
-struct LoadCounter {
-  static inline std::vector<int16_t> loads;
-  static ServiceTable Table() {
-    ServiceTable t = svc::Table();
-    loads.clear();
-    t.LoadLeague = [] {
-      loads.push_back(CurrentLeague);
-      svc::LoadLeague();
-    };
-    return t;
-  }
-};
-
 class RowsTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
     WriteDataFiles();
-    Store(1, {"Alfa", "Beeta", "Gamma", "Delta"});
-    Store(5, {"Köln", "Mainz", "Bremen"});
+    test::StoreLeague(1, {"Alfa", "Beeta", "Gamma", "Delta"});
+    test::StoreLeague(5, {"Köln", "Mainz", "Bremen"});
     CurrentLeague = 1;
     FullLeagueLoad = 1;
     LoadLeague();
-    spy_ = LoadCounter::Table();
+    spy_ = test::LoadCounter::Table();
     AttachServices(&spy_);
-  }
-  void Store(int league, std::initializer_list<const char*> names) {
-    LeagueData d = EmptyLeague();
-    for (const char* n : names) d.teams[++d.teamCount].name = Cp437(n);
-    WriteLeagueFile(league, d);
   }
   // Answers the prompt with the length and the row's closing wait with a
   // key; the row must come back after exactly these keys.
@@ -160,7 +142,7 @@ TEST_F(RowsTest, ValueRowPicksTheLargestShareAndListsInItemOrder) {
   EXPECT_EQ(Text(50, 56, 13), "225.00 ");
   EXPECT_EQ(Attr(50, 13), kWhite);
   // League 1 is in memory; item 4 borrows league 5, item 6 brings 1 back.
-  EXPECT_EQ(LoadCounter::loads, (std::vector<int16_t>{5, 1}));
+  EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{5, 1}));
   EXPECT_EQ(CurrentLeague, 1);
 }
 
@@ -236,7 +218,7 @@ TEST_F(RowsTest, ValueRowWithNoOddsAboveTheirEstimates) {
   EXPECT_EQ(Places(), (std::vector<Place>{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}));
   for (int y = 2; y <= 23; ++y) EXPECT_EQ(Text(2, 79, y), std::string(78, ' ')) << y;
   EXPECT_EQ(Text(1, 1, 1), "┌");
-  EXPECT_TRUE(LoadCounter::loads.empty());
+  EXPECT_TRUE(test::LoadCounter::loads.empty());
 }
 
 TEST_F(RowsTest, TheProductStandsTwoRowsBelowTheLastPossibleLine) {
@@ -280,7 +262,7 @@ TEST_F(RowsTest, LowEstimateRowKeepsTheSixSmallestBelowAHundred) {
   ExpectLine(13, "10.", "Delta", "Alfa", true, " 3.00");
   // 1.25 * 3 * 2 * 1.5 * 2.5 * 4 at (50, 6 + 9).
   EXPECT_EQ(Text(50, 56, 15), "112.50 ");
-  EXPECT_EQ(LoadCounter::loads, (std::vector<int16_t>{5, 1}));
+  EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{5, 1}));
   EXPECT_EQ(CurrentLeague, 1);
 }
 
