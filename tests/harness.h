@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "league/league.h"
+#include "longodds/item.h"
+#include "longodds/real6.h"
 #include "screen/cp437.h"
 #include "screen/scripted.h"
 #include "screen/screen.h"
@@ -57,6 +59,23 @@ inline void Game(int16_t t, int k, const char* date, int16_t h, int16_t a, int16
   g.awayTeam[k] = a;
   g.homeGoals[k] = hg;
   g.awayGoals[k] = ag;
+}
+
+// A long-odds item linked to a fixture: odds and estimates of a home win,
+// a draw and an away win.
+inline LongOddsItem LinkedItem(int16_t league, int16_t home, int16_t away, std::array<double, 3> odds = {0, 0, 0},
+                               std::array<double, 3> estimates = {2, 3, 4}) {
+  LongOddsItem it;
+  it.league = league;
+  it.homeTeam = home;
+  it.awayTeam = away;
+  Real6* o[] = {&it.homeOdds, &it.drawOdds, &it.awayOdds};
+  Real6* e[] = {&it.homeEstimate, &it.drawEstimate, &it.awayEstimate};
+  for (size_t k = 0; k < 3; ++k) {
+    *o[k] = DoubleToReal6(odds[k]);
+    *e[k] = DoubleToReal6(estimates[k]);
+  }
+  return it;
 }
 
 // League `league` stored with these teams and fixtures, nothing else.

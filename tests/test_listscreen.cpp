@@ -18,25 +18,12 @@ using test::Text;
 
 namespace {
 
+using test::LinkedItem;
+
 constexpr uint8_t kWhite = Colors(0, 15);
 constexpr uint8_t kCyan = Colors(0, 11);
 constexpr uint8_t kRed = Colors(0, 12);
 constexpr uint8_t kCursor = Colors(13, 15);
-
-LongOddsItem Linked(int16_t league, int16_t home, int16_t away, std::array<double, 3> odds = {0, 0, 0},
-                    std::array<double, 3> estimates = {2, 3, 4}) {
-  LongOddsItem it;
-  it.league = league;
-  it.homeTeam = home;
-  it.awayTeam = away;
-  it.homeOdds = DoubleToReal6(odds[0]);
-  it.drawOdds = DoubleToReal6(odds[1]);
-  it.awayOdds = DoubleToReal6(odds[2]);
-  it.homeEstimate = DoubleToReal6(estimates[0]);
-  it.drawEstimate = DoubleToReal6(estimates[1]);
-  it.awayEstimate = DoubleToReal6(estimates[2]);
-  return it;
-}
 
 LongOddsItem Typed(const char* home, const char* away, std::array<double, 3> odds = {0, 0, 0}) {
   LongOddsItem it;
@@ -150,7 +137,7 @@ TEST_F(ListScreenTest, EntryDrawsFrameButtonsAndTheFirstPage) {
 }
 
 TEST_F(ListScreenTest, LinkedTypedAndHalfTypedItems) {
-  LongOddsList[1] = Linked(1, 3, 1, {2.5, 3.25, 0}, {2.5, 3.125, 4});
+  LongOddsList[1] = LinkedItem(1, 3, 1, {2.5, 3.25, 0}, {2.5, 3.125, 4});
   LongOddsList[2] = Typed("Kotiväki", "Vieras", {1.85, 0, 12.5});
   LongOddsList[3] = Typed("Yksin", "");
   LongOddsList[4] = Typed("", "Yksin");
@@ -183,7 +170,7 @@ TEST_P(ListColourTest, OddsFarFromTheEstimate) {
   const ColourCase& c = GetParam();
   // The same pair in each block of a linked item, and as home odds of a
   // typed item, whose estimate is 0 and never coloured.
-  LongOddsList[1] = Linked(1, 1, 2, {c.odds, c.odds, c.odds}, {c.estimate, c.estimate, c.estimate});
+  LongOddsList[1] = LinkedItem(1, 1, 2, {c.odds, c.odds, c.odds}, {c.estimate, c.estimate, c.estimate});
   LongOddsList[2] = Typed("A", "B", {c.odds, 0, 0});
   EXPECT_EQ(Screen(), -1);
   for (int col : {38, 48, 58}) {
@@ -214,7 +201,7 @@ class ListResultTest : public ListScreenTest, public ::testing::WithParamInterfa
 
 TEST_P(ListResultTest, AResultReplacesTheBlocks) {
   const ResultCase& c = GetParam();
-  LongOddsItem it = Linked(1, 1, 2, {1.5, 3.75, 6.25}, {1.75, 3.5, 5.5});
+  LongOddsItem it = LinkedItem(1, 1, 2, {1.5, 3.75, 6.25}, {1.75, 3.5, 5.5});
   it.hasResult = 1;
   it.homeGoals = c.homeGoals;
   it.awayGoals = c.awayGoals;
@@ -321,9 +308,9 @@ TEST_F(ListScreenTest, LastItemAndIgnoredKeys) {
 }
 
 TEST_F(ListScreenTest, ResetQuestionAndTheAnswerNo) {
-  LongOddsList[21] = Linked(5, 1, 2, {2, 2, 2});
+  LongOddsList[21] = LinkedItem(5, 1, 2, {2, 2, 2});
   LongOddsList[22] = Typed("Toinen", "Sivu");
-  LongOddsList[3] = Linked(1, 1, 2, {2, 2, 2});
+  LongOddsList[3] = LinkedItem(1, 1, 2, {2, 2, 2});
   const auto before = LongOddsList;
   auto toReset = [this] {
     Side();
@@ -361,7 +348,7 @@ TEST_F(ListScreenTest, ResetQuestionAndTheAnswerNo) {
 }
 
 TEST_F(ListScreenTest, ResetYesClearsEveryItemAndGoesToTheFirstPage) {
-  for (int n = 1; n <= 40; ++n) LongOddsList[n] = Linked(1, 1, 2, {2, 2, 2});
+  for (int n = 1; n <= 40; ++n) LongOddsList[n] = LinkedItem(1, 1, 2, {2, 2, 2});
   LongOddsList[7].homeName.set("Nimi");
   Side();
   Down(20);
@@ -418,7 +405,7 @@ TEST_F(ListScreenTest, EnterOnYWithTooFewItemsRebuilds) {
 }
 
 TEST_F(ListScreenTest, EscWritesTheFileAndRestoresTheLeagueOfEntry) {
-  LongOddsList[1] = Linked(5, 1, 2, {2, 3, 4});
+  LongOddsList[1] = LinkedItem(5, 1, 2, {2, 3, 4});
   LongOddsList[2] = Typed("Kirjoitettu", "Nimi");
   LongOddsList[2].homeName.chars[11] = 'Z';  // a stray byte past the name is kept
   Key(27);
@@ -441,7 +428,7 @@ TEST_F(ListScreenTest, EscWithNothingChangedStillWritesTheFile) {
 }
 
 TEST_F(ListScreenTest, LeavingFromTheListAndThroughExtendedEsc) {
-  LongOddsList[1] = Linked(5, 2, 3);
+  LongOddsList[1] = LinkedItem(5, 2, 3);
   Side();
   Down();
   Ext(27);  // an extended code 27 counts as Esc
@@ -452,16 +439,16 @@ TEST_F(ListScreenTest, LeavingFromTheListAndThroughExtendedEsc) {
 }
 
 TEST_F(ListScreenTest, LoadsOnlyWhenTheLeagueChangesFromRowToRow) {
-  LongOddsList[1] = Linked(5, 1, 2);
-  LongOddsList[2] = Linked(5, 2, 3);
-  LongOddsList[3] = Linked(5, 3, 1);
+  LongOddsList[1] = LinkedItem(5, 1, 2);
+  LongOddsList[2] = LinkedItem(5, 2, 3);
+  LongOddsList[3] = LinkedItem(5, 3, 1);
   // an empty slot 4: its league 0 makes item 5 load league 5 again
-  LongOddsList[5] = Linked(5, 1, 3);
-  LongOddsList[6] = Linked(1, 1, 2);
+  LongOddsList[5] = LinkedItem(5, 1, 3);
+  LongOddsList[6] = LinkedItem(1, 1, 2);
   LongOddsList[7] = Typed("Ei", "Sarjaa");
-  LongOddsList[8] = Linked(1, 2, 3);  // after league 0 again
-  LongOddsList[9] = Linked(1, 3, 1);
-  LongOddsList[21] = Linked(5, 1, 2);
+  LongOddsList[8] = LinkedItem(1, 2, 3);  // after league 0 again
+  LongOddsList[9] = LinkedItem(1, 3, 1);
+  LongOddsList[21] = LinkedItem(5, 1, 2);
   Key(27);
   EXPECT_EQ(Screen(), -2);
   // Drawing: 5, 5 (after the empty slot), 1, 1 (after the typed item);
@@ -476,9 +463,9 @@ TEST_F(ListScreenTest, LoadsOnlyWhenTheLeagueChangesFromRowToRow) {
 }
 
 TEST_F(ListScreenTest, FirstRowComparesWithTheLeagueOfEntry) {
-  LongOddsList[1] = Linked(1, 2, 1);
-  LongOddsList[2] = Linked(5, 2, 1);
-  LongOddsList[20] = Linked(5, 3, 2);
+  LongOddsList[1] = LinkedItem(1, 2, 1);
+  LongOddsList[2] = LinkedItem(5, 2, 1);
+  LongOddsList[20] = LinkedItem(5, 3, 2);
   Key(27);
   EXPECT_EQ(Screen(), -2);
   // Item 1 is of the current league: no load; item 2 loads 5; items 3..19
@@ -489,9 +476,9 @@ TEST_F(ListScreenTest, FirstRowComparesWithTheLeagueOfEntry) {
 }
 
 TEST_F(ListScreenTest, PageChangeDrawsTheOtherLeagues) {
-  LongOddsList[20] = Linked(1, 1, 2);
-  LongOddsList[21] = Linked(5, 1, 2);
-  LongOddsList[22] = Linked(5, 1, 3);
+  LongOddsList[20] = LinkedItem(1, 1, 2);
+  LongOddsList[21] = LinkedItem(5, 1, 2);
+  LongOddsList[22] = LinkedItem(5, 1, 3);
   Side();
   Down(20);
   EXPECT_EQ(Screen(), -1);
@@ -507,7 +494,7 @@ TEST_F(ListScreenTest, PageChangeDrawsTheOtherLeagues) {
 // The whole flow: F10, Left to PITKÄVETO, Enter; Esc leaves the list and
 // the menu repaints the table.
 TEST_F(ListScreenTest, FromTheMenuAndBackToTheTable) {
-  LongOddsList[1] = Linked(5, 1, 2, {2.5, 0, 0});
+  LongOddsList[1] = LinkedItem(5, 1, 2, {2.5, 0, 0});
   WriteLongOddsFile();
   const auto stored = ReadBytes("pitka.dat");
   for (auto& it : LongOddsList) it = LongOddsItem{};  // start-up reads it back

@@ -18,24 +18,10 @@ using test::Text;
 
 namespace {
 
+using test::LinkedItem;
+
 constexpr uint8_t kWhite = Colors(0, 15);
 constexpr uint8_t kCyan = Colors(0, 11);
-
-// A linked item: odds and estimates of home win, draw and away win.
-LongOddsItem Item(int16_t league, int16_t home, int16_t away, std::array<double, 3> odds,
-                  std::array<double, 3> estimates) {
-  LongOddsItem it;
-  it.league = league;
-  it.homeTeam = home;
-  it.awayTeam = away;
-  it.homeOdds = DoubleToReal6(odds[0]);
-  it.drawOdds = DoubleToReal6(odds[1]);
-  it.awayOdds = DoubleToReal6(odds[2]);
-  it.homeEstimate = DoubleToReal6(estimates[0]);
-  it.drawEstimate = DoubleToReal6(estimates[1]);
-  it.awayEstimate = DoubleToReal6(estimates[2]);
-  return it;
-}
 
 LongOddsItem Resulted(LongOddsItem it) {
   it.hasResult = 1;
@@ -88,16 +74,16 @@ class RowsTest : public test::ProgramTest {
   // home); a result, a typed item and a draw far above its estimate take
   // no part.
   void ValueList() {
-    LongOddsList[1] = Item(1, 1, 2, {3.0, 3.0, 2.0}, {2.0, 1.0, 2.0});
-    LongOddsList[2] = Resulted(Item(1, 3, 4, {10, 0, 10}, {1, 1, 1}));
+    LongOddsList[1] = LinkedItem(1, 1, 2, {3.0, 3.0, 2.0}, {2.0, 1.0, 2.0});
+    LongOddsList[2] = Resulted(LinkedItem(1, 3, 4, {10, 0, 10}, {1, 1, 1}));
     LongOddsItem typed;
     typed.homeName.set("Koti");
     typed.awayName.set("Vieras");
     typed.homeOdds = typed.awayOdds = DoubleToReal6(9.0);
     LongOddsList[3] = typed;
-    LongOddsList[4] = Item(5, 3, 1, {2.5, 0, 6.0}, {2.0, 3.0, 4.0});
-    LongOddsList[6] = Item(1, 4, 3, {0, 0, 5.0}, {2.0, 3.0, 2.0});
-    LongOddsList[8] = Item(5, 2, 3, {2.2, 0, 0}, {2.0, 3.0, 4.0});
+    LongOddsList[4] = LinkedItem(5, 3, 1, {2.5, 0, 6.0}, {2.0, 3.0, 4.0});
+    LongOddsList[6] = LinkedItem(1, 4, 3, {0, 0, 5.0}, {2.0, 3.0, 2.0});
+    LongOddsList[8] = LinkedItem(5, 2, 3, {2.2, 0, 0}, {2.0, 3.0, 4.0});
   }
   // Item n at the start of a listed line on row y: "nn." and the names
   // from column 25, the backed one in cyan.
@@ -197,10 +183,10 @@ TEST_F(RowsTest, TooFewEligibleItemsEvenWithEnoughOutcomes) {
 }
 
 TEST_F(RowsTest, ExactlyAsManyEligibleItemsAsAsked) {
-  LongOddsList[10] = Item(1, 1, 2, {1.5, 0, 0}, {2.0, 3.0, 2.0});
-  LongOddsList[20] = Item(1, 3, 4, {0, 0, 0}, {2.0, 3.0, 2.0});
-  LongOddsList[30] = Item(1, 2, 1, {2.6, 0, 0}, {2.0, 3.0, 2.0});
-  LongOddsList[40] = Resulted(Item(1, 2, 1, {9.0, 0, 0}, {2.0, 3.0, 2.0}));
+  LongOddsList[10] = LinkedItem(1, 1, 2, {1.5, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[20] = LinkedItem(1, 3, 4, {0, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[30] = LinkedItem(1, 2, 1, {2.6, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[40] = Resulted(LinkedItem(1, 2, 1, {9.0, 0, 0}, {2.0, 3.0, 2.0}));
   Row(RowKind::LowEstimateRow, 3);
   // Each home win at 2.0 and away win at 2.0: item order, home first.
   EXPECT_EQ(Places(), (std::vector<Place>{{10, 1}, {10, 0}, {20, 1}, {20, 0}, {30, 1}, {30, 0}}));
@@ -211,9 +197,9 @@ TEST_F(RowsTest, ExactlyAsManyEligibleItemsAsAsked) {
 }
 
 TEST_F(RowsTest, ValueRowWithNoOddsAboveTheirEstimates) {
-  LongOddsList[1] = Item(1, 1, 2, {2.0, 9.0, 1.5}, {2.0, 3.0, 2.0});  // equal, and below; the draw is never taken
-  LongOddsList[2] = Item(1, 3, 4, {0, 0, 0}, {2.0, 3.0, 2.0});      // not typed: key -1
-  LongOddsList[3] = Item(1, 2, 3, {1.9, 0, 1.0}, {2.0, 3.0, 4.0});
+  LongOddsList[1] = LinkedItem(1, 1, 2, {2.0, 9.0, 1.5}, {2.0, 3.0, 2.0});  // equal, and below; the draw is never taken
+  LongOddsList[2] = LinkedItem(1, 3, 4, {0, 0, 0}, {2.0, 3.0, 2.0});      // not typed: key -1
+  LongOddsList[3] = LinkedItem(1, 2, 3, {1.9, 0, 1.0}, {2.0, 3.0, 4.0});
   Row(RowKind::ValueRow, 3);
   EXPECT_EQ(Places(), (std::vector<Place>{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}));
   for (int y = 2; y <= 23; ++y) EXPECT_EQ(Text(2, 79, y), std::string(78, ' ')) << y;
@@ -223,11 +209,11 @@ TEST_F(RowsTest, ValueRowWithNoOddsAboveTheirEstimates) {
 
 TEST_F(RowsTest, TheProductStandsTwoRowsBelowTheLastPossibleLine) {
   // Five eligible items, only two with odds above the estimate.
-  LongOddsList[1] = Item(1, 1, 2, {2.0, 0, 0}, {2.0, 3.0, 2.0});
-  LongOddsList[2] = Item(1, 3, 4, {0, 0, 3.0}, {2.0, 3.0, 2.0});
-  LongOddsList[3] = Item(1, 2, 3, {0, 0, 0}, {2.0, 3.0, 2.0});
-  LongOddsList[4] = Item(1, 4, 1, {2.5, 0, 0}, {2.0, 3.0, 2.0});
-  LongOddsList[5] = Item(1, 1, 3, {0, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[1] = LinkedItem(1, 1, 2, {2.0, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[2] = LinkedItem(1, 3, 4, {0, 0, 3.0}, {2.0, 3.0, 2.0});
+  LongOddsList[3] = LinkedItem(1, 2, 3, {0, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[4] = LinkedItem(1, 4, 1, {2.5, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[5] = LinkedItem(1, 1, 3, {0, 0, 0}, {2.0, 3.0, 2.0});
   Row(RowKind::ValueRow, 5);
   EXPECT_EQ(Places(), (std::vector<Place>{{2, 0}, {4, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}));
   ExpectLine(8, " 2.", "Gamma", "Delta", false, " 3.00");
@@ -238,17 +224,17 @@ TEST_F(RowsTest, TheProductStandsTwoRowsBelowTheLastPossibleLine) {
 }
 
 TEST_F(RowsTest, LowEstimateRowKeepsTheSixSmallestBelowAHundred) {
-  LongOddsList[1] = Item(1, 1, 2, {2.0, 0, 4.0}, {1.5, 1.1, 3.0});     // a draw estimate never counts
-  LongOddsList[2] = Item(1, 3, 4, {2.0, 0, 4.0}, {100.0, 1.0, 150.0}); // not below 100
-  LongOddsList[3] = Item(5, 1, 2, {1.5, 0, 2.5}, {1.5, 3.0, 2.0});     // home equal to item 1's
-  LongOddsList[5] = Resulted(Item(1, 2, 3, {2.0, 0, 2.0}, {1.01, 3.0, 1.01}));
-  LongOddsList[7] = Item(5, 3, 1, {50.0, 0, 1.25}, {99.5, 3.0, 1.2});
+  LongOddsList[1] = LinkedItem(1, 1, 2, {2.0, 0, 4.0}, {1.5, 1.1, 3.0});     // a draw estimate never counts
+  LongOddsList[2] = LinkedItem(1, 3, 4, {2.0, 0, 4.0}, {100.0, 1.0, 150.0}); // not below 100
+  LongOddsList[3] = LinkedItem(5, 1, 2, {1.5, 0, 2.5}, {1.5, 3.0, 2.0});     // home equal to item 1's
+  LongOddsList[5] = Resulted(LinkedItem(1, 2, 3, {2.0, 0, 2.0}, {1.01, 3.0, 1.01}));
+  LongOddsList[7] = LinkedItem(5, 3, 1, {50.0, 0, 1.25}, {99.5, 3.0, 1.2});
   LongOddsItem typed;
   typed.homeName.set("A");
   typed.awayName.set("B");
   LongOddsList[9] = typed;
-  LongOddsList[10] = Item(1, 4, 1, {3.0, 0, 0}, {1.3, 3.0, 100.0});  // pushes item 7's home win out
-  LongOddsList[12] = Item(1, 2, 4, {3.0, 0, 0}, {100.0, 1.0, 200.0});  // eligible, never placed
+  LongOddsList[10] = LinkedItem(1, 4, 1, {3.0, 0, 0}, {1.3, 3.0, 100.0});  // pushes item 7's home win out
+  LongOddsList[12] = LinkedItem(1, 2, 4, {3.0, 0, 0}, {100.0, 1.0, 200.0});  // eligible, never placed
   Row(RowKind::LowEstimateRow, 6);
   EXPECT_EQ(Places(), (std::vector<Place>{{7, 0}, {10, 1}, {1, 1}, {3, 1}, {3, 0}, {1, 0}}));
   EXPECT_DOUBLE_EQ(RowValue[1], Stored(1.2));
@@ -268,9 +254,9 @@ TEST_F(RowsTest, LowEstimateRowKeepsTheSixSmallestBelowAHundred) {
 
 TEST_F(RowsTest, ATeamWithoutANameStillLeavesTheDashInPlace) {
   // League 5 has three teams: place 4 has no name.
-  LongOddsList[1] = Item(5, 4, 2, {3.0, 0, 0}, {2.0, 3.0, 2.0});
-  LongOddsList[2] = Item(5, 1, 2, {0, 0, 0}, {2.0, 3.0, 2.0});
-  LongOddsList[3] = Item(5, 2, 1, {0, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[1] = LinkedItem(5, 4, 2, {3.0, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[2] = LinkedItem(5, 1, 2, {0, 0, 0}, {2.0, 3.0, 2.0});
+  LongOddsList[3] = LinkedItem(5, 2, 1, {0, 0, 0}, {2.0, 3.0, 2.0});
   Row(RowKind::ValueRow, 3);
   EXPECT_EQ(Text(21, 32, 8), " 1. -Mainz  ");
   EXPECT_EQ(Attr(25, 8), kWhite);
