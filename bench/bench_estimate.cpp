@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "../tests/season_sim.h"
+#include "core/item.h"
+#include "core/module.h"
+#include "core/state.h"
 #include "fixtures/result.h"
 #include "league/league.h"
-#include "longodds/item.h"
 #include "screen/scripted.h"
 #include "services/services.h"
-#include "shell/commands.h"
-#include "shell/module.h"
-#include "shell/state.h"
+#include "shell/reset.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/fileio.h"
+#include "core/state.h"
 #include "league/league.h"
 #include "screen/cp437.h"
 #include "services/storage.h"
-#include "shell/fileio.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -13,17 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
+#include "core/item.h"
+#include "core/module.h"
+#include "core/real6.h"
+#include "core/state.h"
 #include "league/league.h"
-#include "longodds/item.h"
-#include "longodds/real6.h"
 #include "screen/cp437.h"
-#include "screen/scripted.h"
 #include "screen/screen.h"
+#include "screen/scripted.h"
 #include "services/services.h"
 #include "services/storage.h"
-#include "shell/errors.h"
-#include "shell/module.h"
-#include "shell/state.h"
+#include "shell/reset.h"
 
 namespace test {
 

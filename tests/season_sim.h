@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/real6.h"
+#include "core/state.h"
 #include "fixtures/result.h"
 #include "league/league.h"
-#include "longodds/real6.h"
 #include "services/estimate.h"
 #include "services/services.h"
-#include "shell/state.h"
 
 namespace sim {
 

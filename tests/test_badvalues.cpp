@@ -5,13 +5,16 @@
 
 #include <cerrno>
 
+#include "core/item.h"
 #include "fixtures/fixturelist.h"
+#include "fixtures/form.h"
+#include "fixtures/listings.h"
 #include "fixtures/result.h"
+#include "fixtures/teamgames.h"
 #include "harness.h"
 #include "league/ranking.h"
+#include "league/roster.h"
 #include "league/table.h"
-#include "longodds/item.h"
-#include "shell/commands.h"
 #include "shell/startup.h"
 
 using test::Text;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/addgame.h"
 #include "fixtures/fixturelist.h"
 #include "harness.h"
 #include "screen/draw.h"
-#include "shell/commands.h"
 
 using test::Attr;
 using test::Colors;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/real6.h"
 #include "fixtures/fixturelist.h"
+#include "fixtures/odds.h"
 #include "harness.h"
 #include "league/table.h"
-#include "longodds/real6.h"
 #include "season_sim.h"
 #include "services/estimate.h"
-#include "shell/commands.h"
 
 using test::Attr;
 using test::Colors;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
+#include "core/fileio.h"
 #include "harness.h"
-#include "shell/errors.h"
-#include "shell/fileio.h"
 
 namespace {
 

@@ -6,11 +6,13 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/addgame.h"
+#include "fixtures/deletegame.h"
 #include "fixtures/fixturelist.h"
+#include "fixtures/listings.h"
 #include "harness.h"
 #include "league/table.h"
 #include "services/storage.h"
-#include "shell/commands.h"
 
 using test::Attr;
 using test::Colors;

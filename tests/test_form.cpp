@@ -5,7 +5,6 @@
 #include "league/ranking.h"
 #include "league/table.h"
 #include "services/storage.h"
-#include "shell/commands.h"
 
 using test::Attr;
 using test::Colors;

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "core/item.h"
+#include "core/real6.h"
 #include "fixtures/fixturelist.h"
 #include "harness.h"
-#include "longodds/item.h"
 #include "longodds/itementry.h"
 #include "longodds/listscreen.h"
-#include "longodds/real6.h"
 #include "screen/draw.h"
 
 using test::Attr;

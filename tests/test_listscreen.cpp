@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/item.h"
+#include "core/real6.h"
 #include "harness.h"
 #include "league/table.h"
-#include "longodds/item.h"
 #include "longodds/listscreen.h"
-#include "longodds/real6.h"
 #include "services/storage.h"
 #include "shell/startup.h"
 

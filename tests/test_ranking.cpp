@@ -2,8 +2,9 @@
 
 #include <vector>
 
+#include "core/state.h"
 #include "league/ranking.h"
-#include "shell/state.h"
+#include "shell/reset.h"
 
 namespace {
 

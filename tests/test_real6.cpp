@@ -3,10 +3,10 @@
 #include <cmath>
 #include <random>
 
+#include "core/item.h"
+#include "core/real6.h"
 #include "harness.h"
-#include "longodds/item.h"
 #include "longodds/oddstext.h"
-#include "longodds/real6.h"
 
 using test::ReadBytes;
 using test::WriteBytes;

@@ -2,14 +2,13 @@
 
 #include <array>
 
+#include "core/item.h"
+#include "core/real6.h"
 #include "fixtures/fixturelist.h"
 #include "fixtures/result.h"
 #include "harness.h"
 #include "league/table.h"
-#include "longodds/item.h"
-#include "longodds/real6.h"
 #include "services/storage.h"
-#include "shell/commands.h"
 #include "tmux_session.h"
 
 using test::Attr;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/item.h"
 #include "harness.h"
 #include "league/roster.h"
 #include "league/table.h"
-#include "longodds/item.h"
 #include "services/storage.h"
 
 using test::Attr;

@@ -4,10 +4,10 @@
 #include <limits>
 #include <vector>
 
+#include "core/item.h"
+#include "core/real6.h"
 #include "harness.h"
-#include "longodds/item.h"
 #include "longodds/listscreen.h"
-#include "longodds/real6.h"
 #include "longodds/rows.h"
 #include "screen/draw.h"
 #include "services/storage.h"

@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/item.h"
 #include "harness.h"
 #include "league/table.h"
-#include "longodds/item.h"
 #include "services/storage.h"
 #include "shell/startup.h"
 

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "../tools/demo_data.h"
+#include "core/errors.h"
+#include "core/real6.h"
+#include "harness.h"
 #include "league/league.h"
 #include "screen/cp437.h"
-#include "longodds/real6.h"
 #include "services/storage.h"
-#include "shell/errors.h"
 
 namespace {
 

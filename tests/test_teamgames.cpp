@@ -4,7 +4,6 @@
 #include "harness.h"
 #include "league/table.h"
 #include "services/storage.h"
-#include "shell/commands.h"
 
 using test::Attr;
 using test::Colors;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/item.h"
+#include "core/real6.h"
 #include "league/league.h"
-#include "longodds/item.h"
-#include "longodds/real6.h"
 #include "screen/cp437.h"
 
 namespace demo {

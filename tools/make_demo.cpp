@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include "services/storage.h"
-#include "shell/errors.h"
-#include "shell/fileio.h"
+#include "core/errors.h"
+#include "core/fileio.h"
 #include "demo_data.h"
+#include "services/storage.h"
 
 namespace {
 

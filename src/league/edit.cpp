@@ -4,15 +4,14 @@
 #include <array>
 #include <string>
 
+#include "core/module.h"
+#include "core/state.h"
 #include "league/league.h"
 #include "league/ranking.h"
 #include "league/table.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/commands.h"
-#include "shell/module.h"
-#include "shell/state.h"
 
 EditPosition EditCursor;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "league/array1.h"
+#include "core/array1.h"
 
 constexpr int kMaxTeams = 28;
 constexpr int kFixturePlaces = 40;

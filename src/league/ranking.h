@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "league/array1.h"
+#include "core/array1.h"
 #include "league/league.h"
 
 // Position -> team number; -1 where a position holds no team.

@@ -2,16 +2,15 @@
 
 #include <string>
 
+#include "core/item.h"
+#include "core/module.h"
+#include "core/state.h"
 #include "league/edit.h"
 #include "league/league.h"
 #include "league/table.h"
-#include "longodds/item.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/commands.h"
-#include "shell/module.h"
-#include "shell/state.h"
 
 namespace {
 

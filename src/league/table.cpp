@@ -1,11 +1,11 @@
 #include "league/table.h"
 
+#include "core/module.h"
 #include "league/league.h"
 #include "league/ranking.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/module.h"
 
 const std::string& MenuBarText() {
   static const std::string text =

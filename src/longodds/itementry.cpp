@@ -5,15 +5,15 @@
 
 #include <string>
 
+#include "core/item.h"
+#include "core/module.h"
+#include "core/state.h"
 #include "league/league.h"
-#include "longodds/item.h"
-#include "longodds/listscreen.h"
+#include "longodds/cursor.h"
 #include "longodds/oddstext.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/module.h"
-#include "shell/state.h"
 
 namespace {
 

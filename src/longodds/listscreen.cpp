@@ -2,21 +2,16 @@
 
 #include <string>
 
+#include "core/item.h"
+#include "core/module.h"
+#include "core/state.h"
 #include "league/league.h"
 #include "league/table.h"
-#include "longodds/item.h"
 #include "longodds/itementry.h"
 #include "longodds/oddstext.h"
 #include "longodds/rows.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/commands.h"
-#include "shell/module.h"
-#include "shell/state.h"
-
-int16_t TopItem = 1;
-int16_t CursorColumn = 4;
-int16_t CursorRow = 4;
 
 namespace {
 

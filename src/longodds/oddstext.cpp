@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "longodds/item.h"
+#include "core/item.h"
 
 std::string OddsText(double value) {
   // Sign column, then the mantissa rounded to eleven significant digits:

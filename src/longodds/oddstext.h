@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "longodds/real6.h"
+#include "core/real6.h"
 
 // The first five characters of the value's scientific form
 // (sign or blank, digit, point, two digits): 2.5 -> " 2.50", 12.5 -> " 1.25".

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "core/item.h"
+#include "core/module.h"
+#include "core/state.h"
 #include "league/league.h"
 #include "league/table.h"
-#include "longodds/item.h"
 #include "longodds/oddstext.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/module.h"
-#include "shell/state.h"
 
 int16_t RowLength = 0;
 Array1<int16_t, 6> RowItem;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "league/array1.h"
+#include "core/array1.h"
 
 enum class RowKind { ValueRow, LowEstimateRow };
 

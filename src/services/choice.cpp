@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/state.h"
 #include "fixtures/fixturelist.h"
 #include "league/league.h"
 #include "screen/cp437.h"
@@ -11,7 +12,6 @@
 #include "screen/screen.h"
 #include "services/services.h"
 #include "services/storage.h"
-#include "shell/state.h"
 
 namespace svc {
 

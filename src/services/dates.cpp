@@ -3,13 +3,13 @@
 #include <ctime>
 #include <string>
 
+#include "core/state.h"
 #include "fixtures/fixturelist.h"
 #include "fixtures/teamlist.h"
 #include "league/league.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "services/services.h"
-#include "shell/state.h"
 
 namespace svc {
 

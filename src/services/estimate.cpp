@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/state.h"
 #include "league/league.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "services/services.h"
-#include "shell/state.h"
 
 namespace svc {
 

@@ -1,11 +1,11 @@
 // Typing odds.
 #include <string>
 
-#include "longodds/real6.h"
+#include "core/real6.h"
+#include "core/state.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "services/services.h"
-#include "shell/state.h"
 
 namespace svc {
 

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/state.h"
 #include "services/services.h"
-#include "shell/state.h"
 
 namespace svc {
 

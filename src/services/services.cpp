@@ -1,13 +1,13 @@
 #include "services/services.h"
 
+#include "core/errors.h"
+#include "core/state.h"
 #include "fixtures/fixturelist.h"
 #include "league/league.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "services/storage.h"
-#include "shell/errors.h"
-#include "shell/state.h"
 
 namespace svc {
 

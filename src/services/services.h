@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/module.h"
+#include "core/module.h"
 
 namespace svc {
 

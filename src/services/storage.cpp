@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/errors.h"
-#include "shell/fileio.h"
+#include "core/errors.h"
+#include "core/fileio.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "longodds/item.h"
+#include "core/errors.h"
+#include "core/fileio.h"
+#include "core/item.h"
+#include "core/state.h"
 #include "screen/tty.h"
-#include "shell/errors.h"
-#include "shell/fileio.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -2,14 +2,24 @@
 
 #include <vector>
 
+#include "core/module.h"
+#include "core/state.h"
+#include "fixtures/addgame.h"
+#include "fixtures/deletegame.h"
+#include "fixtures/form.h"
+#include "fixtures/listings.h"
+#include "fixtures/odds.h"
+#include "fixtures/result.h"
+#include "fixtures/teamgames.h"
+#include "league/edit.h"
 #include "league/league.h"
+#include "league/roster.h"
 #include "league/table.h"
+#include "longodds/listscreen.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/commands.h"
-#include "shell/module.h"
-#include "shell/state.h"
+#include "shell/settings.h"
 
 namespace {
 

@@ -2,15 +2,14 @@
 
 #include <string>
 
+#include "core/fileio.h"
+#include "core/module.h"
+#include "core/state.h"
 #include "league/league.h"
 #include "league/table.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/commands.h"
-#include "shell/fileio.h"
-#include "shell/module.h"
-#include "shell/state.h"
 
 SettingsCell SettingsCursor;
 

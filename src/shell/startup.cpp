@@ -1,15 +1,15 @@
 #include "shell/startup.h"
 
+#include "core/fileio.h"
+#include "core/item.h"
+#include "core/module.h"
+#include "core/state.h"
 #include "league/league.h"
 #include "league/table.h"
-#include "longodds/item.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/fileio.h"
 #include "shell/menu.h"
-#include "shell/module.h"
 #include "shell/settings.h"
-#include "shell/state.h"
 
 void StartUp(const char* programPath, bool attachModule) {
   FullLeagueLoad = 1;

@@ -1,4 +1,4 @@
-#include "shell/fileio.h"
+#include "core/fileio.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstring>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/module.h"
+#include "core/module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace {
 const ServiceTable* g_services = nullptr;

@@ -1,4 +1,4 @@
-#include "longodds/real6.h"
+#include "core/real6.h"
 
 #include <cmath>
 #include <cstdint>

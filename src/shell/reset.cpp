@@ -1,37 +1,16 @@
-#include "shell/state.h"
+#include "shell/reset.h"
 
+#include "core/item.h"
+#include "core/state.h"
 #include "fixtures/fixturelist.h"
 #include "fixtures/teamgames.h"
 #include "league/edit.h"
 #include "league/league.h"
 #include "league/ranking.h"
-#include "longodds/item.h"
-#include "longodds/listscreen.h"
+#include "longodds/cursor.h"
 #include "longodds/rows.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
-
-uint8_t FullLeagueLoad = 0;
-uint8_t TableRedrawNeeded = 0;
-int16_t OpenMenu = 0;
-int16_t MenuColumn = 0;
-int16_t MenuRow = 0;
-
-std::array<uint8_t, kBetFlagsSize> BetLeagueFlags{};
-
-int16_t InputNumber = 0;
-int16_t InputKey = 0;
-int16_t LastKey = 0;
-std::string EntryText;
-std::string EntryDate;
-int16_t EntryDay = 0, EntryMonth = 0, EntryYear = 0;
-Real6 EstimateHome, EstimateDraw, EstimateAway;
-Real6 InputReal;
-std::string RealText;
-std::string LongOddsDate;
-int16_t ChoiceIndex = 0;
-std::array<int16_t, kChoiceLines + 1> ChoiceLeague{};
-std::array<int16_t, kChoiceLines + 1> ChoiceFixture{};
 
 void ResetProgramState() {
   FullLeagueLoad = 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "league/array1.h"
-#include "longodds/real6.h"
+#include "core/array1.h"
+#include "core/real6.h"
 
 constexpr int kLongOddsSlots = 40;
 constexpr int kLongOddsItemSize = 73;

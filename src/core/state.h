@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "longodds/real6.h"
+#include "core/real6.h"
 
 constexpr int kBetFlagsSize = 20;
 constexpr int kLongOddsFileSize = 2920;
@@ -39,7 +39,3 @@ extern std::array<int16_t, kChoiceLines + 1> ChoiceLeague;
 extern std::array<int16_t, kChoiceLines + 1> ChoiceFixture;
 // Left by EstimatePair: estimated odds of a home win, a draw, an away win.
 extern Real6 EstimateHome, EstimateDraw, EstimateAway;
-
-// Puts every program-wide value, league data included, back to its state
-// before start-up.
-void ResetProgramState();

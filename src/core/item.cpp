@@ -1,8 +1,8 @@
-#include "longodds/item.h"
+#include "core/item.h"
 
 #include <algorithm>
 
-#include "shell/fileio.h"
+#include "core/fileio.h"
 
 Array1<LongOddsItem, kLongOddsSlots> LongOddsList;
 

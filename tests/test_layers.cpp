@@ -1,0 +1,95 @@
+// The include check of the source floors: it passes on the real tree and
+// names the file and line of an upward include or a two-file cycle.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LayerCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pallo-layers-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void File(const std::string& rel, const std::string& text) {
+    fs::create_directories((root_ / rel).parent_path());
+    std::ofstream(root_ / rel) << text;
+  }
+  std::string Check(const fs::path& dir, int* status) {
+    return e2e::Run(std::string(PALLO_LAYER_TOOL) + " " + e2e::Quote(dir.string()) + " 2>&1", status);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(LayerCheck, PassesOnTheSourceTree) {
+  int status = -1;
+  std::string out = Check(PALLO_SOURCE_DIR "/src", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(LayerCheck, DownwardAndSideIncludesPass) {
+  File("screen/screen.h", "#pragma once\n");
+  File("core/state.h", "#include \"screen/screen.h\"\n");
+  File("league/league.h", "#include \"core/state.h\"\n#include <vector>\n");
+  File("league/table.cpp", "#include \"league/league.h\"\n#include \"league/table.h\"\n");
+  File("league/table.h", "#include \"league/league.h\"\n");
+  File("shell/menu.cpp", "#include \"league/table.h\"\n#include \"services/services.h\"\n");
+  int status = -1;
+  std::string out = Check(root_, &status);
+  EXPECT_EQ(status, 0) << out;
+}
+
+TEST_F(LayerCheck, AnUpwardIncludeIsNamedWithFileAndLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"core/state.h", "core/state.h:3: includes \"longodds/real6.h\""},
+      {"league/roster.cpp", "league/roster.cpp:3: includes \"longodds/real6.h\""},
+      {"screen/draw.cpp", "screen/draw.cpp:3: includes \"longodds/real6.h\""},
+      {"services/x.cpp", "services/x.cpp:3: includes \"shell/real6.h\""},
+  };
+  for (const auto& [file, expected] : cases) {
+    SCOPED_TRACE(file);
+    fs::remove_all(root_);
+    const std::string target = file.rfind("services", 0) == 0 ? "shell/real6.h" : "longodds/real6.h";
+    File(file, "#pragma once\n#include <cstdint>\n#include \"" + target + "\"\n");
+    int status = -1;
+    std::string out = Check(root_, &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+  }
+}
+
+TEST_F(LayerCheck, TwoFilesOfOneFolderIncludingEachOtherFail) {
+  File("longodds/listscreen.h", "#pragma once\n");
+  File("longodds/itementry.h", "#pragma once\n");
+  File("longodds/listscreen.cpp", "#include \"longodds/listscreen.h\"\n#include \"longodds/itementry.h\"\n");
+  File("longodds/itementry.cpp", "#include \"longodds/itementry.h\"\n\n#include \"longodds/listscreen.h\"\n");
+  int status = -1;
+  std::string out = Check(root_, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("longodds/itementry and longodds/listscreen include each other"), std::string::npos) << out;
+  EXPECT_NE(out.find("longodds/itementry.cpp:3"), std::string::npos) << out;
+  EXPECT_NE(out.find("longodds/listscreen.cpp:2"), std::string::npos) << out;
+}
+
+TEST_F(LayerCheck, BadArgumentsExitTwo) {
+  int status = -1;
+  Check(root_ / "missing", &status);
+  EXPECT_EQ(status, 2);
+}
+
+}  // namespace

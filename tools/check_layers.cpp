@@ -1,0 +1,133 @@
+// Checks the #include lines of a source tree against the floors of the
+// program: a file may include headers of its own floor and the floors below,
+// and no two files of one folder may include each other.
+//
+//   check_layers SRC_DIR
+//
+// Prints one line per fault, naming the file and the line, and exits 1 when
+// there is any; exits 0 on a clean tree, 2 on bad arguments.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// From the ground up. This list is the one place the floors are written.
+const std::vector<std::string> kFloors = {"screen", "core",     "league", "fixtures",
+                                          "longodds", "services", "shell"};
+
+int FloorOf(const std::string& folder) {
+  auto it = std::find(kFloors.begin(), kFloors.end(), folder);
+  return it == kFloors.end() ? -1 : static_cast<int>(it - kFloors.begin());
+}
+
+struct Include {
+  std::string target;  // as written, e.g. "core/state.h"
+  int line;
+};
+
+// The quoted includes of one file.
+std::vector<Include> ReadIncludes(const fs::path& path) {
+  std::vector<Include> out;
+  std::ifstream in(path);
+  std::string text;
+  int number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    size_t p = text.find_first_not_of(" \t");
+    if (p == std::string::npos || text[p] != '#') continue;
+    p = text.find_first_not_of(" \t", p + 1);
+    if (p == std::string::npos || text.compare(p, 7, "include") != 0) continue;
+    size_t open = text.find('"', p + 7);
+    if (open == std::string::npos) continue;
+    size_t close = text.find('"', open + 1);
+    if (close == std::string::npos) continue;
+    out.push_back({text.substr(open + 1, close - open - 1), number});
+  }
+  return out;
+}
+
+// "a/b.h" -> "a"; no folder -> "".
+std::string FolderOf(const std::string& target) {
+  size_t slash = target.find('/');
+  return slash == std::string::npos ? std::string() : target.substr(0, slash);
+}
+
+// A header and its source file are one unit: "league/roster".
+std::string UnitOf(const std::string& relative) {
+  fs::path p(relative);
+  return (p.parent_path() / p.stem()).generic_string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: check_layers SRC_DIR\n");
+    return 2;
+  }
+  const fs::path root(argv[1]);
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) {
+    std::fprintf(stderr, "check_layers: %s is not a directory\n", argv[1]);
+    return 2;
+  }
+
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::string ext = it->path().extension().string();
+    if (ext == ".h" || ext == ".cpp") files.push_back(fs::relative(it->path(), root).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+
+  int faults = 0;
+  // unit -> (unit it includes in the same folder -> first file:line)
+  std::map<std::string, std::map<std::string, std::string>> sameFolder;
+  for (const std::string& file : files) {
+    const std::string folder = FolderOf(file);
+    const int floor = FloorOf(folder);
+    for (const Include& inc : ReadIncludes(root / file)) {
+      const std::string where = file + ":" + std::to_string(inc.line);
+      const std::string target = FolderOf(inc.target);
+      const int targetFloor = FloorOf(target);
+      if (floor >= 0 && targetFloor > floor) {
+        std::printf("%s: includes \"%s\", a header of the floor %s above %s\n", where.c_str(),
+                    inc.target.c_str(), target.c_str(), folder.c_str());
+        ++faults;
+      }
+      if (target == folder && UnitOf(inc.target) != UnitOf(file)) {
+        auto& seen = sameFolder[UnitOf(file)];
+        seen.emplace(UnitOf(inc.target), where);
+      }
+    }
+  }
+  // Two units of one folder that include each other.
+  std::set<std::pair<std::string, std::string>> reported;
+  for (const auto& [unit, targets] : sameFolder) {
+    for (const auto& [other, where] : targets) {
+      auto back = sameFolder.find(other);
+      if (back == sameFolder.end()) continue;
+      auto reverse = back->second.find(unit);
+      if (reverse == back->second.end()) continue;
+      auto key = std::minmax(unit, other);
+      if (!reported.insert(key).second) continue;
+      std::printf("%s: %s and %s include each other (the other way at %s)\n", where.c_str(), unit.c_str(),
+                  other.c_str(), reverse->second.c_str());
+      ++faults;
+    }
+  }
+  if (faults > 0) {
+    std::printf("%d include fault%s\n", faults, faults == 1 ? "" : "s");
+    return 1;
+  }
+  return 0;
+}
