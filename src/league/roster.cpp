@@ -121,8 +121,10 @@ void RemoveTeam() {
       PutText("Oletko varma (k/e)? ");
       if (ReadYesNo()) {
         bool itemsChanged = RemoveTeamPlace(i);
-        SaveLeague();
-        if (itemsChanged) WriteLongOddsFile();
+        if (itemsChanged)
+          SaveLeagueAndLongOdds();
+        else
+          SaveLeague();
         removed = true;
       }
     }
