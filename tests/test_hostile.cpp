@@ -283,14 +283,21 @@ TEST_F(HostileTest, DamagedLeagueInAReadOnlyDirectory) {
     if (ToUtf8(notice).find("sarja01.dat vioittunut eikä siirry: sitä ei korvata <Press key>") == std::string::npos)
       ::_exit(240);
     if (League.teamCount != 0) ::_exit(241);
+    // Loaded again (another league in between), it is not told again.
+    CurrentLeague = 2;
+    LoadLeague();
+    CurrentLeague = 1;
+    LoadLeague();
+    if (League.teamCount != 0) ::_exit(243);
     Teams[1].name = "Uusi";
     TeamCount = 1;
     SaveLeague();
     SaveLeagueAndLongOdds();
-    ::_exit(ReadBytes("pitka.dat").size() == static_cast<size_t>(kLongOddsFileSize) ? 0 : 242);
+    // A key asked for again would have ended the child with 0.
+    ::_exit(ReadBytes("pitka.dat").size() == static_cast<size_t>(kLongOddsFileSize) ? 77 : 242);
   });
   ASSERT_NE(code, 250) << "could not become nobody";
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 77);
   EXPECT_EQ(ReadBytes("sarja01.dat"), damaged);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"bfil.dat", "pitka.dat", "sarja01.dat"}));
 }
