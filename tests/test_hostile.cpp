@@ -177,8 +177,10 @@ TEST_F(HostileTest, OversizedLeagueFileIsKeptAsideUnread) {
   }
   // Memory for less than a tenth of it: reading it whole would fail.
   int code = InChild(false, [] {
+#ifndef __SANITIZE_ADDRESS__  // its shadow memory alone is larger
     struct rlimit lim {256u << 20, 256u << 20};
     if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
+#endif
     LeagueData d;
     LoadResult r = ReadLeagueFile(2, d);
     ::_exit(r.outcome == LoadOutcome::Damaged && r.keptAs == "sarja02.dat.vioittunut" ? 0 : 1);
@@ -280,7 +282,7 @@ TEST_F(HostileTest, DamagedLeagueInAReadOnlyDirectory) {
     LoadLeague();
     std::string notice;
     for (int x = 1; x <= 80; ++x) notice += static_cast<char>(keys.LastPresented().at(x, 25).ch);
-    if (ToUtf8(notice).find("sarja01.dat vioittunut eikä siirry: sitä ei korvata <Press key>") == std::string::npos)
+    if (ToUtf8(notice).find("sarja01.dat vioittunut eikä sitä voi siirtää; sitä ei korvata <Press key>") == std::string::npos)
       ::_exit(240);
     if (League.teamCount != 0) ::_exit(241);
     // Loaded again (another league in between), it is not told again.

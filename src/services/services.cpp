@@ -102,7 +102,7 @@ void LoadLeague() {
   LoadResult r = ReadLeagueFile(league, League);
   if (r.outcome == LoadOutcome::Damaged) TellLeagueKeptAside(r.keptAs);
   if (r.outcome == LoadOutcome::DamagedInPlace && !r.toldBefore)
-    TellOnLastRow(LeagueFileName(league) + " vioittunut eikä siirry: sitä ei korvata"_cp);
+    TellOnLastRow(LeagueFileName(league) + " vioittunut eikä sitä voi siirtää; sitä ei korvata"_cp);
 }
 
 void TellLeagueKeptAside(const std::string& keptAs) {
