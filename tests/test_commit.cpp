@@ -16,6 +16,7 @@
 
 #include "core/fileio.h"
 #include "fixtures/result.h"
+#include "league/roster.h"
 #include "harness.h"
 
 namespace {
@@ -302,6 +303,41 @@ TEST_F(CommitTest, LeagueAndItemsSavedTogetherStopBeforeEitherOnAFullDisk) {
   EXPECT_EQ(ReadText("stop.txt"), "write pitka.dat");
   fs::remove("stop.txt");
   EXPECT_EQ(ReadBytes("sarja01.dat"), oldLeague_);
+  ExpectOnlyDataFiles();
+}
+
+// Removing a team renumbers the long-odds items of its league: the league
+// and the items go in one commit, so a kill at the second rename (the items
+// not yet in place) still leaves both new after start-up.
+int KillAtSecondRename(FileStep step, const std::string&) {
+  if (step == FileStep::Rename && ++g_steps == 2) ::raise(SIGKILL);
+  return 0;
+}
+
+TEST_F(CommitTest, TeamRemovalChangingItemsIsOneCommit) {
+  auto removeAlfa = [this](FileStepHook hook) {
+    return InChild(false, [this, hook] {
+      CurrentLeague = 1;
+      FullLeagueLoad = 1;
+      LoadLeague();
+      ReadLongOddsFile();
+      g_steps = 0;
+      SetFileStepHook(hook);
+      keys.PushText("Alfa");
+      keys.PushChar(13);
+      keys.PushChar('k');
+      RemoveTeam();
+    });
+  };
+  ASSERT_EQ(removeAlfa(nullptr), 0);
+  newLeague_ = ReadBytes("sarja01.dat");
+  newItems_ = ReadBytes(kLongOddsFile);
+  ASSERT_NE(newItems_, oldItems_);
+
+  Restore();
+  ASSERT_EQ(removeAlfa(KillAtSecondRename), 128 + SIGKILL);
+  RecoverDataDirectory(kDataFiles);
+  EXPECT_EQ(Files(), State::New);
   ExpectOnlyDataFiles();
 }
 
