@@ -136,8 +136,10 @@ void RemoveTeam() {
       PutText("Oletko varma (k/e)? ");
       if (ReadYesNo()) {
         bool itemsChanged = RemoveTeamPlace(i);
-        SaveLeague();
-        if (itemsChanged) WriteLongOddsFile();
+        if (itemsChanged)
+          SaveLeagueAndLongOdds();
+        else
+          SaveLeague();
         removed = true;
       }
     }

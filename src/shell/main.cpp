@@ -8,10 +8,14 @@
 #include <string>
 #include <unistd.h>
 
+#include <climits>
+#include <vector>
+
 #include "core/errors.h"
 #include "core/fileio.h"
 #include "core/item.h"
 #include "core/state.h"
+#include "services/storage.h"
 #include "screen/tty.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -51,6 +55,31 @@ int InitDataFiles() {
   return 0;
 }
 
+// The files whose leftover temporary files start-up may remove.
+std::vector<std::string> DataFileNames() {
+  std::vector<std::string> names = {kBetFlagsFile, kLongOddsFile};
+  for (int league = 1; league <= 10; ++league) names.push_back(LeagueFileName(league));
+  return names;
+}
+
+// The data directory for this process alone, made whole after a crash.
+// Returns the exit status when the program must not go on, else -1.
+int TakeDataDirectory() {
+  try {
+    if (!LockDataDirectory()) {
+      char cwd[PATH_MAX];
+      std::fprintf(stderr, "pallo: hakemistoa %s käyttää jo toinen pallo-ohjelma; tätä ei käynnistetty\n",
+                   ::getcwd(cwd, sizeof cwd) ? cwd : ".");
+      return 1;
+    }
+    RecoverDataDirectory(DataFileNames());
+  } catch (const ProgramEnd& e) {
+    std::printf("%s\n", FatalReport(e).c_str());
+    return e.code;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +104,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pallo: tuntematon argumentti '%s' (katso pallo --help)\n", argv[1]);
     return 1;
   }
+
+  // Before anything is read or changed: a second copy in the same
+  // directory would lose the first one's changes.
+  if (int status = TakeDataDirectory(); status >= 0) return status;
 
   if (!TtyConsole::StdioIsTerminal()) {
     std::fprintf(stderr, "pallo: ohjelma toimii vain päätteessä: vakiosyöttö ja vakiotulostus eivät ole pääte\n");
