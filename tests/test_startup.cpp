@@ -81,6 +81,7 @@ struct FileFault {
   long size;  // -1: missing
   int code;
 };
+void PrintTo(const FileFault& c, std::ostream* os) { *os << c.name; }
 
 class StartupFaultTest : public StartupTest, public ::testing::WithParamInterface<FileFault> {};
 
