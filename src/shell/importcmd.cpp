@@ -1,5 +1,7 @@
 #include "shell/importcmd.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/errors.h"
@@ -65,6 +67,11 @@ void PrintProblems(const std::string& path, const std::vector<CsvProblem>& probl
 
 int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FILE* err) {
   std::vector<uint8_t> bytes;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::fprintf(err, "pallo: %s on hakemisto eikä tiedosto\n", path.c_str());
+    return 2;
+  }
   if (!ReadWholeFile(path, bytes)) {
     std::fprintf(err, "pallo: tiedostoa %s ei löydy\n", path.c_str());
     return 2;
