@@ -45,9 +45,13 @@ bool LoadForCommand(int league, std::FILE* err) {
   WinPoints = WinPointsOf(league);
   FullLeagueLoad = 1;
   LoadResult r = ReadLeagueFile(league, League);
-  if (r.outcome != LoadOutcome::Damaged) return true;
-  std::fprintf(err, "pallo: sarjan %d tiedosto on vioittunut; se on tallessa nimellä %s. Mitään ei tallennettu.\n",
-               league, r.keptAs.c_str());
+  if (r.outcome == LoadOutcome::Loaded || r.outcome == LoadOutcome::NeverSaved) return true;
+  if (r.outcome == LoadOutcome::Damaged)
+    std::fprintf(err, "pallo: sarjan %d tiedosto on vioittunut; se on tallessa nimellä %s. Mitään ei tallennettu.\n",
+                 league, r.keptAs.c_str());
+  else  // damaged and not movable: it may not be written over either
+    std::fprintf(err, "pallo: sarjan %d tiedosto on vioittunut eikä sitä voi siirtää syrjään. Mitään ei tallennettu.\n",
+                 league);
   return false;
 }
 
