@@ -58,6 +58,33 @@ class EndToEnd : public test::ProgramTest {
     EXPECT_EQ(tmux->Format("#{cursor_flag}"), "1");
   }
 
+  // Forty items stored; the program started (under a shell that notes its
+  // status when inShell), PITKÄVETO opened and its list reset, not yet left.
+  void ResetTheLongOddsList(bool inShell) {
+    WriteDataFiles();
+    StoreLeagueOne();
+    for (int n = 1; n <= kLongOddsSlots; ++n) LongOddsList[n] = test::LinkedItem(1, 1, 2, {2, 3, 4});
+    test::WriteBytes("pitka.dat", LongOddsFileImage());
+    if (inShell)
+      StartInShell();
+    else
+      StartProgram();
+    ASSERT_TRUE(TableShown());
+    FromMenu("Right Right Right Right Right Enter");
+    ASSERT_TRUE(tmux->WaitForText(4, "│R│"));
+    tmux->Keys("Enter");  // the cursor starts on R
+    ASSERT_TRUE(tmux->WaitForText(25, "Resetoi lista"));
+    tmux->Literal("k");
+    ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Line(25).find("Resetoi") == std::string::npos; }));
+  }
+
+  // F10, then the keys once the menu is open.
+  void FromMenu(const std::string& keys) {
+    tmux->Keys("F10");
+    ASSERT_TRUE(tmux->WaitForText(2, "ASETUKSET"));
+    tmux->Keys(keys);
+  }
+
   std::unique_ptr<e2e::Tmux> tmux;
 };
 
@@ -272,5 +299,100 @@ TEST_F(EndToEnd, MenuSessionEndsWithPoistu) {
   EXPECT_EQ(one.teamCount, 3);
   EXPECT_EQ(one.teams[3].name, "Uusi Ässä"_cp);
 }
+
+// A second copy in the same directory is refused before it reads or
+// changes anything; once the first is killed, the next one starts.
+TEST_F(EndToEnd, SecondInstanceRefusedUntilTheFirstIsKilled) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartProgram();
+  ASSERT_TRUE(TableShown());
+  const auto before = test::ReadBytes("sarja01.dat");
+  int status = 0;
+  std::string out = e2e::Run("cd " + Quote(dir_) + " && " + Quote(kBinary) + " </dev/null 2>&1", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("käyttää jo toinen pallo-ohjelma"), std::string::npos) << out;
+  EXPECT_NE(out.find(dir_), std::string::npos) << out;
+  EXPECT_EQ(test::ReadBytes("sarja01.dat"), before);
+
+  const int pid = std::stoi(tmux->Format("#{pane_pid}"));
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(tmux->WaitDead());
+  e2e::Tmux next(dir_);
+  next.Start("exec " + Quote(kBinary));
+  EXPECT_TRUE(next.WaitForText(23, "Yhteensä")) << next.Line(23);
+}
+
+// A FIFO in place of pitka.dat: start-up ends at once with 5 naming it.
+TEST_F(EndToEnd, FifoAsADataFileIsRefusedAtOnce) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  std::filesystem::remove("pitka.dat");
+  ASSERT_EQ(::mkfifo("pitka.dat", 0644), 0);
+  StartInShell();
+  ASSERT_TRUE(WaitForFile("status"));
+  EXPECT_EQ(ReadFile("status"), "5\n");
+  EXPECT_TRUE(tmux->WaitFor([&] {
+    for (const auto& l : tmux->Lines())
+      if (l.find("Runtime error 005 at open pitka.dat.") != std::string::npos) return true;
+    return false;
+  }));
+  ExpectRestored();
+}
+
+// The real signal: the handler's flag ends the key read, and what Esc
+// would have saved is saved before the terminal is put back.
+class EndToEndHangUp : public EndToEnd, public ::testing::WithParamInterface<int> {
+ protected:
+  void EndBySignal() {
+    const int pid = ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_TRUE(WaitForFile("status"));
+    EXPECT_EQ(std::stoi(ReadFile("status")), 128 + GetParam());
+    ExpectRestored();
+  }
+};
+
+TEST_P(EndToEndHangUp, LongOddsListAfterAReset) {
+  ResetTheLongOddsList(true);
+  EndBySignal();
+  EXPECT_EQ(test::ReadBytes("pitka.dat"), std::vector<uint8_t>(kLongOddsFileSize, 0));
+}
+
+TEST_P(EndToEndHangUp, TableEditAfterARename) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartInShell();
+  ASSERT_TRUE(TableShown());
+  FromMenu("Right Right Down Enter");
+  ASSERT_TRUE(tmux->WaitForText(23, "Kotona"));
+  FromMenu("Right Right Down Down Down Enter");
+  tmux->Keys("Enter");
+  tmux->Literal("Uusi");
+  tmux->Keys("Enter");
+  ASSERT_TRUE(tmux->WaitForText(8, "Uusi")) << tmux->Line(8);
+  EndBySignal();
+  LeagueData d;
+  ASSERT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
+  EXPECT_EQ(d.teams[2].name, "Uusi");  // Hölmö led the home table
+}
+
+// A closed window: the hang-up and the lost terminal, whichever comes
+// first, save the same.
+TEST_F(EndToEnd, ClosedWindowKeepsTheResetOfTheLongOddsList) {
+  ResetTheLongOddsList(false);
+  tmux->KillWindow();
+  EXPECT_TRUE(tmux->WaitFor(
+      [&] { return test::ReadBytes("pitka.dat") == std::vector<uint8_t>(kLongOddsFileSize, 0); }));
+  // Gone, and its lock with it.
+  EXPECT_TRUE(tmux->WaitFor([&] {
+    return e2e::Run("cd " + Quote(dir_) + " && " + Quote(kBinary) + " </dev/null 2>&1").find("käyttää jo") ==
+           std::string::npos;
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndToEndHangUp, ::testing::Values(SIGHUP, SIGTERM),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
