@@ -19,6 +19,9 @@ struct TerminalSignal {
 // The terminal is gone (end of input, a hang-up, an I/O error).
 struct TerminalLost {};
 
+// q was typed at the notice of a too-small window: the user ends the program.
+struct TerminalQuit {};
+
 class TtyConsole : public Console {
  public:
   // Smallest terminal the screen fits in.
@@ -51,6 +54,8 @@ class TtyConsole : public Console {
   // drawn again. Throws TerminalSignal.
   bool ActOnSignals();
   void QuerySize();
+  // Asks the terminal to make the window 80x25; Stop() asks for the old size back.
+  void AskForFullSize();
   bool TooSmall() const { return columns_ < kMinColumns || rows_ < kMinRows; }
   void Draw();
   void EnterRawMode();
