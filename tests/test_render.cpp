@@ -678,6 +678,35 @@ TEST_F(RenderTty, QAtTheTooSmallNoticeEndsTheProgram) {
   big.Stop();
 }
 
+TEST_F(RenderTty, MouseReportsOnWhileRunningOffOnEveryWayOut) {
+  ::unsetenv("PALLO_NOMOUSE");
+  TtyConsole tty(slave_, slave_);
+  tty.Start();
+  EXPECT_NE(Output().find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
+  Type("\x1b[<0;36;2M\x1b[<0;36;2mk");
+  EXPECT_EQ(tty.ReadKey(), (KeyEvent{true, scan::Click, 36, 2}));
+  EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, 'k'}));
+  tty.Stop();
+  std::string restore = Output();
+  EXPECT_NE(restore.find("\x1b[?1006l\x1b[?1000l"), std::string::npos);
+  // The signal handlers' restore says the same.
+  tty.Start();
+  Output();
+  TtyConsole::EmergencyRestore();
+  EXPECT_NE(Output().find("\x1b[?1006l\x1b[?1000l"), std::string::npos);
+  tty.Stop();
+  Output();
+}
+
+TEST_F(RenderTty, NoMouseLeavesTheMouseToTheTerminal) {
+  ::setenv("PALLO_NOMOUSE", "1", 1);
+  TtyConsole tty(slave_, slave_);
+  tty.Start();
+  EXPECT_EQ(Output().find("\x1b[?1000h"), std::string::npos);
+  tty.Stop();
+  ::unsetenv("PALLO_NOMOUSE");
+}
+
 TEST_F(RenderTty, TerminationSignalAndLostTerminalEndReadsAndWaits) {
   struct sigaction inherited {};
   ::sigaction(SIGTERM, nullptr, &inherited);

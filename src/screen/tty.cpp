@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -36,7 +38,16 @@ char g_sizeBack[32];
 size_t g_sizeBackLen = 0;
 
 // CAN first: it cuts short any sequence a signal interrupted half-written.
-constexpr char kRestoreSeq[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Mouse reports go off whether or not they were asked for.
+constexpr char kRestoreSeq[] = "\x18\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Reports of button presses and releases, in the SGR form (no column limit).
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+
+// PALLO_NOMOUSE=1 leaves the mouse to the terminal, for selecting text.
+bool MouseWanted() {
+  const char* v = std::getenv("PALLO_NOMOUSE");
+  return !v || !*v || std::strcmp(v, "0") == 0;
+}
 
 constexpr int kTermSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -194,6 +205,7 @@ void TtyConsole::Start() {
   g_continued = 0;
   g_active = 1;
   started_ = true;
+  mouse_ = MouseWanted();
   InstallAll();
   try {
     EnterRawMode();
@@ -220,6 +232,7 @@ void TtyConsole::AskForFullSize() {
 void TtyConsole::EnterRawMode() {
   if (::tcsetattr(in_, TCSAFLUSH, &g_raw) != 0) throw TerminalLost{};
   WriteAll(term::kSetup.data(), term::kSetup.size());
+  if (mouse_) WriteAll(kMouseOn, sizeof kMouseOn - 1);
 }
 
 void TtyConsole::Stop() {

@@ -1,5 +1,6 @@
 // The console on a real terminal: raw keyboard through termios, the
-// alternate screen, the buffer presented as a diff of what changed.
+// alternate screen, mouse clicks unless PALLO_NOMOUSE=1, the buffer
+// presented as a diff of what changed.
 // The terminal is put back on every way out: Stop(), a termination signal
 // (raised again by main after Stop()), or a crash signal.
 #pragma once
@@ -63,6 +64,7 @@ class TtyConsole : public Console {
 
   int in_, out_;
   bool started_ = false;
+  bool mouse_ = true;  // mouse reports asked for
   int columns_ = kMinColumns, rows_ = kMinRows;
   bool tooSmallShown_ = false;
   bool hasScreen_ = false;
