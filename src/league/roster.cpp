@@ -84,6 +84,24 @@ bool RemoveTeamPlace(int16_t removed) {
   return itemsChanged;
 }
 
+bool AppendTeam(const std::string& name) {
+  if (TeamCount >= kMaxTeams) return false;
+  TeamCount = static_cast<int16_t>(TeamCount + 1);
+  Teams[TeamCount] = TeamRecord{};
+  Teams[TeamCount].name = name;
+  FreeLatestGames(LatestGames[TeamCount], TeamCount);
+  return true;
+}
+
+void ClearSeason() {
+  for (auto& team : Teams)
+    for (int v = kHome; v <= kAway; ++v)
+      team.wins[v] = team.draws[v] = team.losses[v] = team.goalsFor[v] = team.goalsAgainst[v] = 0;
+  for (auto& m : FixtureList) m = MatchRecord{};
+  for (int16_t t = 1; t <= kMaxTeams; ++t) FreeLatestGames(LatestGames[t], t);
+  for (auto& r : ResultList) r = ResultRecord{};
+}
+
 void AddTeam() {
   RedrawAfterMenu(TableMode, OpenMenu);
   ClearPromptLine();
@@ -96,10 +114,7 @@ void AddTeam() {
   PutText("Joukkueen nimi? ");
   ReadTextAt(21, 25);
   if (LastKey != 27) {
-    TeamCount = static_cast<int16_t>(TeamCount + 1);
-    Teams[TeamCount] = TeamRecord{};
-    Teams[TeamCount].name = EntryText;
-    FreeLatestGames(LatestGames[TeamCount], TeamCount);
+    AppendTeam(EntryText);
     SaveLeague();
   }
   ShowTable(TableMode);
@@ -143,12 +158,7 @@ void ResetLeague() {
   WriteAt(32, 25, "Oletko varma (k/e)? ");
   RedrawAfterMenu(TableMode, OpenMenu);
   if (ReadYesNo()) {
-    for (auto& team : Teams)
-      for (int v = kHome; v <= kAway; ++v)
-        team.wins[v] = team.draws[v] = team.losses[v] = team.goalsFor[v] = team.goalsAgainst[v] = 0;
-    for (auto& m : FixtureList) m = MatchRecord{};
-    for (int16_t t = 1; t <= kMaxTeams; ++t) FreeLatestGames(LatestGames[t], t);
-    for (auto& r : ResultList) r = ResultRecord{};
+    ClearSeason();
     ReloadBeforeTable = 0;
     ShowTable(TableMode);
     ReloadBeforeTable = 1;

@@ -1,6 +1,7 @@
 // Adding and removing teams, and the reset for a new season.
 #pragma once
 #include <cstdint>
+#include <string>
 
 void AddTeam();
 void RemoveTeam();
@@ -11,3 +12,10 @@ void ResetLeague();
 // long-odds items of this league follows them. Returns true when a
 // long-odds item changed.
 bool RemoveTeamPlace(int16_t team);
+
+// The data steps of AddTeam and ResetLeague, for callers without a screen.
+// A new team with no figures and free latest games; false when the league
+// already has 28 teams.
+bool AppendTeam(const std::string& name);
+// Every figure, fixture, result and latest game cleared; the teams stay.
+void ClearSeason();
