@@ -175,9 +175,9 @@ void DecodePayload(Reader& r, LeagueData& d) {
   }
 }
 
-// Moves a damaged file to the first free name of name.vioittunut,
-// name.vioittunut.2, ...; an existing file is never replaced.
-std::string KeepAside(const std::string& name) {
+}  // namespace
+
+std::string KeepFileAside(const std::string& name) {
   const std::string base = name + ".vioittunut";
   for (int n = 1; n < 100000; ++n) {
     std::string target = n == 1 ? base : base + "." + std::to_string(n);
@@ -199,8 +199,6 @@ std::string KeepAside(const std::string& name) {
   }
   throw ProgramEnd(errcode::AccessDenied, "rename " + name);
 }
-
-}  // namespace
 
 std::string LeagueFileName(int league) {
   char buf[32];
@@ -270,7 +268,7 @@ LoadResult ReadLeagueFile(int league, LeagueData& data) {
     result.outcome = LoadOutcome::Loaded;
     return result;
   }
-  result.keptAs = KeepAside(name);
+  result.keptAs = KeepFileAside(name);
   result.outcome = LoadOutcome::Damaged;
   data = EmptyLeague();
   return result;
