@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/fileio.h"
+#include "services/bytes.h"
 #include "league/league.h"
 #include "services/storage.h"
 
@@ -74,79 +75,6 @@ constexpr uint32_t kRowCodes = 1594323;  // 3^13
 
 enum GameFlags : uint8_t { kHasModel = 1, kHasPublic = 2, kByLot = 4, kFromLeague = 8 };
 
-class Writer {
- public:
-  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
-  void U8(uint8_t v) { out_.push_back(v); }
-  void U16(uint16_t v) {
-    U8(static_cast<uint8_t>(v & 0xFF));
-    U8(static_cast<uint8_t>(v >> 8));
-  }
-  void U32(uint32_t v) {
-    for (int s = 0; s < 32; s += 8) U8(static_cast<uint8_t>((v >> s) & 0xFF));
-  }
-  void U64(uint64_t v) {
-    for (int s = 0; s < 64; s += 8) U8(static_cast<uint8_t>((v >> s) & 0xFF));
-  }
-  void Text(const std::string& s, size_t max) {
-    size_t n = s.size() < max ? s.size() : max;
-    U8(static_cast<uint8_t>(n));
-    out_.insert(out_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
-  }
-
- private:
-  std::vector<uint8_t>& out_;
-};
-
-// Reads within [begin, end); the first overrun or bad value marks the whole
-// read failed and every later value reads as zero.
-class Reader {
- public:
-  Reader(const uint8_t* begin, const uint8_t* end) : p_(begin), end_(end) {}
-  bool ok() const { return ok_; }
-  bool atEnd() const { return p_ == end_; }
-  size_t left() const { return static_cast<size_t>(end_ - p_); }
-  void Fail() { ok_ = false; }
-  void Check(bool good) {
-    if (!good) ok_ = false;
-  }
-  uint8_t U8() { return Need(1) ? *p_++ : 0; }
-  uint16_t U16() {
-    uint16_t lo = U8();
-    return static_cast<uint16_t>(lo | (U8() << 8));
-  }
-  uint32_t U32() {
-    uint32_t v = 0;
-    for (int s = 0; s < 32; s += 8) v |= static_cast<uint32_t>(U8()) << s;
-    return v;
-  }
-  uint64_t U64() {
-    uint64_t v = 0;
-    for (int s = 0; s < 64; s += 8) v |= static_cast<uint64_t>(U8()) << s;
-    return v;
-  }
-  std::string Text(size_t max) {
-    size_t n = U8();
-    Check(n <= max);
-    if (!Need(n)) return {};
-    std::string s(reinterpret_cast<const char*>(p_), n);
-    p_ += n;
-    return s;
-  }
-
- private:
-  bool Need(size_t n) {
-    if (!ok_ || left() < n) {
-      ok_ = false;
-      return false;
-    }
-    return true;
-  }
-  const uint8_t* p_;
-  const uint8_t* end_;
-  bool ok_ = true;
-};
-
 uint32_t RowCode(const Row& row) {
   uint32_t code = 0;
   for (uint8_t sign : row) code = code * 3 + sign;
@@ -164,13 +92,13 @@ Row RowOfCode(uint32_t code) {
 
 bool ValidDateText(const std::string& s) { return s.empty() || s.size() == kDateLength; }
 
-void EncodeLimit(Writer& w, const SignLimit& l) {
+void EncodeLimit(ByteWriter& w, const SignLimit& l) {
   w.U8(l.active ? 1 : 0);
   w.U8(l.min);
   w.U8(l.max);
 }
 
-void DecodeLimit(Reader& r, SignLimit& l) {
+void DecodeLimit(ByteReader& r, SignLimit& l) {
   uint8_t active = r.U8();
   l.min = r.U8();
   l.max = r.U8();
@@ -178,7 +106,7 @@ void DecodeLimit(Reader& r, SignLimit& l) {
   l.active = active == 1;
 }
 
-void EncodeGame(Writer& w, const Game& g) {
+void EncodeGame(ByteWriter& w, const Game& g) {
   w.U8(static_cast<uint8_t>(g.league));
   w.U8(static_cast<uint8_t>(g.homeTeam));
   w.U8(static_cast<uint8_t>(g.awayTeam));
@@ -197,7 +125,7 @@ void EncodeGame(Writer& w, const Game& g) {
   w.U8(static_cast<uint8_t>(g.correct));
 }
 
-void DecodeGame(Reader& r, Game& g) {
+void DecodeGame(ByteReader& r, Game& g) {
   g.league = r.U8();
   g.homeTeam = r.U8();
   g.awayTeam = r.U8();
@@ -238,7 +166,7 @@ void DecodeGame(Reader& r, Game& g) {
   r.Check(!(g.byLot || g.fromLeague) || g.correct != kUnknown);
 }
 
-void EncodeCoupon(Writer& w, const Coupon& c) {
+void EncodeCoupon(ByteWriter& w, const Coupon& c) {
   w.U16(static_cast<uint16_t>(c.round));
   w.Text(c.closing, kDateLength);
   w.U32(static_cast<uint32_t>(c.rowPriceCents));
@@ -257,7 +185,7 @@ void EncodeCoupon(Writer& w, const Coupon& c) {
   }
 }
 
-void DecodeCoupon(Reader& r, Coupon& c) {
+void DecodeCoupon(ByteReader& r, Coupon& c) {
   c.round = static_cast<int16_t>(r.U16());
   c.closing = r.Text(kDateLength);
   uint32_t price = r.U32();
@@ -296,11 +224,11 @@ void DecodeCoupon(Reader& r, Coupon& c) {
 
 std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons) {
   std::vector<uint8_t> payload;
-  Writer pw(payload);
+  ByteWriter pw(payload);
   for (const Coupon& c : coupons) EncodeCoupon(pw, c);
 
   std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
-  Writer w(out);
+  ByteWriter w(out);
   w.U16(kCouponFormatVersion);
   w.U16(static_cast<uint16_t>(coupons.size()));
   w.U32(static_cast<uint32_t>(payload.size()));
@@ -313,7 +241,7 @@ bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out) 
   out.clear();
   if (bytes.size() < kHeaderSize + kTrailerSize) return false;
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
-  Reader header(bytes.data() + sizeof kMagic, bytes.data() + kHeaderSize);
+  ByteReader header(bytes.data() + sizeof kMagic, bytes.data() + kHeaderSize);
   const uint16_t version = header.U16();
   const uint16_t count = header.U16();
   const uint32_t length = header.U32();
@@ -321,11 +249,11 @@ bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out) 
   if (length != bytes.size() - kHeaderSize - kTrailerSize) return false;
   const uint8_t* payload = bytes.data() + kHeaderSize;
   const uint8_t* trailer = payload + length;
-  Reader crc(trailer, trailer + kTrailerSize);
+  ByteReader crc(trailer, trailer + kTrailerSize);
   if (crc.U32() != Crc32(payload, length)) return false;
 
   std::vector<Coupon> coupons(count);
-  Reader r(payload, trailer);
+  ByteReader r(payload, trailer);
   for (Coupon& c : coupons) {
     DecodeCoupon(r, c);
     if (!r.ok()) return false;
