@@ -131,7 +131,9 @@ TEST(PoolsScoring, RowCountsOfSmallAndMixedCoupons) {
   for (const Case& c : cases) {
     const Marks m = Parse(c.marks);
     EXPECT_EQ(FullRowCount(m), c.rows) << c.marks;
-    if (c.rows <= 10000) EXPECT_EQ(ListRows(m).size(), c.rows) << c.marks;
+    if (c.rows <= 10000) {
+      EXPECT_EQ(ListRows(m).size(), c.rows) << c.marks;
+    }
   }
   Marks empty = Parse("1 1 1 1 1 1 1 1 1 1 1 1 1");
   empty[7] = 0;

@@ -29,7 +29,7 @@ using SignSet = uint8_t;  // bit s set: sign s is marked
 constexpr SignSet kSignHome = 1, kSignDraw = 2, kSignAway = 4, kAllSigns = 7;
 
 constexpr SignSet SignBit(int sign) { return static_cast<SignSet>(1u << sign); }
-constexpr bool HasSign(SignSet set, int sign) { return (set >> sign) & 1u; }
+constexpr bool HasSign(SignSet set, int sign) { return sign >= 0 && sign < kSigns && ((set >> sign) & 1u); }
 int SignCount(SignSet set);  // 0..3
 char SignChar(int sign);     // '1', 'X', '2'
 // "1", "1X", "1X2", ... in that order; "" for the empty set.
