@@ -422,10 +422,10 @@ TEST_F(PoolsResultsTest, ResultsScreenFillsTypesDrawsByLotAndSavesOnLeaving) {
   Key('a');  // game 4 (filled X) decided by lot
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddResults(); }), -1);
   ExpectAt(3, 2, "TULOKSET   Kierros 7   Sulkeutuu 12.12.26");
-  ExpectAt(58, 6, " 1   sarjasta  ");
-  ExpectAt(58, 7, " X   sarjasta  ");
-  ExpectAt(58, 8, " 2   annettu   ");
-  ExpectAt(58, 9, " X   arvottu   ");
+  ExpectAt(58, 6, " 1    sarjasta  ");
+  ExpectAt(58, 7, " X    sarjasta  ");
+  ExpectAt(58, 8, " 2    annettu   ");
+  ExpectAt(58, 9, " X    arvottu   ");
   EXPECT_EQ(Attr(59, 9), kField);
   ExpectAt(58, 10, "   ");
   ExpectAt(3, 20, "Sarjojen tuloksista: 3 peliä");
@@ -479,7 +479,9 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   const std::string counts = "13 oikein: 0   12 oikein: 0   11 oikein: 0   10 oikein: 0   Rivejä: 12";
   ExpectAt(3, 20, counts);
   ExpectAt(3, 21, "Paras rivi: 1X11111111111  (7 oikein)");
-  EXPECT_EQ(Text(3, 40, 22).substr(0, 36), "Mallin ennuste parhaalle riville: 13");
+  const Chances ch = FullSystemChances(MarkedSigns(c), ModelOf(c));
+  ExpectAt(3, 22, "Mallin ennuste: 13 oikein " + ToUtf8(ChanceText(ch[13])) + "   12: " + ToUtf8(ChanceText(ch[12])) +
+                      "   11: " + ToUtf8(ChanceText(ch[11])) + "   10: " + ToUtf8(ChanceText(ch[10])));
   ExpectAt(2, 25, " <Press key>");
 }
 
