@@ -250,6 +250,8 @@ TEST_F(PoolsScreenTest, EscAsksAndAbandonsWithoutWriting) {
   Key(27);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
   ExpectAt(2, 25, "Hylätäänkö kuponki (k/e)?");
+  EXPECT_EQ(Attr(2, 25), kNormal);
+  EXPECT_EQ(Attr(28, 25), kField);  // the answer's cell, after a blank
   Header();
   Key(27);
   Key('e');  // back on the coupon
@@ -482,7 +484,7 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   const Chances ch = FullSystemChances(MarkedSigns(c), ModelOf(c));
   ExpectAt(3, 22, "Mallin ennuste: 13 oikein " + ToUtf8(ChanceText(ch[13])) + "   12: " + ToUtf8(ChanceText(ch[12])) +
                       "   11: " + ToUtf8(ChanceText(ch[11])) + "   10: " + ToUtf8(ChanceText(ch[10])));
-  ExpectAt(2, 25, " <Press key>");
+  ExpectAt(2, 25, "<Press key>");
 }
 
 TEST_F(PoolsResultsTest, CheckRefusesACouponWithoutAFullLine) {

@@ -34,7 +34,7 @@ void ClearRow25() {
 }
 
 void Notice(const std::string& text) {
-  const std::string tail = " <Press key>";
+  const std::string tail = text.empty() ? "<Press key>" : " <Press key>";
   std::string line = text.substr(0, std::min(text.size(), static_cast<size_t>(77) - tail.size()));
   ClearRow25();
   SetColors(0, 13);
@@ -45,7 +45,7 @@ void Notice(const std::string& text) {
 
 bool Ask(const std::string& question) {
   ClearRow25();
-  SetColors(0, 13);
+  SetColors(0, 15);
   svc::WriteAt(2, 25, question);
   SetColors(13, 15);
   svc::WriteAt(static_cast<int16_t>(3 + question.size()), 25, " ");
