@@ -218,6 +218,32 @@ TEST_F(PoolsScreenTest, SummaryFollowsTheMarks) {
   ExpectAt(3, 22, "Mallin mukaan: 13 oikein ");
 }
 
+TEST_F(PoolsScreenTest, PublicPerCentsAreKeptOnEscAndRefusedOverAHundred) {
+  auto entries = [&](bool withNotice) {
+    Header();
+    Key('p');
+    for (const char* v : {"50", "30", "20"}) {
+      Keys(v);
+      Key(13);
+    }
+    Key('p');
+    Keys("9");
+    Key(27);  // the old shares stay
+    Key('p');
+    for (const char* v : {"60", "40", "20"}) {
+      Keys(v);
+      Key(13);
+    }
+    if (!withNotice) Key(' ');
+  };
+  entries(true);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  ExpectAt(2, 25, "Yleisön osuudet ovat yhteensä yli 100 %. <Press key>");
+  entries(false);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  ExpectAt(59, 6, " 50  30  20 ");
+}
+
 TEST_F(PoolsScreenTest, EmptyGameIsNamedAndNothingIsSaved) {
   Header();
   TypedGame("A", "B");
