@@ -116,31 +116,45 @@ TEST_F(EstimateTest, StrongerHomeTeamGetsLowerHomeOdds) {
   EXPECT_LT(Estimated(4, 3).away, level.away);
 }
 
-TEST_F(EstimateTest, EachSideScoresAgainstTheOthersDefenceAtItsVenue) {
+TEST_F(EstimateTest, EachSideScoresAgainstTheOthersDefence) {
   Balanced();
   const svc::GoalRates base = svc::ExpectedGoals(1, 2);
-  // The home side letting in more at home raises only the away side's goals.
+  // The home side letting in more raises the away side's goals; its own
+  // change only through the league's average.
   Venue(1, kHome, 4, 2, 2, 12, 16);
   svc::GoalRates r = svc::ExpectedGoals(1, 2);
   EXPECT_GT(r.away, base.away * 1.1);
-  EXPECT_EQ(r.home, base.home);
-  // The away side letting in more away raises only the home side's goals.
+  EXPECT_LT(std::abs(r.home / base.home - 1), (r.away / base.away - 1) / 2);
+  // The away side letting in more raises the home side's goals.
   Balanced();
   Venue(2, kAway, 2, 2, 4, 9, 18);
   r = svc::ExpectedGoals(1, 2);
   EXPECT_GT(r.home, base.home * 1.1);
-  EXPECT_EQ(r.away, base.away);
-  // Team 1's away games play no part in its home game: swapped with team
-  // 3's (the league's sums stay the same) nothing changes.
+  EXPECT_LT(std::abs(r.away / base.away - 1), (r.home / base.home - 1) / 2);
+}
+
+// A side's strength rests on its games at both venues: its away goals
+// count in its home games too, measured against the league's away rate.
+TEST_F(EstimateTest, BothVenuesMakeAStrength) {
   Balanced();
-  Venue(1, kAway, 0, 1, 7, 2, 20);
-  Venue(3, kAway, 6, 1, 1, 16, 4);
-  const svc::GoalRates one = svc::ExpectedGoals(1, 2);
-  Venue(3, kAway, 0, 1, 7, 2, 20);
+  const svc::GoalRates base = svc::ExpectedGoals(1, 2);
   Venue(1, kAway, 6, 1, 1, 16, 4);
-  const svc::GoalRates other = svc::ExpectedGoals(1, 2);
-  EXPECT_DOUBLE_EQ(one.home, other.home);
-  EXPECT_DOUBLE_EQ(one.away, other.away);
+  Venue(3, kAway, 0, 1, 7, 2, 20);  // the league's sums stay the same
+  const svc::GoalRates strong = svc::ExpectedGoals(1, 2);
+  EXPECT_GT(strong.home, base.home * 1.1);
+  EXPECT_LT(strong.away, base.away / 1.1);
+  // The same goals against the same expectation weigh alike at either
+  // venue: a home side 2 goals up in 8 home games, or in 8 away games.
+  Balanced();
+  Venue(1, kHome, 4, 2, 2, 14, 9);
+  Venue(3, kHome, 4, 2, 2, 10, 9);
+  const svc::GoalRates atHome = svc::ExpectedGoals(1, 2);
+  Balanced();
+  Venue(1, kAway, 2, 2, 4, 11, 12);
+  Venue(3, kAway, 2, 2, 4, 7, 12);
+  const svc::GoalRates away = svc::ExpectedGoals(1, 2);
+  EXPECT_NEAR(atHome.home, away.home, 1e-12);
+  EXPECT_NEAR(atHome.away, away.away, 1e-12);
 }
 
 TEST_F(EstimateTest, IdenticalTeamsAreSymmetric) {

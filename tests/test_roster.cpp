@@ -280,6 +280,10 @@ TEST_F(RosterTest, ResetAnsweredYesClearsTheSeasonButKeepsTeams) {
   expect.teamCount = 2;
   expect.teams[1].name = "A";
   expect.teams[2].name = "B";
+  // Half the season stays as the priors: three home games at the league's
+  // 5/3 home goals a game, five goals let in away.
+  expect.priors[1] = {0, 2.5, 0, 0};
+  expect.priors[2] = {0, 0, 2.5, 0};
   EXPECT_EQ(League, expect);
   EXPECT_EQ(Stored(), expect);
   EXPECT_EQ(ReloadBeforeTable, 1);

@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"CutInChecksum", [](Bytes b) { return Cut(b, b.size() - 1); }},
         Damage{"TrailingByte", [](Bytes b) { b.push_back(0); return b; }},
         Damage{"WrongMagic", [](Bytes b) { b[0] = 'p'; return b; }},
-        Damage{"WrongVersion", [](Bytes b) { b[8] = 2; return b; }},
+        Damage{"WrongVersion", [](Bytes b) { b[8] = kLeagueFormatVersion + 1; return b; }},
         Damage{"OtherLeaguesFile", [](Bytes) { return EncodeLeague(FullLeague(), 4); }},
         Damage{"LengthTooLarge", [](Bytes b) { b[12] += 1; return b; }},
         Damage{"LengthTooSmall", [](Bytes b) { b[12] -= 1; return b; }},

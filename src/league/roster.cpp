@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "league/edit.h"
 #include "league/league.h"
+#include "league/prior.h"
 #include "league/table.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
@@ -54,8 +55,10 @@ bool RemoveTeamPlace(int16_t removed) {
   for (int j = removed; j < count; ++j) {
     Teams[j] = Teams[j + 1];
     LatestGames[j] = LatestGames[j + 1];
+    TeamPriors[j] = TeamPriors[j + 1];
   }
   Teams[count] = TeamRecord{};
+  TeamPriors[count] = TeamPrior{};
   TeamCount = static_cast<int16_t>(count - 1);
 
   // The removed team's fixtures go; the list stays packed and in order.
@@ -84,6 +87,27 @@ bool RemoveTeamPlace(int16_t removed) {
   return itemsChanged;
 }
 
+int16_t AppendTeam(const std::string& name) {
+  if (TeamCount >= kMaxTeams) return 0;
+  const TeamPrior prior = WeakSidePrior();
+  TeamCount = static_cast<int16_t>(TeamCount + 1);
+  Teams[TeamCount] = TeamRecord{};
+  Teams[TeamCount].name = name;
+  FreeLatestGames(LatestGames[TeamCount], TeamCount);
+  TeamPriors[TeamCount] = prior;
+  return TeamCount;
+}
+
+void StartNewSeason(double keep) {
+  CarrySeasonIntoPriors(keep);
+  for (auto& team : Teams)
+    for (int v = kHome; v <= kAway; ++v)
+      team.wins[v] = team.draws[v] = team.losses[v] = team.goalsFor[v] = team.goalsAgainst[v] = 0;
+  for (auto& m : FixtureList) m = MatchRecord{};
+  for (int16_t t = 1; t <= kMaxTeams; ++t) FreeLatestGames(LatestGames[t], t);
+  for (auto& r : ResultList) r = ResultRecord{};
+}
+
 void AddTeam() {
   RedrawAfterMenu(TableMode, OpenMenu);
   ClearPromptLine();
@@ -96,10 +120,7 @@ void AddTeam() {
   PutText("Joukkueen nimi? ");
   ReadTextAt(21, 25);
   if (LastKey != 27) {
-    TeamCount = static_cast<int16_t>(TeamCount + 1);
-    Teams[TeamCount] = TeamRecord{};
-    Teams[TeamCount].name = EntryText;
-    FreeLatestGames(LatestGames[TeamCount], TeamCount);
+    AppendTeam(EntryText);
     SaveLeague();
   }
   ShowTable(TableMode);
@@ -141,12 +162,7 @@ void ResetLeague() {
   WriteAt(32, 25, "Oletko varma (k/e)? ");
   RedrawAfterMenu(TableMode, OpenMenu);
   if (ReadYesNo()) {
-    for (auto& team : Teams)
-      for (int v = kHome; v <= kAway; ++v)
-        team.wins[v] = team.draws[v] = team.losses[v] = team.goalsFor[v] = team.goalsAgainst[v] = 0;
-    for (auto& m : FixtureList) m = MatchRecord{};
-    for (int16_t t = 1; t <= kMaxTeams; ++t) FreeLatestGames(LatestGames[t], t);
-    for (auto& r : ResultList) r = ResultRecord{};
+    StartNewSeason();
     ReloadBeforeTable = 0;
     ShowTable(TableMode);
     ReloadBeforeTable = 1;

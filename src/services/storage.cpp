@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,10 @@ class Writer {
   void U32(uint32_t v) {
     for (int s = 0; s < 32; s += 8) out_.push_back(static_cast<uint8_t>((v >> s) & 0xFF));
   }
+  void F64(double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    for (int s = 0; s < 64; s += 8) out_.push_back(static_cast<uint8_t>((bits >> s) & 0xFF));
+  }
   void Text(const std::string& s, size_t max) {
     size_t n = s.size() < max ? s.size() : max;
     U8(static_cast<uint8_t>(n));
@@ -75,6 +80,13 @@ class Reader {
                  static_cast<uint32_t>(p_[2]) << 16 | static_cast<uint32_t>(p_[3]) << 24;
     p_ += 4;
     return v;
+  }
+  double F64() {
+    if (!Need(8)) return 0;
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = bits << 8 | p_[i];
+    p_ += 8;
+    return std::bit_cast<double>(bits);
   }
   std::string Text(size_t max) {
     size_t n = U8();
@@ -175,6 +187,24 @@ void DecodePayload(Reader& r, LeagueData& d) {
   }
 }
 
+// The priors, added in version 2 after the latest games: per team place
+// scored, scoredExpected, conceded, concededExpected as IEEE doubles.
+void EncodePriors(const LeagueData& d, Writer& w) {
+  for (const TeamPrior& p : d.priors)
+    for (double v : {p.scored, p.scoredExpected, p.conceded, p.concededExpected}) w.F64(v);
+}
+
+void DecodePriors(Reader& r, LeagueData& d) {
+  // Goal counts of many seasons stay far below this; anything else
+  // (negative, infinite, not a number) is damage.
+  constexpr double kMaxPriorGoals = 1e7;
+  for (TeamPrior& p : d.priors)
+    for (double* v : {&p.scored, &p.scoredExpected, &p.conceded, &p.concededExpected}) {
+      *v = r.F64();
+      if (!(*v >= 0 && *v <= kMaxPriorGoals)) r.Fail();
+    }
+}
+
 // Moves a damaged file to the first free name of name.vioittunut,
 // name.vioittunut.2, ...; an existing file is never replaced.
 std::string KeepAside(const std::string& name) {
@@ -219,6 +249,7 @@ std::vector<uint8_t> EncodeLeague(const LeagueData& data, int league) {
   std::vector<uint8_t> payload;
   Writer pw(payload);
   EncodePayload(data, pw);
+  EncodePriors(data, pw);
 
   std::vector<uint8_t> out;
   out.reserve(kLeagueHeaderSize + payload.size() + kLeagueTrailerSize);
@@ -240,7 +271,7 @@ DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueD
   uint16_t version = header.U16();
   uint16_t storedLeague = header.U16();
   uint32_t length = header.U32();
-  if (version != kLeagueFormatVersion || storedLeague != static_cast<uint16_t>(league))
+  if ((version != kLeagueFormatVersion && version != kLeagueFormatWithoutPriors) || storedLeague != static_cast<uint16_t>(league))
     return DecodeStatus::Damaged;
   if (length != bytes.size() - kLeagueHeaderSize - kLeagueTrailerSize) return DecodeStatus::Damaged;
 
@@ -252,6 +283,7 @@ DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueD
   LeagueData d = EmptyLeague();
   Reader r(payload, trailer);
   DecodePayload(r, d);
+  if (version != kLeagueFormatWithoutPriors) DecodePriors(r, d);
   if (!r.ok() || !r.atEnd()) return DecodeStatus::Damaged;
   data = std::move(d);
   return DecodeStatus::Ok;

@@ -1,0 +1,82 @@
+// Chooses the model's weights by replaying simulated histories: prints the
+// ranked probability score and the reliability slopes of every combination
+// of the pseudo-goals, the latest-games weight and the share of a season
+// the reset keeps, for football and for ice hockey, over histories whose
+// seeds are kept apart from the tests'.
+//
+//   build/tune_estimate [histories per sport]   the grid
+//   build/tune_estimate N show                  the replay's table at the chosen weights
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "season_replay.h"
+#include "shell/reset.h"
+
+namespace {
+
+void Merge(sim::Reliability& into, const sim::Reliability& r) {
+  into.n += r.n, into.sp += r.sp, into.sy += r.sy, into.spp += r.spp, into.spy += r.spy;
+}
+void Merge(sim::Scores& into, const sim::Scores& s) {
+  into.rps += s.rps, into.brier += s.brier, into.logLoss += s.logLoss, into.games += s.games;
+  Merge(into.home, s.home);
+  Merge(into.away, s.away);
+}
+void Merge(sim::SplitScores& into, const sim::SplitScores& s) {
+  Merge(into.settled, s.settled);
+  Merge(into.early, s.early);
+}
+
+sim::ReplayFigures Run(const std::vector<sim::History>& histories, const sim::ReplayOptions& o) {
+  sim::ReplayFigures all;
+  for (const sim::History& h : histories) {
+    ResetProgramState();
+    const sim::ReplayFigures f = sim::Replay(h, o);
+    Merge(all.model, f.model);
+    Merge(all.before, f.before);
+    Merge(all.frequencies, f.frequencies);
+    Merge(all.elo, f.elo);
+    Merge(all.truth, f.truth);
+  }
+  return all;
+}
+
+void Grid(const char* sport, const std::vector<sim::History>& histories, std::initializer_list<double> priors) {
+  std::printf("%s\nprior  latest  keep |  RPS all  settled  early   | slopes home away (early)\n", sport);
+  for (double prior : priors)
+    for (double latest : {0.0, 0.25, 0.5, 1.0})
+      for (double keep : {0.0, 0.25, 0.35, 0.5, 0.7}) {
+        sim::ReplayOptions o;
+        o.weights = {prior, latest};
+        o.keep = keep;
+        o.throughOdds = false;
+        const sim::ReplayFigures f = Run(histories, o);
+        sim::Scores all = f.model.settled;
+        Merge(all, f.model.early);
+        const sim::Scores& e = f.model.early;
+        std::printf("%5.1f  %5.2f  %4.2f | %.5f  %.5f  %.5f | %.3f %.3f (%.3f %.3f)\n", prior, latest, keep, all.Rps(),
+                    f.model.settled.Rps(), e.Rps(), all.home.Slope(), all.away.Slope(), e.home.Slope(),
+                    e.away.Slope());
+        std::fflush(stdout);
+      }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int perSport = argc > 1 ? std::atoi(argv[1]) : 6;
+  std::vector<sim::History> football, hockey;
+  for (int i = 0; i < perSport; ++i) {
+    football.push_back(sim::MakeHistory(sim::FootballHistory(10), 9000 + i));
+    hockey.push_back(sim::MakeHistory(sim::HockeyHistory(10), 9500 + i));
+  }
+  if (argc > 2 && std::strcmp(argv[2], "show") == 0) {
+    sim::PrintFigures("football", Run(football, {}));
+    sim::PrintFigures("ice hockey", Run(hockey, {}));
+    return 0;
+  }
+  Grid("football", football, {8.0, 10.0, 12.0, 15.0, 20.0});
+  Grid("ice hockey", hockey, {20.0, 25.0, 30.0, 40.0, 50.0});
+  return 0;
+}

@@ -1,0 +1,62 @@
+#include "league/prior.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+SeasonGoals LeagueSeasonGoals() {
+  SeasonGoals s;
+  for (const TeamRecord& t : Teams) {
+    s.games += GamesAt(t, kHome) + GamesAt(t, kAway);
+    s.homeGoals += Count(t.goalsFor[kHome]) + Count(t.goalsAgainst[kAway]);
+    s.awayGoals += Count(t.goalsFor[kAway]) + Count(t.goalsAgainst[kHome]);
+  }
+  return s;
+}
+
+void CarrySeasonIntoPriors(double keep) {
+  const SeasonGoals s = LeagueSeasonGoals();
+  if (!(s.games > 0)) return;
+  const double home = s.homeGoals / s.games, away = s.awayGoals / s.games;
+  for (int t = 1; t <= kMaxTeams; ++t) {
+    const TeamRecord& r = Teams[t];
+    TeamPrior& p = TeamPriors[t];
+    const double homeGames = GamesAt(r, kHome), awayGames = GamesAt(r, kAway);
+    p.scored = keep * (p.scored + Count(r.goalsFor[kHome]) + Count(r.goalsFor[kAway]));
+    p.scoredExpected = keep * (p.scoredExpected + homeGames * home + awayGames * away);
+    p.conceded = keep * (p.conceded + Count(r.goalsAgainst[kHome]) + Count(r.goalsAgainst[kAway]));
+    p.concededExpected = keep * (p.concededExpected + homeGames * away + awayGames * home);
+  }
+}
+
+namespace {
+
+bool HasPrior(const TeamPrior& p) { return p.scoredExpected > 0 && p.concededExpected > 0; }
+
+// Goals scored over conceded, each against its expectation; one
+// pseudo-goal each way keeps a goalless prior finite.
+double Standing(const TeamPrior& p) {
+  return std::log((p.scored + 1) / (p.scoredExpected + 1)) - std::log((p.conceded + 1) / (p.concededExpected + 1));
+}
+
+}  // namespace
+
+TeamPrior WeakSidePrior() {
+  std::array<const TeamPrior*, kMaxTeams> sides{};
+  size_t count = 0;
+  for (int t = 1; t <= TeamCount; ++t)
+    if (HasPrior(TeamPriors[t])) sides[count++] = &TeamPriors[t];
+  if (count == 0) return {};
+  const size_t n = std::min(count, static_cast<size_t>(kWeakSides));
+  const auto end = sides.begin() + static_cast<std::ptrdiff_t>(count);
+  std::partial_sort(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(n), end,
+                    [](const TeamPrior* a, const TeamPrior* b) { return Standing(*a) < Standing(*b); });
+  TeamPrior w;
+  for (size_t i = 0; i < n; ++i) {
+    w.scored += sides[i]->scored / n;
+    w.scoredExpected += sides[i]->scoredExpected / n;
+    w.conceded += sides[i]->conceded / n;
+    w.concededExpected += sides[i]->concededExpected / n;
+  }
+  return w;
+}
