@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     sim::PrintFigures("ice hockey", Run(hockey, {}));
     return 0;
   }
-  Grid("football", football, {8.0, 10.0, 12.0, 15.0, 20.0});
-  Grid("ice hockey", hockey, {20.0, 25.0, 30.0, 40.0, 50.0});
+  Grid("football", football, {5.0, 6.0, 8.0, 10.0, 12.0, 15.0, 20.0});
+  Grid("ice hockey", hockey, {15.0, 20.0, 25.0, 30.0, 40.0});
   return 0;
 }

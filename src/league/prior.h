@@ -19,7 +19,7 @@ SeasonGoals LeagueSeasonGoals();
 
 // The share of a season's figures, and of the prior before it, that a
 // reset keeps. Chosen by replaying simulated seasons.
-constexpr double kSeasonPriorKeep = 0.5;
+constexpr double kSeasonPriorKeep = 0.35;
 // A team added to the league starts from the average prior of this many
 // of its weakest teams: new sides are mostly promoted ones.
 constexpr int kWeakSides = 3;

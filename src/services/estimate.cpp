@@ -115,7 +115,9 @@ LeagueFigures Figures() {
 GoalRates LeagueGoalRates() { return Figures().expected; }
 
 ModelWeights WeightsOf(int league) {
-  static const ModelWeights football{15.0, 0.5}, hockey{30.0, 0.5};
+  // Chosen by tune_estimate: the best ranked probability scores, and of
+  // weights within their noise the best calibrated.
+  static const ModelWeights football{8.0, 0.25}, hockey{30.0, 0.25};
   return IsHockey(league) ? hockey : football;
 }
 

@@ -20,9 +20,9 @@ struct ModelWeights {
   // Pseudo-goals at the league average in every team strength: the fewer
   // goals a team's figures hold, the more its strength stays near 1. Ice
   // hockey's sides differ less against more goals, so it takes more.
-  double strengthPriorGoals = 15.0;
+  double strengthPriorGoals = 8.0;
   // Weight of one of the six latest games beside the season's figures.
-  double latestGameWeight = 0.5;
+  double latestGameWeight = 0.25;
 };
 // The weights of the league's sport: football 1..7, ice hockey 8..10.
 ModelWeights WeightsOf(int league);
