@@ -39,6 +39,10 @@ struct Reliability {
     spp += p * p;
     spy += p * y;
   }
+  Reliability& operator+=(const Reliability& o) {
+    n += o.n, sp += o.sp, sy += o.sy, spp += o.spp, spy += o.spy;
+    return *this;
+  }
   double Slope() const {
     const double var = spp - sp * sp / n;
     return var > 0 ? (spy - sp * sy / n) / var : 0;
@@ -62,6 +66,12 @@ struct Scores {
     away.Add(p.away, oa);
     ++games;
   }
+  Scores& operator+=(const Scores& o) {
+    rps += o.rps, brier += o.brier, logLoss += o.logLoss, games += o.games;
+    home += o.home;
+    away += o.away;
+    return *this;
+  }
   double Rps() const { return rps / games; }
   double Brier() const { return brier / games; }
   double LogLoss() const { return logLoss / games; }
@@ -70,10 +80,24 @@ struct Scores {
 // Games after each side has played five of the season, and the others.
 struct SplitScores {
   Scores settled, early;
+  SplitScores& operator+=(const SplitScores& o) {
+    settled += o.settled;
+    early += o.early;
+    return *this;
+  }
+  Scores All() const {
+    Scores s = settled;
+    s += early;
+    return s;
+  }
 };
 
 struct ReplayFigures {
   SplitScores model, before, frequencies, elo, truth;
+  ReplayFigures& operator+=(const ReplayFigures& o) {
+    model += o.model, before += o.before, frequencies += o.frequencies, elo += o.elo, truth += o.truth;
+    return *this;
+  }
 };
 
 struct ReplayOptions {

@@ -15,29 +15,11 @@
 
 namespace {
 
-void Merge(sim::Reliability& into, const sim::Reliability& r) {
-  into.n += r.n, into.sp += r.sp, into.sy += r.sy, into.spp += r.spp, into.spy += r.spy;
-}
-void Merge(sim::Scores& into, const sim::Scores& s) {
-  into.rps += s.rps, into.brier += s.brier, into.logLoss += s.logLoss, into.games += s.games;
-  Merge(into.home, s.home);
-  Merge(into.away, s.away);
-}
-void Merge(sim::SplitScores& into, const sim::SplitScores& s) {
-  Merge(into.settled, s.settled);
-  Merge(into.early, s.early);
-}
-
 sim::ReplayFigures Run(const std::vector<sim::History>& histories, const sim::ReplayOptions& o) {
   sim::ReplayFigures all;
   for (const sim::History& h : histories) {
     ResetProgramState();
-    const sim::ReplayFigures f = sim::Replay(h, o);
-    Merge(all.model, f.model);
-    Merge(all.before, f.before);
-    Merge(all.frequencies, f.frequencies);
-    Merge(all.elo, f.elo);
-    Merge(all.truth, f.truth);
+    all += sim::Replay(h, o);
   }
   return all;
 }
@@ -52,8 +34,7 @@ void Grid(const char* sport, const std::vector<sim::History>& histories, std::in
         o.keep = keep;
         o.throughOdds = false;
         const sim::ReplayFigures f = Run(histories, o);
-        sim::Scores all = f.model.settled;
-        Merge(all, f.model.early);
+        const sim::Scores all = f.model.All();
         const sim::Scores& e = f.model.early;
         std::printf("%5.1f  %5.2f  %4.2f | %.5f  %.5f  %.5f | %.3f %.3f (%.3f %.3f)\n", prior, latest, keep, all.Rps(),
                     f.model.settled.Rps(), e.Rps(), all.home.Slope(), all.away.Slope(), e.home.Slope(),
