@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -103,6 +104,9 @@ LeagueData FullLeague() {
       rec.homeGoals[g] = static_cast<int16_t>(g * t);
       rec.awayGoals[g] = static_cast<int16_t>(-32768 + g);
     }
+  // Priors with fractions no decimal form holds, and the largest allowed.
+  for (int t = 1; t <= kMaxTeams; ++t) d.priors[t] = {t / 3.0, t * 0.7, 1e-300 * t, 1e7 - t};
+  d.priors[28].scored = 0;
   return d;
 }
 
@@ -266,6 +270,44 @@ TEST_F(StorageTest, EveryCutOfThePayloadIsDamage) {
   longer.push_back(0);
   EXPECT_EQ(DecodeLeague(Wrap(longer, 6), 6, back), DecodeStatus::Damaged);
   EXPECT_EQ(DecodeLeague(Wrap(payload, 6, kLeagueFormatVersion + 1), 6, back), DecodeStatus::Damaged);
+}
+
+// A file of the first version has no priors: it loads with every prior
+// empty and everything else as it was, and is written back as version 2.
+TEST_F(StorageTest, FileWithoutPriorsLoadsWithNone) {
+  LeagueData full = FullLeague();
+  const Bytes v2 = PayloadOf(EncodeLeague(full, 5));
+  const size_t priorBytes = kMaxTeams * 4 * 8;
+  const Bytes v1(v2.begin(), v2.end() - static_cast<std::ptrdiff_t>(priorBytes));
+  Put("sarja05.dat", Wrap(v1, 5, kLeagueFormatWithoutPriors));
+  LeagueData back = Junk();
+  EXPECT_EQ(ReadLeagueFile(5, back).outcome, LoadOutcome::Loaded);
+  for (auto& p : full.priors) p = TeamPrior{};
+  EXPECT_EQ(back, full);
+  WriteLeagueFile(5, back);
+  EXPECT_EQ(Get("sarja05.dat")[8], kLeagueFormatVersion);
+  EXPECT_EQ(Get("sarja05.dat").size(), kLeagueHeaderSize + v2.size() + kLeagueTrailerSize);
+  // Either version with the other's length is damage.
+  EXPECT_EQ(DecodeLeague(Wrap(v1, 5), 5, back), DecodeStatus::Damaged);
+  EXPECT_EQ(DecodeLeague(Wrap(v2, 5, kLeagueFormatWithoutPriors), 5, back), DecodeStatus::Damaged);
+}
+
+// A prior that no reset can make (negative, huge, not a number) is damage.
+TEST_F(StorageTest, PriorOutsideItsRangeIsDamage) {
+  const double bad[] = {-1e-300, -1, 1.0000001e7, std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()};
+  for (double v : bad) {
+    SCOPED_TRACE(v);
+    for (int field = 0; field < 4; ++field) {
+      LeagueData d = EmptyLeague();
+      double* f[] = {&d.priors[9].scored, &d.priors[9].scoredExpected, &d.priors[9].conceded,
+                     &d.priors[9].concededExpected};
+      *f[field] = v;
+      LeagueData back = Junk();
+      EXPECT_EQ(DecodeLeague(EncodeLeague(d, 8), 8, back), DecodeStatus::Damaged) << field;
+      EXPECT_EQ(back, EmptyLeague());
+    }
+  }
 }
 
 TEST_F(StorageTest, NeverSavedLeagueIsEmpty) {
