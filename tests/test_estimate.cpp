@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 #include "core/real6.h"
 #include "fixtures/fixturelist.h"
@@ -236,6 +237,92 @@ TEST_F(EstimateTest, ExtremeFiguresStayWithinTheOddsLimits) {
       EXPECT_GE(v, 1.01) << h << "-" << a;
       EXPECT_LE(v, 99.0);
     }
+  }
+}
+
+// Random leagues of both sports, from empty to hand-edited nonsense at
+// both ends of 16 bits, with priors from none to the largest a file may
+// hold: every odd stays within 1.01..99 and no probability is NaN.
+TEST_F(EstimateTest, RandomAndExtremeLeaguesStayWithinTheLimits) {
+  std::mt19937_64 rng(15);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto counter = [&](int kind) -> int16_t {
+    switch (kind) {
+      case 0: return 0;
+      case 1: return static_cast<int16_t>(pick(0, 40));                 // a season
+      case 2: return static_cast<int16_t>(pick(-32768, 32767));         // anything
+      default: return static_cast<int16_t>(pick(0, 1) ? 32767 : -32768);  // the ends
+    }
+  };
+  auto prior = [&](int kind) -> double {
+    switch (kind) {
+      case 0: return 0;
+      case 1: return std::uniform_real_distribution<double>(0, 60)(rng);
+      case 2: return std::uniform_real_distribution<double>(0, 1e7)(rng);
+      default: return pick(0, 1) ? 1e7 : 1e-300;
+    }
+  };
+  const double lowest = D(DoubleToReal6(svc::kMinOdds)), highest = D(DoubleToReal6(svc::kMaxOdds));
+  int calls = 0;
+  for (int league = 0; league < 4000; ++league) {
+    League = EmptyLeague();
+    CurrentLeague = static_cast<int16_t>(1 + league % 10);
+    const int kind = league % 4;
+    TeamCount = static_cast<int16_t>(league % 7 == 0 ? 0 : pick(2, 28));
+    for (int16_t t = 1; t <= TeamCount; ++t) {
+      for (int v = kHome; v <= kAway; ++v)
+        for (Counter* c : {&Teams[t].wins, &Teams[t].draws, &Teams[t].losses, &Teams[t].goalsFor,
+                           &Teams[t].goalsAgainst})
+          (*c)[v] = counter(kind);
+      TeamPriors[t] = {prior(kind), prior(kind), prior(kind), prior(kind)};
+      for (int g = 1; g <= kLatestGames; ++g)
+        if (pick(0, 1)) {
+          LatestGames[t].homeTeam[g] = pick(0, 1) ? t : static_cast<int16_t>(pick(-1, 30));
+          LatestGames[t].awayTeam[g] = LatestGames[t].homeTeam[g] == t ? static_cast<int16_t>(pick(-1, 30)) : t;
+          LatestGames[t].homeGoals[g] = counter(kind);
+          LatestGames[t].awayGoals[g] = counter(kind);
+        }
+    }
+    for (int n = 0; n < 50; ++n, ++calls) {
+      const int16_t h = static_cast<int16_t>(pick(-2, 30)), a = static_cast<int16_t>(pick(-2, 30));
+      const svc::Outcomes p = svc::PairProbabilities(h, a);
+      ASSERT_NEAR(p.home + p.draw + p.away, 1.0, 1e-9) << league << " " << h << "-" << a;
+      const Estimate e = Estimated(h, a);
+      for (double v : {e.home, e.draw, e.away}) {
+        ASSERT_FALSE(std::isnan(v)) << league << " " << h << "-" << a;
+        ASSERT_GE(v, lowest) << league << " " << h << "-" << a;
+        ASSERT_LE(v, highest) << league << " " << h << "-" << a;
+      }
+    }
+  }
+  EXPECT_EQ(calls, 200000);
+}
+
+// The prior of earlier seasons decides a season's first games and fades
+// as the season's own games come in.
+TEST_F(EstimateTest, PriorLeadsUntilTheSeasonSpeaks) {
+  for (int16_t league : {int16_t{1}, int16_t{8}}) {
+    SCOPED_TRACE(league);
+    League = EmptyLeague();
+    CurrentLeague = league;
+    TeamCount = 4;
+    const Estimate blind = Estimated(1, 2);
+    // Team 1 scored twice what was expected of it last season, team 2 half.
+    TeamPriors[1] = {40, 20, 10, 20};
+    TeamPriors[2] = {10, 20, 40, 20};
+    const Estimate first = Estimated(1, 2);
+    EXPECT_LT(first.home, blind.home / 1.3);
+    EXPECT_GT(first.away, blind.away * 1.3);
+    // Half a season in which the two are level pulls the odds back toward
+    // the blind ones.
+    for (int16_t t = 1; t <= 4; ++t) {
+      Venue(t, kHome, 3, 3, 3, 14, 10);
+      Venue(t, kAway, 3, 3, 3, 10, 14);
+    }
+    const Estimate later = Estimated(1, 2);
+    EXPECT_GT(later.home, first.home);
+    EXPECT_LT(later.away, first.away);
+    EXPECT_LT(later.home, Estimated(3, 4).home);  // still some of it
   }
 }
 
