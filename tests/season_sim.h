@@ -107,8 +107,17 @@ inline std::vector<std::pair<int, int>> RoundPairs(int n, int r) {
   return pairs;
 }
 
-// Plays the seasons in the league data in memory (which they replace).
-inline BrierSums PlaySeasons(const Sport& sport, int seasons, uint64_t seed) {
+// One simulated game, for writing seasons out (season_csv.h).
+struct SimGame {
+  int season, round;  // from 0 and 1
+  int16_t home, away;
+  int homeGoals, awayGoals;
+  svc::Outcomes truth;
+};
+
+// Plays the seasons in the league data in memory (which they replace);
+// with played given, every game is also added to it.
+inline BrierSums PlaySeasons(const Sport& sport, int seasons, uint64_t seed, std::vector<SimGame>* played = nullptr) {
   Rng rng(seed);
   BrierSums sums;
   const int n = sport.teams;
@@ -142,6 +151,7 @@ inline BrierSums PlaySeasons(const Sport& sport, int seasons, uint64_t seed) {
           sums.average += Brier(average.home, average.draw, average.away, hg, ag);
           ++sums.games;
         }
+        if (played) played->push_back({s, r, home, away, hg, ag, truth});
         MatchRecord game{RoundDate(r), home, away, 0};
         RecordLeagueGame(game, static_cast<int16_t>(hg), static_cast<int16_t>(ag));
       }

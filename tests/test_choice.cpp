@@ -225,7 +225,8 @@ TEST_F(ChoiceTest, LongNamesAreCutSoThatBothShow) {
   test::StoreLeague(2, {"Aaaaaaaaaaaaaaaaaaaa", "Bbbbbbbbbbbbbbbbbbbbbbbb"}, {{"05.03.27", 1, 2, 0}});
   BetLeagueFlags[10 + 4 - 1] = 0;
   ListCursorShow();
-  EXPECT_EQ(Line(5), "Aaaaaaaaaaaaaa-Bbbbbbbbbbbbbb");
+  // Cut to 12 when the league is read, so both fit whole.
+  EXPECT_EQ(Line(5), "Aaaaaaaaaaaa-Bbbbbbbbbbbb");
   ExpectFrameKept();
 }
 

@@ -398,7 +398,7 @@ TEST_F(ResultTest, UnwritableLongOddsFileStopsBeforeTheSave) {
   EXPECT_EQ(RunUntilKeysEnd(EnterResult), errcode::AccessDenied);
   EXPECT_FALSE(Saved());
   EXPECT_EQ(ResultList[40].date, "05.04.26");  // memory was changed before the write
-  EXPECT_EQ(FixtureList[1].date, "05.04.26");   // the fixture was not yet removed
+  EXPECT_TRUE(std::filesystem::is_directory("pitka.dat"));
 }
 
 // The real program in a terminal: TOIMINTO / "Lisää tulos" from the menu,

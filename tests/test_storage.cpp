@@ -110,6 +110,14 @@ LeagueData FullLeague() {
   return d;
 }
 
+// A league as it reads back: names cut to the 12 characters every screen
+// has room for.
+LeagueData AsRead(LeagueData d) {
+  for (TeamRecord& t : d.teams)
+    if (t.name.size() > 12) t.name.resize(12);
+  return d;
+}
+
 // Some data that is not an empty league, to see it replaced.
 LeagueData Junk() {
   LeagueData d;
@@ -177,14 +185,15 @@ TEST_F(StorageTest, FullLeagueComesBackWhole) {
   LoadResult r = ReadLeagueFile(4, back);
   EXPECT_EQ(r.outcome, LoadOutcome::Loaded);
   EXPECT_TRUE(r.keptAs.empty());
-  EXPECT_EQ(back, full);
-  EXPECT_EQ(back.teams[6].name.size(), 255u);
-  EXPECT_EQ(back.teams[5].name.front(), '\x00');
-  EXPECT_EQ(back.teams[5].name.back(), '\xFF');
+  EXPECT_EQ(back, AsRead(full));
+  EXPECT_EQ(back.teams[4].name.size(), 12u);  // 13 and more are cut
+  EXPECT_EQ(back.teams[3].name, full.teams[3].name);
+  EXPECT_EQ(back.teams[3].name.front(), '\x00');
+  EXPECT_EQ(back.teams[3].name.back(), '\xFF');
   EXPECT_EQ(back.teams[1].wins[kAway], -32768);
   EXPECT_EQ(back.latestGames[28].awayGoals[6], -32762);
-  // Loading twice changes nothing, and the stored bytes are the encoding.
-  EXPECT_EQ(Get("sarja04.dat"), EncodeLeague(back, 4));
+  // Loading changes nothing on disk: the file keeps the names it had.
+  EXPECT_EQ(Get("sarja04.dat"), EncodeLeague(full, 4));
 }
 
 TEST_F(StorageTest, EmptyLeagueAndOddNumbersComeBack) {
@@ -196,7 +205,7 @@ TEST_F(StorageTest, EmptyLeagueAndOddNumbersComeBack) {
 
   // Numbers that name nothing are stored as they are.
   d.teamCount = 2;
-  d.teams[27].name = "beyond the count";
+  d.teams[27].name = "beyond count";
   d.fixtures[1] = {"01.01.27", 300, -5, 200};
   d.results[40] = {"99.99.99", 29, 0, -3, 32767, 255};
   d.latestGames[3].homeTeam[2] = 1000;
@@ -275,18 +284,24 @@ TEST_F(StorageTest, EveryCutOfThePayloadIsDamage) {
 // A file of the first version has no priors: it loads with every prior
 // empty and everything else as it was, and is written back as version 2.
 TEST_F(StorageTest, FileWithoutPriorsLoadsWithNone) {
-  LeagueData full = FullLeague();
+  const LeagueData full = FullLeague();
   const Bytes v2 = PayloadOf(EncodeLeague(full, 5));
   const size_t priorBytes = kMaxTeams * 4 * 8;
   const Bytes v1(v2.begin(), v2.end() - static_cast<std::ptrdiff_t>(priorBytes));
+  // What the same league of version 2 loads as, less its priors.
+  WriteLeagueFile(5, full);
+  LeagueData expect;
+  ASSERT_EQ(ReadLeagueFile(5, expect).outcome, LoadOutcome::Loaded);
+  ASSERT_EQ(expect.priors, full.priors);
+  for (auto& p : expect.priors) p = TeamPrior{};
+
   Put("sarja05.dat", Wrap(v1, 5, kLeagueFormatWithoutPriors));
   LeagueData back = Junk();
   EXPECT_EQ(ReadLeagueFile(5, back).outcome, LoadOutcome::Loaded);
-  for (auto& p : full.priors) p = TeamPrior{};
-  EXPECT_EQ(back, full);
+  EXPECT_EQ(back, expect);
   WriteLeagueFile(5, back);
+  EXPECT_EQ(Get("sarja05.dat"), EncodeLeague(back, 5));
   EXPECT_EQ(Get("sarja05.dat")[8], kLeagueFormatVersion);
-  EXPECT_EQ(Get("sarja05.dat").size(), kLeagueHeaderSize + v2.size() + kLeagueTrailerSize);
   // Either version with the other's length is damage.
   EXPECT_EQ(DecodeLeague(Wrap(v1, 5), 5, back), DecodeStatus::Damaged);
   EXPECT_EQ(DecodeLeague(Wrap(v2, 5, kLeagueFormatWithoutPriors), 5, back), DecodeStatus::Damaged);
@@ -376,7 +391,7 @@ TEST_P(StorageDamagedFileTest, IsKeptAsideAndTheLeagueLoadsEmpty) {
   EXPECT_EQ(ReadLeagueFile(5, d).outcome, LoadOutcome::NeverSaved);
   WriteLeagueFile(5, FullLeague());
   EXPECT_EQ(ReadLeagueFile(5, d).outcome, LoadOutcome::Loaded);
-  EXPECT_EQ(d, FullLeague());
+  EXPECT_EQ(d, AsRead(FullLeague()));
   EXPECT_EQ(Get("sarja05.dat.vioittunut"), spoilt);
 }
 
@@ -434,7 +449,7 @@ TEST_F(StorageTest, LeftoverTempFileOfAnInterruptedSave) {
   Put(".sarja01.dat.tmpAb12Cd", half);
   LeagueData d;
   EXPECT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
-  EXPECT_EQ(d, old);
+  EXPECT_EQ(d, AsRead(old));
   LeagueData next = EmptyLeague();
   next.teamCount = 1;
   next.teams[1].name = "Uusi";
@@ -465,24 +480,28 @@ TEST_F(StorageTest, SaveThatFailsWhileWritingKeepsTheOldFile) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"sarja01.dat"});
   LeagueData d;
   EXPECT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
-  EXPECT_EQ(d, old);
+  EXPECT_EQ(d, AsRead(old));
 }
 
 // A directory where no temporary file can be made: the save fails before
 // anything is written, and the old file is untouched.
-TEST_F(StorageTest, SaveIntoAReadOnlyDirectoryKeepsTheOldFile) {
+// No file can be made beside it, but the file itself may be written: it is
+// written in place.
+TEST_F(StorageTest, SaveIntoAReadOnlyDirectoryWritesTheFileInPlace) {
   WriteLeagueFile(1, FullLeague());
   ASSERT_EQ(::chmod("sarja01.dat", 0666), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-  Bytes before = Get("sarja01.dat");
   int code = InChild(true, [] {
     LeagueData d;
     if (ReadLeagueFile(1, d).outcome != LoadOutcome::Loaded) ::_exit(253);
     WriteLeagueFile(1, EmptyLeague());
   });
-  EXPECT_EQ(code, errcode::AccessDenied);
-  EXPECT_EQ(Get("sarja01.dat"), before);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Get("sarja01.dat"), EncodeLeague(EmptyLeague(), 1));
   EXPECT_EQ(Entries(), std::vector<std::string>{"sarja01.dat"});
+  struct stat st {};
+  ASSERT_EQ(::stat("sarja01.dat", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
 // Whatever the bytes, decoding either accepts them, and then they are

@@ -62,8 +62,13 @@ void ReadLongOddsFile() {
   for (int s = 1; s <= kLongOddsSlots; ++s) LongOddsList[s] = DecodeItem(bytes.data() + (s - 1) * kLongOddsItemSize);
 }
 
-void WriteLongOddsFile() {
-  std::array<uint8_t, kLongOddsSlots * kLongOddsItemSize> bytes{};
+std::vector<uint8_t> LongOddsFileImage() {
+  std::vector<uint8_t> bytes(kLongOddsSlots * kLongOddsItemSize);
   for (int s = 1; s <= kLongOddsSlots; ++s) EncodeItem(LongOddsList[s], bytes.data() + (s - 1) * kLongOddsItemSize);
+  return bytes;
+}
+
+void WriteLongOddsFile() {
+  const std::vector<uint8_t> bytes = LongOddsFileImage();
   WriteFileAtomic(kLongOddsFile, bytes.data(), bytes.size());
 }

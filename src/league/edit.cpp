@@ -11,6 +11,7 @@
 #include "league/table.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
+#include "screen/hangup.h"
 #include "screen/screen.h"
 
 EditPosition EditCursor;
@@ -136,23 +137,9 @@ void ReadTextAt(int16_t x, int16_t y) {
   }
 }
 
-void EditTable() {
-  ReloadBeforeTable = 0;
-  RedrawAfterMenu(TableMode, OpenMenu);
-  if (TableMode == 0) {
-    SetColors(0, 13);
-    WriteAt(2, 25, "Muuttaminen mahdollista ainoastaan vieras- ja kotitilastoissa     <Press key>");
-    WaitForKey();
-    SetColors(0, 15);
-    WriteAt(2, 25, std::string(77, ' '));
-    PaintBackdrop();
-    return;
-  }
-  if (TeamCount <= 0) return;  // no team to put the cursor on
-  SetColors(5, 15);
-  RankTeams(1, TeamCount, TableMode);
-  EditCursor = {5, 8};
-  DrawEditField();
+namespace {
+// The keys of the editing until Esc.
+void EditFields() {
   for (;;) {
     int key = ReadKey();
     if (key == 27) break;
@@ -182,7 +169,32 @@ void EditTable() {
     SetColors(5, 15);
     DrawEditField();
   }
+}
+
+void SaveEdits() {
   ReloadBeforeTable = 1;
   SaveLeague();
+}
+}  // namespace
+
+void EditTable() {
+  ReloadBeforeTable = 0;
+  RedrawAfterMenu(TableMode, OpenMenu);
+  if (TableMode == 0) {
+    SetColors(0, 13);
+    WriteAt(2, 25, "Muuttaminen mahdollista ainoastaan vieras- ja kotitilastoissa     <Press key>");
+    WaitForKey();
+    SetColors(0, 15);
+    WriteAt(2, 25, std::string(77, ' '));
+    PaintBackdrop();
+    return;
+  }
+  if (TeamCount <= 0) return;  // no team to put the cursor on
+  SetColors(5, 15);
+  RankTeams(1, TeamCount, TableMode);
+  EditCursor = {5, 8};
+  DrawEditField();
+  SavingOnHangUp(EditFields, SaveEdits);
+  SaveEdits();
   ShowTable(TableMode);
 }

@@ -87,25 +87,29 @@ bool RemoveTeamPlace(int16_t removed) {
   return itemsChanged;
 }
 
-int16_t AppendTeam(const std::string& name) {
-  if (TeamCount >= kMaxTeams) return 0;
+bool AppendTeam(const std::string& name) {
+  if (TeamCount >= kMaxTeams) return false;
   const TeamPrior prior = WeakSidePrior();
   TeamCount = static_cast<int16_t>(TeamCount + 1);
   Teams[TeamCount] = TeamRecord{};
   Teams[TeamCount].name = name;
   FreeLatestGames(LatestGames[TeamCount], TeamCount);
   TeamPriors[TeamCount] = prior;
-  return TeamCount;
+  return true;
 }
 
-void StartNewSeason(double keep) {
-  CarrySeasonIntoPriors(keep);
+void ClearSeason() {
   for (auto& team : Teams)
     for (int v = kHome; v <= kAway; ++v)
       team.wins[v] = team.draws[v] = team.losses[v] = team.goalsFor[v] = team.goalsAgainst[v] = 0;
   for (auto& m : FixtureList) m = MatchRecord{};
   for (int16_t t = 1; t <= kMaxTeams; ++t) FreeLatestGames(LatestGames[t], t);
   for (auto& r : ResultList) r = ResultRecord{};
+}
+
+void StartNewSeason(double keep) {
+  CarrySeasonIntoPriors(keep);
+  ClearSeason();
 }
 
 void AddTeam() {
@@ -142,8 +146,10 @@ void RemoveTeam() {
       PutText("Oletko varma (k/e)? ");
       if (ReadYesNo()) {
         bool itemsChanged = RemoveTeamPlace(i);
-        SaveLeague();
-        if (itemsChanged) WriteLongOddsFile();
+        if (itemsChanged)
+          SaveLeagueAndLongOdds();
+        else
+          SaveLeague();
         removed = true;
       }
     }

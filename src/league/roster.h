@@ -15,11 +15,12 @@ void ResetLeague();
 // long-odds item changed.
 bool RemoveTeamPlace(int16_t team);
 
-// Appends a team at the next free place, its latest games free and its
-// prior that of the league's weak sides. Returns its number, or 0 when
-// the league is full.
-int16_t AppendTeam(const std::string& name);
+// The data steps of AddTeam and ResetLeague, for callers without a screen.
+// A new team with no figures, free latest games and the prior of the
+// league's weak sides; false when the league already has 28 teams.
+bool AppendTeam(const std::string& name);
+// Every figure, fixture, result and latest game cleared; the teams stay.
+void ClearSeason();
 // The reset's work: the season's figures go into the priors (keep of
-// them), then the counters, fixtures, results and latest games are
-// cleared. Names and TeamCount stay.
+// them, see CarrySeasonIntoPriors), then ClearSeason.
 void StartNewSeason(double keep = kSeasonPriorKeep);

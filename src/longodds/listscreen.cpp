@@ -11,6 +11,7 @@
 #include "longodds/oddstext.h"
 #include "longodds/rows.h"
 #include "screen/draw.h"
+#include "screen/hangup.h"
 #include "screen/screen.h"
 
 namespace {
@@ -240,11 +241,9 @@ void ResetList() {
   WriteAt(5, 25, std::string(31, ' '));
 }
 
-void LongOddsScreen() {
-  SavedLeague = CurrentLeague;
-  ExitRequest = 0;
-  TopItem = 1;
-  BuildScreen();
+namespace {
+// The keys of the screen until it is left.
+void RunListScreen() {
   for (;;) {
     int code = ReadKey();
     if (code != 0 && code != 13 && code != 27) continue;
@@ -271,5 +270,14 @@ void LongOddsScreen() {
       Down();
     if (ExitRequest) break;
   }
+}
+}  // namespace
+
+void LongOddsScreen() {
+  SavedLeague = CurrentLeague;
+  ExitRequest = 0;
+  TopItem = 1;
+  BuildScreen();
+  SavingOnHangUp(RunListScreen, WriteLongOddsFile);
   LeaveScreen();
 }

@@ -102,6 +102,58 @@ std::string Cp437(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// Plain letters of U+00C0..U+00FF and U+0100..U+017F; '?' where none.
+constexpr char kLatin1Plain[] = "AAAAAAACEEEEIIIIDNOOOOO?OUUUUYTsaaaaaaaceeeeiiiidnooooo?ouuuuyty";
+constexpr char kLatinExtAPlain[] =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(sizeof kLatin1Plain == 65 && sizeof kLatinExtAPlain == 129);
+
+char PlainLetter(char32_t c) {
+  if (c >= 0xC0 && c <= 0xFF) return kLatin1Plain[c - 0xC0];
+  if (c >= 0x100 && c <= 0x17F) return kLatinExtAPlain[c - 0x100];
+  if (c >= 0x218 && c <= 0x21B) return "SsTt"[c - 0x218];
+  return '?';
+}
+
+// The length of the UTF-8 sequence at s[i], or 0 when it is not one.
+size_t Utf8Length(std::string_view s, size_t i, char32_t& c) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  c = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+  for (size_t k = 1; k < len; ++k) {
+    const auto n = static_cast<unsigned char>(s[i + k]);
+    if ((n & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (n & 0x3F);
+  }
+  return len;
+}
+
+}  // namespace
+
+std::string Cp437OrPlain(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    size_t len = Utf8Length(utf8, i, c);
+    if (len == 0) {
+      c = static_cast<unsigned char>(utf8[i]);  // Latin-1
+      len = 1;
+    }
+    i += len;
+    if (c < 0x20 || c == 0x7F) {
+      out += '?';
+      continue;
+    }
+    const int cp = UnicodeToCp437(c);
+    out += cp >= 0 ? static_cast<char>(cp) : PlainLetter(c);
+  }
+  return out;
+}
+
 std::string ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 2);

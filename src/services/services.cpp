@@ -101,10 +101,15 @@ void LoadLeague() {
   }
   LoadResult r = ReadLeagueFile(league, League);
   if (r.outcome == LoadOutcome::Damaged) TellLeagueKeptAside(r.keptAs);
+  if (r.outcome == LoadOutcome::DamagedInPlace)
+    TellOnLastRow(LeagueFileName(league) + " vioittunut eikä siirry: sitä ei korvata"_cp);
 }
 
 void TellLeagueKeptAside(const std::string& keptAs) {
-  std::string notice = "Sarjan tiedosto vioittunut, tallessa: "_cp + keptAs;
+  TellOnLastRow("Sarjan tiedosto vioittunut, tallessa: "_cp + keptAs);
+}
+
+void TellOnLastRow(std::string notice) {
   const std::string tail = " <Press key>";
   if (notice.size() + tail.size() > 78) notice.resize(78 - tail.size());
   const uint8_t oldAttr = Screen.attr;

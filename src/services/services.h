@@ -19,6 +19,8 @@ void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low);
 void LoadLeague();
 // Row 25 says where a damaged league file was moved, and waits for a key.
 void TellLeagueKeptAside(const std::string& keptAs);
+// A notice on row 25 that waits for a key; cut to fit the row.
+void TellOnLastRow(std::string notice);
 void SaveLeague();
 void QuitProgram();
 void PoolsAddCoupon();

@@ -289,26 +289,66 @@ DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueD
   return DecodeStatus::Ok;
 }
 
+namespace {
+// Leagues whose damaged file could not be moved aside: never written over.
+std::array<bool, 100> g_keptInPlace{};
+
+bool& KeptInPlace(int league) {
+  static bool outside = false;
+  return league >= 0 && league < static_cast<int>(g_keptInPlace.size()) ? g_keptInPlace[static_cast<size_t>(league)]
+                                                                         : outside;
+}
+
+// A valid file with longer names is cut to what every screen has room for.
+constexpr size_t kShownNameLength = 12;
+}  // namespace
+
+size_t MaxLeagueFileSize() {
+  static const size_t size = [] {
+    LeagueData d = EmptyLeague();
+    for (TeamRecord& t : d.teams) t.name.assign(kMaxNameLength, 'x');
+    for (MatchRecord& m : d.fixtures) m.date.assign(kMaxDateLength, '0');
+    for (ResultRecord& r : d.results) r.date.assign(kMaxDateLength, '0');
+    for (TeamLatestGames& g : d.latestGames)
+      for (std::string& date : g.date) date.assign(kMaxDateLength, '0');
+    return EncodeLeague(d, 1).size();
+  }();
+  return size;
+}
+
+bool LeagueMayBeSaved(int league) { return !KeptInPlace(league); }
+void ForgetLeaguesKeptInPlace() { g_keptInPlace.fill(false); }
+
 LoadResult ReadLeagueFile(int league, LeagueData& data) {
   const std::string name = LeagueFileName(league);
   std::vector<uint8_t> bytes;
   LoadResult result;
-  if (!ReadWholeFile(name, bytes)) {
+  // Never read whole: a longer file is damaged, whatever it holds.
+  if (!ReadWholeFile(name, bytes, MaxLeagueFileSize())) {
     data = EmptyLeague();
     result.outcome = LoadOutcome::NeverSaved;
     return result;
   }
   if (DecodeLeague(bytes, league, data) == DecodeStatus::Ok) {
+    for (TeamRecord& t : data.teams)
+      if (t.name.size() > kShownNameLength) t.name.resize(kShownNameLength);
     result.outcome = LoadOutcome::Loaded;
     return result;
   }
-  result.keptAs = KeepAside(name);
-  result.outcome = LoadOutcome::Damaged;
   data = EmptyLeague();
+  try {
+    result.keptAs = KeepAside(name);
+    result.outcome = LoadOutcome::Damaged;
+  } catch (const ProgramEnd& e) {
+    if (e.code != errcode::AccessDenied) throw;
+    KeptInPlace(league) = true;
+    result.outcome = LoadOutcome::DamagedInPlace;
+  }
   return result;
 }
 
 void WriteLeagueFile(int league, const LeagueData& data) {
+  if (KeptInPlace(league)) return;
   std::vector<uint8_t> bytes = EncodeLeague(data, league);
   WriteFileAtomic(LeagueFileName(league), bytes.data(), bytes.size());
 }

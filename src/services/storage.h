@@ -46,14 +46,24 @@ enum class DecodeStatus { Ok, Damaged };
 // damage, as every later loop would trust it.
 DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueData& data);
 
-enum class LoadOutcome { Loaded, NeverSaved, Damaged };
+enum class LoadOutcome { Loaded, NeverSaved, Damaged, DamagedInPlace };
 struct LoadResult {
   LoadOutcome outcome = LoadOutcome::NeverSaved;
   std::string keptAs;  // where a damaged file was moved
 };
 // Reads the stored league into data. A missing file gives an empty league;
-// a damaged one is renamed aside (never overwritten) and gives an empty
-// league. Other failures end the program with a run-time error.
+// a damaged one (a file larger than the largest valid one among them) is
+// renamed aside (never overwritten) and gives an empty league. A damaged
+// file that cannot be moved aside (DamagedInPlace) gives an empty league
+// too, and is never written over in this run. Team names longer than
+// 12 characters are cut to 12. Other failures end the program with a run-time error.
 LoadResult ReadLeagueFile(int league, LeagueData& data);
-// Writes the league through the atomic replace.
+// Writes the league through the atomic replace; does nothing for a league
+// whose damaged file stayed in place.
 void WriteLeagueFile(int league, const LeagueData& data);
+// False for a league whose damaged file could not be moved aside.
+bool LeagueMayBeSaved(int league);
+// Forgets those leagues (a new run of the program).
+void ForgetLeaguesKeptInPlace();
+// The size of the largest league file this program writes.
+size_t MaxLeagueFileSize();

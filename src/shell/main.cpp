@@ -1,111 +1,28 @@
-// The program's entry: the terminal, the command line and the way out.
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <array>
-#include <exception>
-#include <tuple>
-#include <string>
-#include <unistd.h>
-
-#include "core/errors.h"
-#include "core/fileio.h"
-#include "core/item.h"
-#include "core/state.h"
-#include "screen/tty.h"
-#include "shell/settings.h"
-#include "shell/startup.h"
+// The program's entry: the commands of the command line, else the program
+// on the terminal.
+#include "shell/cli.h"
+#include "shell/datadir.h"
+#include "shell/importcmd.h"
+#include "shell/initfiles.h"
+#include "shell/session.h"
 
 namespace {
 
-constexpr const char kVersion[] = "pallo 0.1";
+// Commands that run without the terminal, one entry each, in the order of
+// the help. Each prints to standard output and returns its exit code
+// (2 for bad arguments).
+const std::vector<Command> kCommands = {
+    {"--init", "", "luo puuttuvat bfil.dat ja pitka.dat tyhjinä nykyiseen hakemistoon", InitDataFiles},
+    {"--import", "N TIEDOSTO", "tuo tulokset ja ottelut CSV-tiedostosta sarjaan N (1-10)", ImportCommand},
+    {"--export", "N", "tulosta sarjan N tulokset ja ottelut CSV-muodossa", ExportCommand},
+};
 
-void PrintHelp() {
-  std::printf(
-      "Käyttö: pallo [--init | --help | --version]\n"
-      "\n"
-      "Käynnistä ilman argumentteja hakemistossa, jossa ovat tiedostot bfil.dat ja\n"
-      "pitka.dat. Palvelumoduuli PALLOSA.OVR haetaan nykyisestä hakemistosta,\n"
-      "ohjelman hakemistosta ja PATH-muuttujan hakemistoista.\n"
-      "\n"
-      "  --init     luo tyhjät bfil.dat ja pitka.dat nykyiseen hakemistoon\n"
-      "             (olemassa olevia tiedostoja ei korvata)\n"
-      "  --help     tämä ohje\n"
-      "  --version  ohjelman versio\n");
-}
-
-int InitDataFiles() {
-  std::array<uint8_t, kBetFlagsSize> flags{};
-  std::array<uint8_t, kLongOddsFileSize> items{};
-  bool created = false;
-  for (auto [name, data, size] : {std::tuple{kBetFlagsFile, flags.data(), flags.size()},
-                                  std::tuple{kLongOddsFile, items.data(), items.size()}}) {
-    if (CreateFileAtomic(name, data, size)) {
-      std::printf("Luotu %s\n", name);
-      created = true;
-    } else {
-      std::printf("%s on jo olemassa; sitä ei muutettu\n", name);
-    }
-  }
-  (void)created;
-  return 0;
+// The directory is taken before anything in it is read or changed.
+int RunHere(const char* programPath) {
+  if (int status = TakeDataDirectory(); status >= 0) return status;
+  return RunOnTerminal(programPath);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::string arg = argv[1];
-    if (argc == 2 && arg == "--help") {
-      PrintHelp();
-      return 0;
-    }
-    if (argc == 2 && arg == "--version") {
-      std::printf("%s\n", kVersion);
-      return 0;
-    }
-    if (argc == 2 && arg == "--init") {
-      try {
-        return InitDataFiles();
-      } catch (const ProgramEnd& e) {
-        std::printf("%s\n", FatalReport(e).c_str());
-        return e.code;
-      }
-    }
-    std::fprintf(stderr, "pallo: tuntematon argumentti '%s' (katso pallo --help)\n", argv[1]);
-    return 1;
-  }
-
-  if (!TtyConsole::StdioIsTerminal()) {
-    std::fprintf(stderr, "pallo: ohjelma toimii vain päätteessä: vakiosyöttö ja vakiotulostus eivät ole pääte\n");
-    return 1;
-  }
-
-  TtyConsole tty;
-  int status = 0;
-  try {
-    tty.Start();
-    SetConsole(&tty);
-    RunProgram(argv[0], true);
-  } catch (const ProgramEnd& e) {
-    tty.Stop();
-    if (e.code != 0) {
-      std::printf("%s\n", FatalReport(e).c_str());
-      std::fflush(stdout);
-    }
-    status = e.code;
-  } catch (const TerminalSignal& s) {
-    tty.Stop();
-    std::signal(s.sig, SIG_DFL);
-    std::raise(s.sig);
-    status = 128 + s.sig;
-  } catch (const TerminalLost&) {
-    tty.Stop();
-    status = 1;
-  } catch (const std::exception& e) {
-    tty.Stop();
-    std::fprintf(stderr, "pallo: sisäinen virhe: %s\n", e.what());
-    status = 70;
-  }
-  return status;
-}
+int main(int argc, char** argv) { return RunCommandLine(argc, argv, kCommands, RunHere); }

@@ -10,6 +10,7 @@
 #include "longodds/cursor.h"
 #include "longodds/rows.h"
 #include "screen/screen.h"
+#include "services/storage.h"
 #include "shell/settings.h"
 
 void ResetProgramState() {
@@ -36,6 +37,7 @@ void ResetProgramState() {
   ChoiceFixture.fill(0);
 
   League = EmptyLeague();
+  ForgetLeaguesKeptInPlace();
   CurrentLeague = 1;
   LoadedLeague = 0;
   TableMode = 0;

@@ -9,6 +9,7 @@
 #include "league/table.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
+#include "screen/hangup.h"
 #include "screen/screen.h"
 
 SettingsCell SettingsCursor;
@@ -48,6 +49,31 @@ void MoveSettingCursor(int16_t column, int16_t row) {
   SetColors(0, 15);
 }
 
+namespace {
+// The keys of the settings screen until Esc.
+void MoveAndToggle() {
+  for (;;) {
+    int key = ReadKey();
+    // An extended key counts by its scan code alone, so H, P, K and M
+    // move the cursor too.
+    if (key == 0) key = ReadKey();
+    const int16_t column = SettingsCursor.column, row = SettingsCursor.row;
+    if (key == 27) break;
+    if (key == 72) MoveSettingCursor(column, row == 7 ? int16_t{16} : static_cast<int16_t>(row - 1));
+    else if (key == 80) MoveSettingCursor(column, row == 16 ? int16_t{7} : static_cast<int16_t>(row + 1));
+    else if (key == 75 || key == 77)
+      MoveSettingCursor(column == kPoolsColumn ? kLongOddsColumn : kPoolsColumn, row);
+    else if (key == 13) {
+      uint8_t& flag = FlagUnderCursor();
+      flag = flag == 0 ? 1 : 0;
+      MoveSettingCursor(column, row);
+    }
+  }
+}
+
+void SaveFlags() { WriteFileAtomic(kBetFlagsFile, BetLeagueFlags.data(), BetLeagueFlags.size()); }
+}  // namespace
+
 void SettingsScreen() {
   DrawFullScreen();
   SetColors(0, 11);
@@ -68,23 +94,7 @@ void SettingsScreen() {
   DrawSettingMark();
   SetColors(0, 15);
 
-  for (;;) {
-    int key = ReadKey();
-    // An extended key counts by its scan code alone, so H, P, K and M
-    // move the cursor too.
-    if (key == 0) key = ReadKey();
-    const int16_t column = SettingsCursor.column, row = SettingsCursor.row;
-    if (key == 27) break;
-    if (key == 72) MoveSettingCursor(column, row == 7 ? int16_t{16} : static_cast<int16_t>(row - 1));
-    else if (key == 80) MoveSettingCursor(column, row == 16 ? int16_t{7} : static_cast<int16_t>(row + 1));
-    else if (key == 75 || key == 77)
-      MoveSettingCursor(column == kPoolsColumn ? kLongOddsColumn : kPoolsColumn, row);
-    else if (key == 13) {
-      uint8_t& flag = FlagUnderCursor();
-      flag = flag == 0 ? 1 : 0;
-      MoveSettingCursor(column, row);
-    }
-  }
-  WriteFileAtomic(kBetFlagsFile, BetLeagueFlags.data(), BetLeagueFlags.size());
+  SavingOnHangUp(MoveAndToggle, SaveFlags);
+  SaveFlags();
   ShowTable(TableMode);
 }

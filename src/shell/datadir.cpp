@@ -1,0 +1,43 @@
+#include "shell/datadir.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/fileio.h"
+#include "core/item.h"
+#include "core/state.h"
+#include "league/league.h"
+#include "services/storage.h"
+#include "shell/settings.h"
+
+namespace {
+
+// The files whose leftover temporary files may be removed.
+std::vector<std::string> DataFileNames() {
+  std::vector<std::string> names = {kBetFlagsFile, kLongOddsFile};
+  for (int league = 1; league <= kLeagues; ++league) names.push_back(LeagueFileName(league));
+  return names;
+}
+
+}  // namespace
+
+int TakeDataDirectory() {
+  try {
+    if (!LockDataDirectory()) {
+      char cwd[PATH_MAX];
+      std::fprintf(stderr, "pallo: hakemistoa %s käyttää jo toinen pallo-ohjelma; tätä ei käynnistetty\n",
+                   ::getcwd(cwd, sizeof cwd) ? cwd : ".");
+      return 1;
+    }
+    RecoverDataDirectory(DataFileNames());
+  } catch (const ProgramEnd& e) {
+    std::printf("%s\n", FatalReport(e).c_str());
+    return e.code;
+  }
+  return -1;
+}

@@ -1,0 +1,127 @@
+#include "shell/importcmd.h"
+
+#include <vector>
+
+#include "core/errors.h"
+#include "core/fileio.h"
+#include "core/item.h"
+#include "core/module.h"
+#include "core/state.h"
+#include "fixtures/csvgames.h"
+#include "fixtures/import.h"
+#include "league/league.h"
+#include "screen/cp437.h"
+#include "services/storage.h"
+#include "shell/cli.h"
+#include "shell/datadir.h"
+
+namespace {
+
+constexpr const char kImport[] = "--import";
+constexpr const char kExport[] = "--export";
+// Bad lines shown at most; the rest are counted.
+constexpr size_t kShownProblems = 30;
+
+// "1".."10", else 0.
+int LeagueNumber(const std::string& text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const int n = std::stoi(text);
+  return IsValidLeague(n) ? n : 0;
+}
+
+std::string LeagueTitle(int league) {
+  std::string name = ToUtf8(LeagueName(league));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return "sarja " + std::to_string(league) + " (" + name + ")";
+}
+
+// The stored league into memory as LoadLeague would have it; false, with
+// the reason told, when the file was damaged (it has been kept aside).
+bool LoadForCommand(int league, std::FILE* err) {
+  CurrentLeague = static_cast<int16_t>(league);
+  LoadedLeague = CurrentLeague;
+  WinPoints = WinPointsOf(league);
+  FullLeagueLoad = 1;
+  LoadResult r = ReadLeagueFile(league, League);
+  if (r.outcome != LoadOutcome::Damaged) return true;
+  std::fprintf(err, "pallo: sarjan %d tiedosto on vioittunut; se on tallessa nimellä %s. Mitään ei tallennettu.\n",
+               league, r.keptAs.c_str());
+  return false;
+}
+
+void PrintProblems(const std::string& path, const std::vector<CsvProblem>& problems, std::FILE* err) {
+  for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i) {
+    if (problems[i].line > 0)
+      std::fprintf(err, "%s, rivi %d: %s\n", path.c_str(), problems[i].line, problems[i].message.c_str());
+    else
+      std::fprintf(err, "%s: %s\n", path.c_str(), problems[i].message.c_str());
+  }
+  if (problems.size() > kShownProblems)
+    std::fprintf(err, "... ja %zu muuta virheellistä riviä\n", problems.size() - kShownProblems);
+  std::fprintf(err, "pallo: tiedostossa on virheitä; mitään ei tallennettu.\n");
+}
+
+}  // namespace
+
+int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FILE* err) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    std::fprintf(err, "pallo: tiedostoa %s ei löydy\n", path.c_str());
+    return 2;
+  }
+  const CsvGames file = ReadGamesCsv(std::string(bytes.begin(), bytes.end()));
+  if (!file.problems.empty()) {
+    PrintProblems(path, file.problems, err);
+    return 2;
+  }
+
+  // What a result entry needs: the league, the long-odds items, and the
+  // services for the estimates.
+  if (!AttachedServices()) throw ProgramEnd(errcode::ModuleMissing, kServiceModuleName);
+  if (!LoadForCommand(league, err)) return 2;
+  ReadLongOddsFile();
+
+  const std::vector<CsvProblem> problems = CheckImport(file.games);
+  if (!problems.empty()) {
+    PrintProblems(path, problems, err);
+    return 2;
+  }
+  const ImportSummary sum = ApplyImport(file.games);
+  SaveLeagueAndLongOdds();
+
+  std::fprintf(out, "Tuotu %s tiedostosta %s:\n", LeagueTitle(league).c_str(), path.c_str());
+  std::fprintf(out, "  joukkueita lisätty      %4d\n", sum.teamsAdded);
+  std::fprintf(out, "  tuloksia lisätty        %4d\n", sum.resultsApplied);
+  std::fprintf(out, "  otteluita lisätty       %4d\n", sum.fixturesAdded);
+  std::fprintf(out, "  kaksoiskappaleita ohi   %4d\n", sum.duplicates);
+  if (sum.tooOld > 0)
+    std::fprintf(out, "  ohitettu, ei uudempi kuin vanhin tallessa oleva tulos %d\n", sum.tooOld);
+  return 0;
+}
+
+int ExportLeague(int league, std::FILE* out, std::FILE* err) {
+  if (!LoadForCommand(league, err)) return 2;
+  int skipped = 0;
+  const std::string text = ExportGames(&skipped);
+  std::fwrite(text.data(), 1, text.size(), out);
+  if (skipped > 0)
+    std::fprintf(err, "pallo: %d ottelua jätettiin pois: niiden joukkueella ei ole nimeä\n", skipped);
+  return 0;
+}
+
+int ImportCommand(const std::vector<std::string>& args) {
+  if (args.size() != 2) return BadArguments(kImport, "anna sarjan numero 1-10 ja tiedoston nimi");
+  const int league = LeagueNumber(args[0]);
+  if (league == 0) return BadArguments(kImport, "sarjan numero on 1-10, ei '" + args[0] + "'");
+  // A program running in the same directory would save over the import.
+  if (int status = TakeDataDirectory(); status >= 0) return status;
+  AttachServiceModule(nullptr);
+  return ImportGamesFile(league, args[1], stdout, stderr);
+}
+
+int ExportCommand(const std::vector<std::string>& args) {
+  if (args.size() != 1) return BadArguments(kExport, "anna sarjan numero 1-10");
+  const int league = LeagueNumber(args[0]);
+  if (league == 0) return BadArguments(kExport, "sarjan numero on 1-10, ei '" + args[0] + "'");
+  return ExportLeague(league, stdout, stderr);
+}

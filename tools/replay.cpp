@@ -1,0 +1,71 @@
+// replay [--league N] [--from-season K] [--predictions FILE] SEASON.csv...
+//
+// Replays whole seasons of one league, in order, through the program's own
+// code (reset, team removal, import, EstimatePair) and prints how well the
+// estimated odds foretold the games: RPS, Brier and log loss of the model
+// and of two baselines. Exits 0, or 2 on bad arguments or a bad file.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/module.h"
+#include "league/league.h"
+#include "replay_run.h"
+#include "services/services.h"
+
+namespace {
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr,
+               "replay: %s\n"
+               "Käyttö: replay [--league N] [--from-season K] [--predictions TIEDOSTO] KAUSI.csv...\n",
+               why.c_str());
+  return 2;
+}
+
+bool Number(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stoi(text);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  replay::Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool takesValue = arg == "--league" || arg == "--from-season" || arg == "--predictions";
+    if (takesValue && i + 1 >= argc) return Usage(arg + " tarvitsee arvon");
+    if (arg == "--league") {
+      if (!Number(argv[++i], options.league) || !IsValidLeague(options.league))
+        return Usage("sarjan numero on 1-10");
+    } else if (arg == "--from-season") {
+      if (!Number(argv[++i], options.fromSeason) || options.fromSeason < 1)
+        return Usage("--from-season tarvitsee kauden numeron 1 tai suuremman");
+    } else if (arg == "--predictions") {
+      options.predictionsPath = argv[++i];
+    } else if (arg.rfind("--", 0) == 0) {
+      return Usage("tuntematon valitsin " + arg);
+    } else {
+      options.files.push_back(arg);
+    }
+  }
+  if (options.files.empty()) return Usage("anna ainakin yhden kauden tiedosto");
+
+  AttachServices(&svc::Table());
+  replay::Report report;
+  std::vector<std::string> errors;
+  try {
+    if (!replay::Run(options, report, errors)) {
+      for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      return 2;
+    }
+  } catch (const ProgramEnd& e) {
+    std::fprintf(stderr, "%s\n", FatalReport(e).c_str());
+    return e.code;
+  }
+  replay::Print(report, options, stdout);
+  return 0;
+}
