@@ -3,7 +3,7 @@
 // probability score, the Brier score, the log loss and the reliability
 // slopes of the home-win and away-win probabilities, of the model beside
 // the model as it was before both venues and the priors, the home/draw/away
-// frequencies of the earlier seasons, an Elo rating, and the truth.
+// frequencies of the earlier seasons, the replay tool's Elo, and the truth.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -21,61 +21,12 @@
 #include "season_sim.h"
 #include "services/estimate.h"
 #include "services/services.h"
+#include "scoring.h"
 
 namespace sim {
 
-struct Probabilities {
-  double home = 0, draw = 0, away = 0;
-};
-
-// The least-squares slope of the outcome (1 or 0) on its predicted
-// probability: 1 is calibrated, above 1 too cautious, below 1 too bold.
-struct Reliability {
-  double n = 0, sp = 0, sy = 0, spp = 0, spy = 0;
-  void Add(double p, double y) {
-    n += 1;
-    sp += p;
-    sy += y;
-    spp += p * p;
-    spy += p * y;
-  }
-  Reliability& operator+=(const Reliability& o) {
-    n += o.n, sp += o.sp, sy += o.sy, spp += o.spp, spy += o.spy;
-    return *this;
-  }
-  double Slope() const {
-    const double var = spp - sp * sp / n;
-    return var > 0 ? (spy - sp * sy / n) / var : 0;
-  }
-};
-
-struct Scores {
-  double rps = 0, brier = 0, logLoss = 0;
-  int games = 0;
-  Reliability home, away;
-
-  void Add(const Probabilities& p, int hg, int ag) {
-    const double oh = hg > ag, od = hg == ag, oa = hg < ag;
-    // Cumulative over the ordered outcomes home, draw, away.
-    const double c1 = p.home - oh, c2 = p.home + p.draw - oh - od;
-    rps += (c1 * c1 + c2 * c2) / 2;
-    brier += (p.home - oh) * (p.home - oh) + (p.draw - od) * (p.draw - od) + (p.away - oa) * (p.away - oa);
-    const double hit = oh ? p.home : od ? p.draw : p.away;
-    logLoss -= std::log(std::max(hit, 1e-15));
-    home.Add(p.home, oh);
-    away.Add(p.away, oa);
-    ++games;
-  }
-  Scores& operator+=(const Scores& o) {
-    rps += o.rps, brier += o.brier, logLoss += o.logLoss, games += o.games;
-    home += o.home;
-    away += o.away;
-    return *this;
-  }
-  double Rps() const { return rps / games; }
-  double Brier() const { return brier / games; }
-  double LogLoss() const { return logLoss / games; }
-};
+using Probabilities = scoring::Probs;
+using Scores = scoring::Scores;
 
 // Games after each side has played five of the season, and the others.
 struct SplitScores {
@@ -148,46 +99,6 @@ inline Probabilities BeforeModel(int16_t home, int16_t away) {
   return {o.home, o.draw, o.away};
 }
 
-// Elo with home advantage, ratings carried across seasons; a newcomer
-// takes the average rating of the sides that left. Its settings are fixed.
-class Elo {
- public:
-  Probabilities Predict(const std::string& home, const std::string& away, double drawRate) const {
-    const double e = Expected(home, away);
-    const double draw = drawRate * (1 - (2 * e - 1) * (2 * e - 1));
-    Probabilities p{std::max(e - draw / 2, 0.005), draw, std::max(1 - e - draw / 2, 0.005)};
-    const double sum = p.home + p.draw + p.away;
-    return {p.home / sum, p.draw / sum, p.away / sum};
-  }
-  void Record(const std::string& home, const std::string& away, int hg, int ag) {
-    const double e = Expected(home, away), score = hg > ag ? 1 : hg == ag ? 0.5 : 0;
-    rating_[home] += kK * (score - e);
-    rating_[away] -= kK * (score - e);
-  }
-  void NewSeason(const std::vector<std::string>& before, const std::vector<std::string>& now) {
-    double left = 0;
-    int leavers = 0;
-    for (const auto& t : before)
-      if (std::find(now.begin(), now.end(), t) == now.end()) {
-        left += Rating(t);
-        ++leavers;
-      }
-    for (const auto& t : now)
-      if (std::find(before.begin(), before.end(), t) == before.end()) rating_[t] = leavers ? left / leavers : kStart;
-  }
-
- private:
-  static constexpr double kK = 20, kHomeAdvantage = 60, kStart = 1500;
-  double Rating(const std::string& t) const {
-    auto it = rating_.find(t);
-    return it == rating_.end() ? kStart : it->second;
-  }
-  double Expected(const std::string& home, const std::string& away) const {
-    return 1 / (1 + std::pow(10.0, -(Rating(home) + kHomeAdvantage - Rating(away)) / 400));
-  }
-  std::map<std::string, double> rating_;
-};
-
 inline int16_t PlaceOf(const std::string& name) {
   for (int16_t t = 1; t <= TeamCount; ++t)
     if (Teams[t].name == name) return t;
@@ -221,19 +132,18 @@ inline ReplayFigures Replay(const History& history, const ReplayOptions& o = {})
   League = EmptyLeague();
   CurrentLeague = static_cast<int16_t>(history.league);
   WinPoints = WinPointsOf(history.league);
-  Elo elo;
-  double seen = 0, homeWins = 0, draws = 0, awayWins = 0;
+  scoring::Elo elo(WinPointsOf(history.league) == 2 ? scoring::HockeyElo() : scoring::FootballElo());
+  scoring::Frequencies earlier;
   for (size_t s = 0; s < history.seasons.size(); ++s) {
     const HistorySeason& season = history.seasons[s];
     if (s == 0) {
       for (const auto& name : season.teams) AppendTeam(name);
     } else {
       TurnSeason(season, o.keep);
-      elo.NewSeason(history.seasons[s - 1].teams, season.teams);
+      elo.NewSeason(season.teams);
     }
     const bool scored = static_cast<int>(s) + 1 >= o.fromSeason;
-    const Probabilities freq = seen > 0 ? Probabilities{homeWins / seen, draws / seen, awayWins / seen}
-                                        : Probabilities{0.45, 0.27, 0.28};
+    const Probabilities freq = earlier.Predict();
     std::map<std::string, int> played;
     for (size_t i = 0; i < season.games.size();) {
       // One date's games are all predicted before any of them is entered.
@@ -249,32 +159,32 @@ inline ReplayFigures Replay(const History& history, const ReplayOptions& o = {})
         const HistoryGame& g = season.games[k];
         if (scored) {
           SplitScores* const all[] = {&f.model, &f.before, &f.frequencies, &f.elo, &f.truth};
-          const Probabilities p[] = {model[k - i], before[k - i], freq, elo.Predict(g.home, g.away, freq.draw),
+          const Probabilities p[] = {model[k - i], before[k - i], freq, elo.Predict(g.home, g.away),
                                      {g.truth.home, g.truth.draw, g.truth.away}};
           const bool settled = played[g.home] >= 5 && played[g.away] >= 5;
-          for (int m = 0; m < 5; ++m) (settled ? all[m]->settled : all[m]->early).Add(p[m], g.homeGoals, g.awayGoals);
+          const scoring::Outcome outcome = scoring::OutcomeOf(g.homeGoals, g.awayGoals);
+          for (int m = 0; m < 5; ++m) (settled ? all[m]->settled : all[m]->early).Add(p[m], outcome);
         }
         MatchRecord game{g.date.Stored(), PlaceOf(g.home), PlaceOf(g.away), 0};
         RecordLeagueGame(game, static_cast<int16_t>(g.homeGoals), static_cast<int16_t>(g.awayGoals));
-        elo.Record(g.home, g.away, g.homeGoals, g.awayGoals);
         ++played[g.home];
         ++played[g.away];
       }
+      // Elo learns once the whole date has been predicted.
+      for (size_t k = i; k < end; ++k) {
+        const HistoryGame& g = season.games[k];
+        elo.Update(g.home, g.away, scoring::OutcomeOf(g.homeGoals, g.awayGoals));
+      }
       i = end;
     }
-    for (const HistoryGame& g : season.games) {
-      seen += 1;
-      homeWins += g.homeGoals > g.awayGoals;
-      draws += g.homeGoals == g.awayGoals;
-      awayWins += g.homeGoals < g.awayGoals;
-    }
+    for (const HistoryGame& g : season.games) earlier.Add(scoring::OutcomeOf(g.homeGoals, g.awayGoals));
   }
   return f;
 }
 
 inline void PrintScores(const char* name, const Scores& s) {
-  std::printf("  %-12s %6d  %.4f  %.4f  %.4f   %5.2f  %5.2f\n", name, s.games, s.Rps(), s.Brier(), s.LogLoss(),
-              s.home.Slope(), s.away.Slope());
+  std::printf("  %-12s %6d  %.4f  %.4f  %.4f   %5.2f  %5.2f\n", name, s.games, s.MeanRps(), s.MeanBrier(),
+              s.MeanLogLoss(), s.home.Slope(), s.away.Slope());
 }
 
 inline void PrintFigures(const char* title, const ReplayFigures& f) {

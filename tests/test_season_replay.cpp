@@ -24,13 +24,13 @@ class SeasonReplayTest : public test::ProgramTest {
                          const sim::Scores& frequencies, const sim::Scores& truth, double margin,
                          double shareOfBeforesGap = 1) {
     SCOPED_TRACE(part);
-    EXPECT_LT(model.Rps(), before.Rps());
-    EXPECT_LT(model.Rps(), frequencies.Rps());
-    EXPECT_LT(model.Rps() - truth.Rps(), margin);
+    EXPECT_LT(model.MeanRps(), before.MeanRps());
+    EXPECT_LT(model.MeanRps(), frequencies.MeanRps());
+    EXPECT_LT(model.MeanRps() - truth.MeanRps(), margin);
     // Much of what the model before missed against the truth is won back.
-    EXPECT_LT(model.Rps() - truth.Rps(), shareOfBeforesGap * (before.Rps() - truth.Rps()));
-    EXPECT_LT(model.Brier(), before.Brier());
-    EXPECT_LT(model.LogLoss(), before.LogLoss());
+    EXPECT_LT(model.MeanRps() - truth.MeanRps(), shareOfBeforesGap * (before.MeanRps() - truth.MeanRps()));
+    EXPECT_LT(model.MeanBrier(), before.MeanBrier());
+    EXPECT_LT(model.MeanLogLoss(), before.MeanLogLoss());
   }
   static void ExpectCalibrated(const char* part, const sim::Scores& s) {
     SCOPED_TRACE(part);
@@ -74,8 +74,8 @@ TEST_F(SeasonReplayTest, ThePriorCarriesTheFirstWeeks) {
   none.keep = 0;
   const sim::History h = sim::MakeHistory(sim::FootballHistory(10), 300);
   const sim::ReplayFigures with = sim::Replay(h), without = sim::Replay(h, none);
-  EXPECT_LT(with.model.early.Rps() + 0.01, without.model.early.Rps());
-  EXPECT_LT(with.model.settled.Rps(), without.model.settled.Rps());
+  EXPECT_LT(with.model.early.MeanRps() + 0.01, without.model.early.MeanRps());
+  EXPECT_LT(with.model.settled.MeanRps(), without.model.settled.MeanRps());
   // The truth and the baselines do not depend on the model.
   EXPECT_EQ(with.truth.early.rps, without.truth.early.rps);
   EXPECT_EQ(with.elo.settled.rps, without.elo.settled.rps);
@@ -112,24 +112,47 @@ TEST_F(SeasonReplayTest, HistoryTurnsThroughResetRemovalAndAdding) {
   EXPECT_GT(g.homeGoals, g.awayGoals * 1.1);
 }
 
-TEST(SeasonReplayScores, RankedProbabilityScoreByHand) {
-  sim::Scores s;
-  // 0.5 / 0.3 / 0.2 and a draw: cumulative 0.5 - 0 and 0.8 - 1.
-  s.Add({0.5, 0.3, 0.2}, 1, 1);
-  EXPECT_NEAR(s.Rps(), (0.25 + 0.04) / 2, 1e-15);
-  EXPECT_NEAR(s.Brier(), 0.25 + 0.49 + 0.04, 1e-15);
-  EXPECT_NEAR(s.LogLoss(), -std::log(0.3), 1e-15);
-  // An away win against a sure home win is the worst case, 1.
-  sim::Scores worst;
-  worst.Add({1, 0, 0}, 0, 2);
-  EXPECT_EQ(worst.Rps(), 1.0);
-  // The slope: outcomes that follow p exactly give 1, outcomes that follow
-  // a flattened p give the flattening.
-  sim::Reliability r;
-  for (double p : {0.2, 0.4, 0.6, 0.8}) {
-    r.Add(p, 0.5 + 0.5 * (p - 0.5));
+// The reliability slope the replay prints beside its scores, by hand.
+TEST(ReliabilitySlope, ByHand) {
+  // Outcomes exactly as often as predicted: slope 1. Predictions 0.2 and
+  // 0.6, each ten times, come true 2 and 6 times.
+  scoring::Reliability exact;
+  for (int i = 0; i < 10; ++i) {
+    exact.Add(0.2, i < 2);
+    exact.Add(0.6, i < 6);
   }
-  EXPECT_NEAR(r.Slope(), 0.5, 1e-12);
+  EXPECT_NEAR(exact.Slope(), 1.0, 1e-12);
+  // Too cautious: 0.4 and 0.6 come true 2 and 8 times in ten, so the
+  // outcome rate rises 0.6 over a rise of 0.2 in the prediction: 3.
+  scoring::Reliability cautious;
+  for (int i = 0; i < 10; ++i) {
+    cautious.Add(0.4, i < 2);
+    cautious.Add(0.6, i < 8);
+  }
+  EXPECT_NEAR(cautious.Slope(), 3.0, 1e-12);
+  // Summing two halves gives the slope of the whole.
+  scoring::Reliability half1, half2;
+  for (int i = 0; i < 10; ++i) {
+    (i % 2 ? half1 : half2).Add(0.4, i < 2);
+    (i % 2 ? half2 : half1).Add(0.6, i < 8);
+  }
+  half1 += half2;
+  EXPECT_NEAR(half1.Slope(), 3.0, 1e-12);
+  // Probabilities that never vary, or no games, give no slope.
+  scoring::Reliability flat, none;
+  for (int i = 0; i < 5; ++i) flat.Add(0.45, i < 2);
+  EXPECT_EQ(flat.Slope(), 0.0);
+  EXPECT_EQ(none.Slope(), 0.0);
+
+  // The scores keep one for home wins and one for away wins.
+  scoring::Scores s;
+  s.Add({0.6, 0.2, 0.2}, scoring::Outcome::Home);
+  s.Add({0.2, 0.2, 0.6}, scoring::Outcome::Away);
+  s.Add({0.2, 0.2, 0.6}, scoring::Outcome::Draw);
+  s.Add({0.6, 0.2, 0.2}, scoring::Outcome::Draw);
+  EXPECT_EQ(s.home.n, 4);
+  EXPECT_NEAR(s.home.Slope(), 1.25, 1e-12);  // 1 of 2 at 0.6, 0 of 2 at 0.2
+  EXPECT_NEAR(s.away.Slope(), 1.25, 1e-12);
 }
 
 }  // namespace

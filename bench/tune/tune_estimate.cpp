@@ -36,8 +36,8 @@ void Grid(const char* sport, const std::vector<sim::History>& histories, std::in
         const sim::ReplayFigures f = Run(histories, o);
         const sim::Scores all = f.model.All();
         const sim::Scores& e = f.model.early;
-        std::printf("%5.1f  %5.2f  %4.2f | %.5f  %.5f  %.5f | %.3f %.3f (%.3f %.3f)\n", prior, latest, keep, all.Rps(),
-                    f.model.settled.Rps(), e.Rps(), all.home.Slope(), all.away.Slope(), e.home.Slope(),
+        std::printf("%5.1f  %5.2f  %4.2f | %.5f  %.5f  %.5f | %.3f %.3f (%.3f %.3f)\n", prior, latest, keep, all.MeanRps(),
+                    f.model.settled.MeanRps(), e.MeanRps(), all.home.Slope(), all.away.Slope(), e.home.Slope(),
                     e.away.Slope());
         std::fflush(stdout);
       }
