@@ -6,10 +6,16 @@
 //
 //   build/tune_estimate [histories per sport]   the grid
 //   build/tune_estimate N show                  the replay's table at the chosen weights
+//   build/tune_estimate N csv DIR               a history of each sport as results files,
+//                                               DIR/jalkapallo and DIR/jaakiekko, for build/replay;
+//                                               seed 7000 + N, neither tuned on nor tested
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
+
+#include "season_csv.h"
 #include "season_replay.h"
 #include "shell/reset.h"
 
@@ -51,6 +57,16 @@ int main(int argc, char** argv) {
   for (int i = 0; i < perSport; ++i) {
     football.push_back(sim::MakeHistory(sim::FootballHistory(10), 9000 + i));
     hockey.push_back(sim::MakeHistory(sim::HockeyHistory(10), 9500 + i));
+  }
+  if (argc > 3 && std::strcmp(argv[2], "csv") == 0) {
+    const sim::History seasons[] = {sim::MakeHistory(sim::FootballHistory(10), 7000 + perSport),
+                                    sim::MakeHistory(sim::HockeyHistory(10), 7500 + perSport)};
+    for (const sim::History& h : seasons) {
+      const std::string dir = std::string(argv[3]) + (h.league == 1 ? "/jalkapallo" : "/jaakiekko");
+      std::filesystem::create_directories(dir);
+      for (const std::string& path : sim::WriteHistoryCsvs(h, dir)) std::printf("%s\n", path.c_str());
+    }
+    return 0;
   }
   if (argc > 2 && std::strcmp(argv[2], "show") == 0) {
     sim::PrintFigures("football", Run(football, {}));
