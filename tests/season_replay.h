@@ -53,7 +53,7 @@ struct ReplayFigures {
 
 struct ReplayOptions {
   svc::ModelWeights weights;       // used when not throughOdds
-  double keep = kSeasonPriorKeep;  // share of a season the reset keeps
+  double keep = -1;                // share of a season the reset keeps; below 0 the sport's own
   bool throughOdds = true;         // the model as EstimatePair's odds, else its probabilities
   int fromSeason = 2;              // seasons scored: this one and later
 };
@@ -108,7 +108,10 @@ inline int16_t PlaceOf(const std::string& name) {
 // The reset between seasons, the departed sides removed and the new ones
 // added, as the user does it.
 inline void TurnSeason(const HistorySeason& next, double keep) {
-  StartNewSeason(keep);
+  if (keep < 0)
+    StartNewSeason();
+  else
+    StartNewSeason(keep);
   for (int16_t t = TeamCount; t >= 1; --t)
     if (std::find(next.teams.begin(), next.teams.end(), Teams[t].name) == next.teams.end()) RemoveTeamPlace(t);
   for (const auto& name : next.teams)

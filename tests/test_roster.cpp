@@ -283,8 +283,8 @@ TEST_F(RosterTest, ResetAnsweredYesClearsTheSeasonButKeepsTeams) {
   expect.teams[2].name = "B";
   // A share of the season stays as the priors: three home games at the
   // league's 5/3 home goals a game, five goals let in away.
-  expect.priors[1] = {0, kSeasonPriorKeep * 5, 0, 0};
-  expect.priors[2] = {0, 0, kSeasonPriorKeep * 5, 0};
+  expect.priors[1] = {0, SeasonPriorKeepOf(1) * 5, 0, 0};
+  expect.priors[2] = {0, 0, SeasonPriorKeepOf(1) * 5, 0};
   EXPECT_EQ(League, expect);
   EXPECT_EQ(Stored(), expect);
   EXPECT_EQ(ReloadBeforeTable, 1);
@@ -333,7 +333,7 @@ TEST_F(PriorTest, ResetKeepsTheSeasonAsPriorAndClearsTheTable) {
   Reset();
   // 24 home goals and 12 away goals in 12 games: every team was expected
   // to score 3 * 2 + 3 * 1 and to let in as many.
-  const double k = kSeasonPriorKeep;
+  const double k = SeasonPriorKeepOf(1);
   const double scored[] = {15, 9, 8, 4}, conceded[] = {4, 8, 11, 13};
   for (int16_t t = 1; t <= 4; ++t) {
     SCOPED_TRACE(t);
@@ -378,7 +378,7 @@ TEST_F(PriorTest, AddedTeamStartsFromTheWeakSides) {
   EXPECT_EQ(Run(AddTeam), -2);
   ASSERT_EQ(TeamCount, 5);
   // The average of the three weakest, B, C and D.
-  const double k = kSeasonPriorKeep;
+  const double k = SeasonPriorKeepOf(1);
   EXPECT_DOUBLE_EQ(TeamPriors[5].scored, k * (9 + 8 + 4) / 3);
   EXPECT_DOUBLE_EQ(TeamPriors[5].scoredExpected, k * 9);
   EXPECT_DOUBLE_EQ(TeamPriors[5].conceded, k * (8 + 11 + 13) / 3);

@@ -61,10 +61,8 @@ TEST_F(SeasonReplayTest, IceHockeyNearTheTruthAndCalibrated) {
   ExpectGood("settled", f.model.settled, f.before.settled, f.frequencies.settled, f.truth.settled, 0.01, 0.8);
   ExpectGood("early", f.model.early, f.before.early, f.frequencies.early, f.truth.early, 0.02, 0.5);
   ExpectCalibrated("settled", f.model.settled);
-  // The first games of a season are a little bold in ice hockey, whose
-  // sides differ less: checked more loosely.
-  EXPECT_GT(f.model.early.home.Slope(), 0.75);
-  EXPECT_GT(f.model.early.away.Slope(), 0.75);
+  ExpectCalibrated("early", f.model.early);
+  ExpectCalibrated("all", f.model.All());
 }
 
 // The prior is what makes the first weeks good: a reset that keeps nothing

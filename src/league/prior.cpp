@@ -14,6 +14,8 @@ SeasonGoals LeagueSeasonGoals() {
   return s;
 }
 
+double SeasonPriorKeepOf(int league) { return WinPointsOf(league) == 2 ? 0.25 : 0.5; }
+
 void CarrySeasonIntoPriors(double keep) {
   const SeasonGoals s = LeagueSeasonGoals();
   if (!(s.games > 0)) return;

@@ -18,8 +18,9 @@ struct SeasonGoals {
 SeasonGoals LeagueSeasonGoals();
 
 // The share of a season's figures, and of the prior before it, that a
-// reset keeps. Chosen by replaying simulated seasons.
-constexpr double kSeasonPriorKeep = 0.35;
+// reset keeps: half in football, a quarter in ice hockey, whose sides
+// differ less. Chosen by replaying simulated seasons.
+double SeasonPriorKeepOf(int league);
 // A team added to the league starts from the average prior of this many
 // of its weakest teams: new sides are mostly promoted ones.
 constexpr int kWeakSides = 3;
@@ -27,7 +28,7 @@ constexpr int kWeakSides = 3;
 // Every team's prior becomes keep * (prior + the season's figures), its
 // goals measured against the season's own home and away rates. A league
 // that played no games keeps its priors.
-void CarrySeasonIntoPriors(double keep = kSeasonPriorKeep);
+void CarrySeasonIntoPriors(double keep);
 // The average prior of the kWeakSides weakest of teams 1..TeamCount that
 // have one; an empty prior when none has.
 TeamPrior WeakSidePrior();

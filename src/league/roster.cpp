@@ -112,6 +112,8 @@ void StartNewSeason(double keep) {
   ClearSeason();
 }
 
+void StartNewSeason() { StartNewSeason(SeasonPriorKeepOf(CurrentLeague)); }
+
 void AddTeam() {
   RedrawAfterMenu(TableMode, OpenMenu);
   ClearPromptLine();

@@ -22,5 +22,7 @@ bool AppendTeam(const std::string& name);
 // Every figure, fixture, result and latest game cleared; the teams stay.
 void ClearSeason();
 // The reset's work: the season's figures go into the priors (keep of
-// them, see CarrySeasonIntoPriors), then ClearSeason.
-void StartNewSeason(double keep = kSeasonPriorKeep);
+// them, see CarrySeasonIntoPriors), then ClearSeason. Without keep, the
+// share of CurrentLeague's sport.
+void StartNewSeason();
+void StartNewSeason(double keep);
