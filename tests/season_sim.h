@@ -224,7 +224,7 @@ struct HistoryGame {
 };
 
 struct HistorySeason {
-  std::vector<std::string> teams;  // the season's clubs, in the order of the league's places
+  std::vector<std::string> teams;  // the season's clubs
   std::vector<HistoryGame> games;  // in date order, one round a date
 };
 

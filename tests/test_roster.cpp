@@ -382,12 +382,26 @@ TEST_F(PriorTest, AddedTeamStartsFromTheWeakSides) {
   EXPECT_DOUBLE_EQ(TeamPriors[5].scored, k * (9 + 8 + 4) / 3);
   EXPECT_DOUBLE_EQ(TeamPriors[5].scoredExpected, k * 9);
   EXPECT_DOUBLE_EQ(TeamPriors[5].conceded, k * (8 + 11 + 13) / 3);
+  EXPECT_EQ(TeamPriors[5].lent, 1);
   EXPECT_EQ(Stored(), League);
+  // A second newcomer gets the same: a lent prior is not a weak side's.
+  Keys("Toinen");
+  Key(13);
+  EXPECT_EQ(Run(AddTeam), -2);
+  EXPECT_EQ(TeamPriors[6], TeamPriors[5]);
   // So the newcomer is expected below the league's best, at about its weak
   // sides' level.
   const svc::GoalRates vsA = svc::ExpectedGoals(5, 1), vsNew = svc::ExpectedGoals(1, 5);
   EXPECT_LT(vsA.home, vsNew.home);
   EXPECT_LT(vsA.home, svc::ExpectedGoals(1, 2).home);
+  // A season later the newcomer's prior is its own.
+  Teams[5].wins[kHome] = 1;
+  Teams[5].goalsFor[kHome] = 4;
+  Teams[1].losses[kAway] = 1;
+  Teams[1].goalsAgainst[kAway] = 4;
+  Reset();
+  EXPECT_EQ(TeamPriors[5].lent, 0);
+  EXPECT_DOUBLE_EQ(TeamPriors[5].scored, k * (k * 7 + 4));
 }
 
 TEST_F(PriorTest, RemovedTeamTakesItsPriorAlong) {

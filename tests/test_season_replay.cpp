@@ -7,6 +7,8 @@
 #include <tuple>
 
 #include "harness.h"
+#include "replay_run.h"
+#include "season_csv.h"
 #include "season_replay.h"
 
 namespace {
@@ -108,6 +110,47 @@ TEST_F(SeasonReplayTest, HistoryTurnsThroughResetRemovalAndAdding) {
   EXPECT_GT(g.homeGoals / g.games, 1.2);
   EXPECT_LT(g.homeGoals / g.games, 1.9);
   EXPECT_GT(g.homeGoals, g.awayGoals * 1.1);
+}
+
+// The replay tool on a history written as results files: the model's
+// scores between the truth's and the frequencies', and its slopes printed
+// beside them.
+TEST_F(SeasonReplayTest, ReplayToolPrintsTheSlopes) {
+  const sim::History h = sim::MakeHistory(sim::FootballHistory(6), 500);
+  replay::Options options;
+  options.files = sim::WriteHistoryCsvs(h, ".");
+  options.fromSeason = 2;
+  replay::Report report;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(replay::Run(options, report, errors)) << (errors.empty() ? "" : errors.front());
+  ASSERT_TRUE(report.truthKnown);
+  EXPECT_EQ(report.games, 6 * 380);
+  EXPECT_LT(report.truth.MeanRps(), report.model.MeanRps());
+  EXPECT_LT(report.model.MeanRps(), report.elo.MeanRps());
+  EXPECT_LT(report.model.MeanRps(), report.frequencies.MeanRps());
+  for (double slope : {report.model.home.Slope(), report.model.away.Slope()}) {
+    EXPECT_GT(slope, 0.85);
+    EXPECT_LT(slope, 1.15);
+  }
+  // The same games as the replay here: the reset, the removals and the
+  // additions work alike, so the scores agree.
+  const sim::ReplayFigures f = sim::Replay(h);
+  EXPECT_EQ(f.model.settled.games, report.model.games);
+  EXPECT_NEAR(f.model.settled.MeanRps(), report.model.MeanRps(), 1e-6);
+  EXPECT_NEAR(f.model.settled.home.Slope(), report.model.home.Slope(), 1e-4);
+
+  std::FILE* out = std::tmpfile();
+  replay::Print(report, options, out);
+  std::rewind(out);
+  std::string text(4096, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), out));
+  std::fclose(out);
+  EXPECT_NE(text.find("kulma 1   kulma 2"), std::string::npos) << text;
+  char model[64];
+  std::snprintf(model, sizeof model, "%9.3f %9.3f\n", report.model.home.Slope(), report.model.away.Slope());
+  const size_t line = text.find("malli");
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_EQ(text.substr(text.find('\n', line) - 19, 20), model) << text;
 }
 
 // The reliability slope the replay prints beside its scores, by hand.

@@ -105,7 +105,7 @@ LeagueData FullLeague() {
       rec.awayGoals[g] = static_cast<int16_t>(-32768 + g);
     }
   // Priors with fractions no decimal form holds, and the largest allowed.
-  for (int t = 1; t <= kMaxTeams; ++t) d.priors[t] = {t / 3.0, t * 0.7, 1e-300 * t, 1e7 - t};
+  for (int t = 1; t <= kMaxTeams; ++t) d.priors[t] = {t / 3.0, t * 0.7, 1e-300 * t, 1e7 - t, static_cast<uint8_t>(t % 2)};
   d.priors[28].scored = 0;
   return d;
 }
@@ -286,7 +286,7 @@ TEST_F(StorageTest, EveryCutOfThePayloadIsDamage) {
 TEST_F(StorageTest, FileWithoutPriorsLoadsWithNone) {
   const LeagueData full = FullLeague();
   const Bytes v2 = PayloadOf(EncodeLeague(full, 5));
-  const size_t priorBytes = kMaxTeams * 4 * 8;
+  const size_t priorBytes = kMaxTeams * (4 * 8 + 1);
   const Bytes v1(v2.begin(), v2.end() - static_cast<std::ptrdiff_t>(priorBytes));
   // What the same league of version 2 loads as, less its priors.
   WriteLeagueFile(5, full);
@@ -323,6 +323,14 @@ TEST_F(StorageTest, PriorOutsideItsRangeIsDamage) {
       EXPECT_EQ(back, EmptyLeague());
     }
   }
+  // The lent mark is 0 or 1.
+  LeagueData d = EmptyLeague();
+  d.priors[28].lent = 2;
+  LeagueData back;
+  EXPECT_EQ(DecodeLeague(EncodeLeague(d, 8), 8, back), DecodeStatus::Damaged);
+  d.priors[28].lent = 1;
+  EXPECT_EQ(DecodeLeague(EncodeLeague(d, 8), 8, back), DecodeStatus::Ok);
+  EXPECT_EQ(back.priors[28].lent, 1);
 }
 
 TEST_F(StorageTest, NeverSavedLeagueIsEmpty) {

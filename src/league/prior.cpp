@@ -28,6 +28,7 @@ void CarrySeasonIntoPriors(double keep) {
     p.scoredExpected = keep * (p.scoredExpected + homeGames * home + awayGames * away);
     p.conceded = keep * (p.conceded + Count(r.goalsAgainst[kHome]) + Count(r.goalsAgainst[kAway]));
     p.concededExpected = keep * (p.concededExpected + homeGames * away + awayGames * home);
+    p.lent = 0;
   }
 }
 
@@ -47,7 +48,7 @@ TeamPrior WeakSidePrior() {
   std::array<const TeamPrior*, kMaxTeams> sides{};
   size_t count = 0;
   for (int t = 1; t <= TeamCount; ++t)
-    if (HasPrior(TeamPriors[t])) sides[count++] = &TeamPriors[t];
+    if (HasPrior(TeamPriors[t]) && !TeamPriors[t].lent) sides[count++] = &TeamPriors[t];
   if (count == 0) return {};
   const size_t n = std::min(count, static_cast<size_t>(kWeakSides));
   const auto end = sides.begin() + static_cast<std::ptrdiff_t>(count);
@@ -60,5 +61,6 @@ TeamPrior WeakSidePrior() {
     w.conceded += sides[i]->conceded / n;
     w.concededExpected += sides[i]->concededExpected / n;
   }
+  w.lent = 1;
   return w;
 }

@@ -30,5 +30,6 @@ constexpr int kWeakSides = 3;
 // that played no games keeps its priors.
 void CarrySeasonIntoPriors(double keep);
 // The average prior of the kWeakSides weakest of teams 1..TeamCount that
-// have one; an empty prior when none has.
+// have one of their own (not lent: so several newcomers get the same, in
+// whatever order they come), marked lent; an empty prior when none has.
 TeamPrior WeakSidePrior();

@@ -188,21 +188,27 @@ void DecodePayload(Reader& r, LeagueData& d) {
 }
 
 // The priors, added in version 2 after the latest games: per team place
-// scored, scoredExpected, conceded, concededExpected as IEEE doubles.
+// scored, scoredExpected, conceded, concededExpected as IEEE doubles,
+// then the lent mark as a byte.
 void EncodePriors(const LeagueData& d, Writer& w) {
-  for (const TeamPrior& p : d.priors)
+  for (const TeamPrior& p : d.priors) {
     for (double v : {p.scored, p.scoredExpected, p.conceded, p.concededExpected}) w.F64(v);
+    w.U8(p.lent);
+  }
 }
 
 void DecodePriors(Reader& r, LeagueData& d) {
   // Goal counts of many seasons stay far below this; anything else
   // (negative, infinite, not a number) is damage.
   constexpr double kMaxPriorGoals = 1e7;
-  for (TeamPrior& p : d.priors)
+  for (TeamPrior& p : d.priors) {
     for (double* v : {&p.scored, &p.scoredExpected, &p.conceded, &p.concededExpected}) {
       *v = r.F64();
       if (!(*v >= 0 && *v <= kMaxPriorGoals)) r.Fail();
     }
+    p.lent = r.U8();
+    if (p.lent > 1) r.Fail();
+  }
 }
 
 // Moves a damaged file to the first free name of name.vioittunut,

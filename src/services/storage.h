@@ -13,7 +13,7 @@
 //   28 latest-games records: six dates, then six of each of homeTeam,
 //             awayTeam, homeGoals, awayGoals;
 //   28 team priors (from version 2): scored, scoredExpected, conceded,
-//             concededExpected, each an IEEE double.
+//             concededExpected, each an IEEE double, and lent (0 or 1).
 // A version 1 file loads with every prior empty.
 #pragma once
 #include <cstddef>
