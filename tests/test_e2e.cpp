@@ -58,6 +58,33 @@ class EndToEnd : public test::ProgramTest {
     EXPECT_EQ(tmux->Format("#{cursor_flag}"), "1");
   }
 
+  // Forty items stored; the program started (under a shell that notes its
+  // status when inShell), PITKÄVETO opened and its list reset, not yet left.
+  void ResetTheLongOddsList(bool inShell) {
+    WriteDataFiles();
+    StoreLeagueOne();
+    for (int n = 1; n <= kLongOddsSlots; ++n) LongOddsList[n] = test::LinkedItem(1, 1, 2, {2, 3, 4});
+    test::WriteBytes("pitka.dat", LongOddsFileImage());
+    if (inShell)
+      StartInShell();
+    else
+      StartProgram();
+    ASSERT_TRUE(TableShown());
+    FromMenu("Right Right Right Right Right Enter");
+    ASSERT_TRUE(tmux->WaitForText(4, "│R│"));
+    tmux->Keys("Enter");  // the cursor starts on R
+    ASSERT_TRUE(tmux->WaitForText(25, "Resetoi lista"));
+    tmux->Literal("k");
+    ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Line(25).find("Resetoi") == std::string::npos; }));
+  }
+
+  // F10, then the keys once the menu is open.
+  void FromMenu(const std::string& keys) {
+    tmux->Keys("F10");
+    ASSERT_TRUE(tmux->WaitForText(2, "ASETUKSET"));
+    tmux->Keys(keys);
+  }
+
   std::unique_ptr<e2e::Tmux> tmux;
 };
 
@@ -94,6 +121,7 @@ struct ExitCase {
   long truncateTo;       // or to shorten, when >= 0
   bool hideModule;
   int code;
+  bool initHint;  // the report is followed by the pallo --init line
 };
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
@@ -120,16 +148,130 @@ TEST_P(EndToEndExit, FatalErrorReportAndStatus) {
   std::snprintf(want, sizeof want, "Runtime error %03d at ", c.code);
   std::string screen;
   for (auto& l : tmux->Lines()) screen += l + "\n";
-  EXPECT_NE(screen.find(want), std::string::npos) << screen;
+  size_t report = screen.find(want);
+  ASSERT_NE(report, std::string::npos) << screen;
+  // The report stays one line of its own; the hint, when due, is the next.
+  std::string next = screen.substr(screen.find('\n', report) + 1);
+  next = next.substr(0, next.find('\n'));
+  EXPECT_EQ(next == "Tyhjät datatiedostot luodaan komennolla pallo --init.", c.initHint) << screen;
   ExpectRestored();
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, EndToEndExit,
-                         ::testing::Values(ExitCase{"MissingBfil", "bfil.dat", -1, false, 2},
-                                           ExitCase{"MissingPitka", "pitka.dat", -1, false, 2},
-                                           ExitCase{"ShortPitka", nullptr, 100, false, 100},
-                                           ExitCase{"ModuleOutOfReach", nullptr, -1, true, 208}),
+                         ::testing::Values(ExitCase{"MissingBfil", "bfil.dat", -1, false, 2, true},
+                                           ExitCase{"MissingPitka", "pitka.dat", -1, false, 2, true},
+                                           ExitCase{"ShortPitka", nullptr, 100, false, 100, false},
+                                           ExitCase{"ModuleOutOfReach", nullptr, -1, true, 208, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EndToEnd, F1ShowsTheHelpAndAnyKeyTheTableAgain) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartProgram();
+  ASSERT_TRUE(TableShown());
+  auto table = tmux->Lines();
+  tmux->Keys("F1");
+  ASSERT_TRUE(tmux->WaitForText(1, " OHJE ")) << tmux->Line(1);
+  auto lines = tmux->Lines();
+  ASSERT_GE(lines.size(), 24u);
+  EXPECT_EQ(lines[2].substr(0, 6), "│  V");  // the frame is three bytes of UTF-8
+  EXPECT_NE(lines[2].find("Valikko avautuu taulukkonäytöltä F10:llä."), std::string::npos);
+  EXPECT_NE(lines[3].find("paina Esc ja sitten 0."), std::string::npos);
+  EXPECT_NE(lines[9].find("TOIMI     pelit:"), std::string::npos) << lines[9];
+  EXPECT_NE(lines[21].find("Ohjelma loppuu valikosta ASETU / Poistu."), std::string::npos);
+  auto title = tmux->Cells(1);
+  ASSERT_EQ(title.size(), 80u);
+  EXPECT_EQ(title[36].ch, "O");
+  EXPECT_EQ(title[36].fg, 11);  // yellow (PC 14)
+  EXPECT_EQ(title[0].fg, 14);   // the frame in light cyan
+  auto menuRow = tmux->Cells(10);
+  EXPECT_EQ(menuRow[3].fg, 14);
+  EXPECT_EQ(menuRow[13].fg, 15);
+  tmux->Keys("Down");
+  ASSERT_TRUE(TableShown());
+  EXPECT_EQ(tmux->Lines(), table);
+}
+
+// Command lines typed at a shell in the window, as a user would.
+TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
+  const std::string p = Quote(kBinary);
+  tmux->Start(p + " --help; echo \"status=$?\"; sleep 30", 80, 60);
+  ASSERT_TRUE(tmux->WaitFor([&] {
+    for (auto& l : tmux->Lines())
+      if (l == "status=0") return true;
+    return false;
+  })) << tmux->Line(1);
+  std::string help;
+  for (auto& l : tmux->Lines()) help += l + "\n";
+  for (const char* want : {"Käyttö: pallo", "  --init ", "  -h, --help ", "  -V, --version ", "Näppäimet:",
+                           "  F10 ", "  F1 ", "Esc ja sitten 0", "ASETU / Poistu"})
+    EXPECT_NE(help.find(want), std::string::npos) << want << "\n" << help;
+  tmux.reset();
+  tmux = std::make_unique<e2e::Tmux>(dir_);
+  tmux->Start(p + " -h | head -1; " + p + " -V; echo \"s=$?\"; " + p + " --bogus; echo \"s=$?\"; TERM=dumb " + p +
+                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; sleep 30",
+              120, 25);
+  std::vector<std::string> want = {"Käyttö: pallo [VALITSIN]",
+                                   "pallo 0.1",
+                                   "s=0",
+                                   "pallo: tuntematon valitsin '--bogus' (katso pallo --help)",
+                                   "s=2",
+                                   "pallo: TERM=dumb ei osaa koko näyttöä: ohjelma tarvitsee koko näytön päätteen "
+                                   "(esimerkiksi TERM=xterm-256color)",
+                                   "s=1",
+                                   "pallo: TERM-muuttuja puuttuu: ohjelma tarvitsee koko näytön päätteen (esimerkiksi "
+                                   "TERM=xterm-256color)",
+                                   "s=1"};
+  ASSERT_TRUE(tmux->WaitForText(9, "s=")) << tmux->Line(1);
+  auto lines = tmux->Lines();
+  ASSERT_GE(lines.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]) << i;
+}
+
+TEST_F(EndToEnd, SmallWindowSaysQEndsAndQDoes) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  tmux->Start(Quote(kBinary) + "; echo $? > status; stty -a > stty.txt; sleep 30", 80, 24);
+  ASSERT_TRUE(tmux->WaitForText(1, "Ikkuna on liian pieni (80x24)")) << tmux->Line(1);
+  EXPECT_NE((tmux->Line(1) + tmux->Line(2)).find("q lopettaa ohjelman."), std::string::npos) << tmux->Line(1);
+  tmux->Literal("x");
+  tmux->Literal("q");
+  ASSERT_TRUE(WaitForFile("status"));
+  EXPECT_EQ(std::stoi(ReadFile("status")), 0);
+  ExpectRestored();
+}
+
+// make install into a temporary prefix; the installed program runs from a
+// data directory elsewhere, and a module placed there is never loaded.
+TEST_F(EndToEnd, InstalledProgramRunsFromAnyDirectoryAndUninstallRemovesIt) {
+  const std::string prefix = dir_ + "/prefix";
+  const std::string build = std::filesystem::path(kBinary).parent_path().string();
+  const std::string make = "make -s -C " + Quote(PALLO_SOURCE_DIR) + " BUILD=" + Quote(build) + " PREFIX=" + Quote(prefix);
+  int status = -1;
+  std::string out = e2e::Run(make + " install 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const char* f : {"/bin/pallo", "/lib/pallo/PALLOSA.OVR", "/share/man/man1/pallo.1"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix + f)) << f;
+
+  std::filesystem::create_directory(dir_ + "/data");
+  std::filesystem::current_path(dir_ + "/data");
+  WriteDataFiles();
+  StoreLeagueOne();
+  std::filesystem::copy_file(PALLO_MARK_MODULE, "PALLOSA.OVR");
+  tmux = std::make_unique<e2e::Tmux>(dir_ + "/data");
+  tmux->Start("PALLO_TEST_MARK=" + Quote(dir_ + "/loaded") + " PATH=/usr/bin:/bin exec " + Quote(prefix + "/bin/pallo"));
+  ASSERT_TRUE(TableShown()) << tmux->Line(1);
+  EXPECT_NE(tmux->Line(8).find("Hölmö"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/loaded"));  // the module in the data directory never ran
+  tmux.reset();
+  std::filesystem::current_path(dir_);
+
+  out = e2e::Run(make + " uninstall 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(prefix))
+    EXPECT_FALSE(e.is_regular_file()) << e.path();
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/lib/pallo"));
+}
 
 TEST_F(EndToEnd, F10SplitAcrossReadsOpensTheMenu) {
   WriteDataFiles();
@@ -272,5 +414,100 @@ TEST_F(EndToEnd, MenuSessionEndsWithPoistu) {
   EXPECT_EQ(one.teamCount, 3);
   EXPECT_EQ(one.teams[3].name, "Uusi Ässä"_cp);
 }
+
+// A second copy in the same directory is refused before it reads or
+// changes anything; once the first is killed, the next one starts.
+TEST_F(EndToEnd, SecondInstanceRefusedUntilTheFirstIsKilled) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartProgram();
+  ASSERT_TRUE(TableShown());
+  const auto before = test::ReadBytes("sarja01.dat");
+  int status = 0;
+  std::string out = e2e::Run("cd " + Quote(dir_) + " && " + Quote(kBinary) + " </dev/null 2>&1", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("käyttää jo toinen pallo-ohjelma"), std::string::npos) << out;
+  EXPECT_NE(out.find(dir_), std::string::npos) << out;
+  EXPECT_EQ(test::ReadBytes("sarja01.dat"), before);
+
+  const int pid = std::stoi(tmux->Format("#{pane_pid}"));
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(tmux->WaitDead());
+  e2e::Tmux next(dir_);
+  next.Start("exec " + Quote(kBinary));
+  EXPECT_TRUE(next.WaitForText(23, "Yhteensä")) << next.Line(23);
+}
+
+// A FIFO in place of pitka.dat: start-up ends at once with 5 naming it.
+TEST_F(EndToEnd, FifoAsADataFileIsRefusedAtOnce) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  std::filesystem::remove("pitka.dat");
+  ASSERT_EQ(::mkfifo("pitka.dat", 0644), 0);
+  StartInShell();
+  ASSERT_TRUE(WaitForFile("status"));
+  EXPECT_EQ(ReadFile("status"), "5\n");
+  EXPECT_TRUE(tmux->WaitFor([&] {
+    for (const auto& l : tmux->Lines())
+      if (l.find("Runtime error 005 at open pitka.dat.") != std::string::npos) return true;
+    return false;
+  }));
+  ExpectRestored();
+}
+
+// The real signal: the handler's flag ends the key read, and what Esc
+// would have saved is saved before the terminal is put back.
+class EndToEndHangUp : public EndToEnd, public ::testing::WithParamInterface<int> {
+ protected:
+  void EndBySignal() {
+    const int pid = ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    ASSERT_TRUE(WaitForFile("status"));
+    EXPECT_EQ(std::stoi(ReadFile("status")), 128 + GetParam());
+    ExpectRestored();
+  }
+};
+
+TEST_P(EndToEndHangUp, LongOddsListAfterAReset) {
+  ResetTheLongOddsList(true);
+  EndBySignal();
+  EXPECT_EQ(test::ReadBytes("pitka.dat"), std::vector<uint8_t>(kLongOddsFileSize, 0));
+}
+
+TEST_P(EndToEndHangUp, TableEditAfterARename) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartInShell();
+  ASSERT_TRUE(TableShown());
+  FromMenu("Right Right Down Enter");
+  ASSERT_TRUE(tmux->WaitForText(23, "Kotona"));
+  FromMenu("Right Right Down Down Down Enter");
+  tmux->Keys("Enter");
+  tmux->Literal("Uusi");
+  tmux->Keys("Enter");
+  ASSERT_TRUE(tmux->WaitForText(8, "Uusi")) << tmux->Line(8);
+  EndBySignal();
+  LeagueData d;
+  ASSERT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
+  EXPECT_EQ(d.teams[2].name, "Uusi");  // Hölmö led the home table
+}
+
+// A closed window: the hang-up and the lost terminal, whichever comes
+// first, save the same.
+TEST_F(EndToEnd, ClosedWindowKeepsTheResetOfTheLongOddsList) {
+  ResetTheLongOddsList(false);
+  tmux->KillWindow();
+  EXPECT_TRUE(tmux->WaitFor(
+      [&] { return test::ReadBytes("pitka.dat") == std::vector<uint8_t>(kLongOddsFileSize, 0); }));
+  // Gone, and its lock with it.
+  EXPECT_TRUE(tmux->WaitFor([&] {
+    return e2e::Run("cd " + Quote(dir_) + " && " + Quote(kBinary) + " </dev/null 2>&1").find("käyttää jo") ==
+           std::string::npos;
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndToEndHangUp, ::testing::Values(SIGHUP, SIGTERM),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -289,6 +289,16 @@ TEST_F(ImportTest, AFileThatIsNotThereIsABadFile) {
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
 }
 
+TEST_F(ImportTest, ADamagedLeagueFileIsKeptAsideAndNothingIsWritten) {
+  WriteBytes(LeagueFileName(1), {'n', 'o', 't', ' ', 'a', ' ', 'l', 'e', 'a', 'g', 'u', 'e'});
+  const auto pitka = ReadBytes("pitka.dat");
+  EXPECT_EQ(Import(1, kHeader + kGood), 2);
+  EXPECT_NE(err.find("sarjan 1 tiedosto on vioittunut"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));  // moved aside, no new one
+  EXPECT_EQ(ReadBytes("pitka.dat"), pitka);
+  EXPECT_EQ(out, "");
+}
+
 // ---------------------------------------------------------------------------
 // Games already in the league.
 

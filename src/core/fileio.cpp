@@ -80,7 +80,12 @@ bool Do(FileStep step, const std::string& file, Call call) {
 }
 
 bool Flush(int fd, const std::string& file) {
-  return Do(FileStep::Flush, file, [&] { return ::fsync(fd) == 0; });
+  return Do(FileStep::Flush, file, [&] {
+    // The termination handlers do not restart calls.
+    while (::fsync(fd) != 0)
+      if (errno != EINTR) return false;
+    return true;
+  });
 }
 
 // The rename reaches the disk with its directory. A directory that cannot
@@ -399,10 +404,10 @@ bool Holds(const std::string& path, const RecordEntry& e) {
   return Fingerprint(bytes.data(), bytes.size()) == e.fingerprint;
 }
 
+// Not flushed: a record that comes back after a crash names renames that
+// are all made, and is only removed again.
 void RemoveRecord() {
-  if (Do(FileStep::Remove, kCommitRecordFile, [] { return ::unlink(kCommitRecordFile) == 0 || errno == ENOENT; }))
-    FlushDirectory(".");
-  else
+  if (!Do(FileStep::Remove, kCommitRecordFile, [] { return ::unlink(kCommitRecordFile) == 0 || errno == ENOENT; }))
     FailWithErrno(errno, true, std::string("remove ") + kCommitRecordFile);
 }
 

@@ -165,6 +165,17 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool timedOut) {
     return Step::Done;
   }
 
+  if (at(2) == '<') return DecodeSgrMouse(timedOut);
+  if (at(2) == 'M') {
+    // The old mouse report: ESC [ M and three bytes, each 32 more than the
+    // button, the column and the row. Sent by terminals that lack the SGR
+    // form; its bytes are never keys.
+    if (len < 6) return truncated();
+    EmitClick(at(3) - 32, at(4) - 32, at(5) - 32, true);
+    Consume(6);
+    return Step::Done;
+  }
+
   if (at(2) == '[') {  // linux console F1-F5
     if (len == 3) return truncated();
     uint8_t f = at(3);
@@ -207,6 +218,46 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool timedOut) {
   Consume(i + 1);
   if (key) Emit(Ext(*key));
   return Step::Done;
+}
+
+// ESC [ < button ; column ; row, then M for a press or m for a release.
+// Digits and semicolons belong to the report, whatever their number; a
+// report of the wrong shape is dropped through its M or m. Any other byte
+// ends it as broken: what came of it is dropped and that byte is a key.
+KeyDecoder::Step KeyDecoder::DecodeSgrMouse(bool timedOut) {
+  const size_t len = pending_.size();
+  int fields[3] = {0, 0, 0};
+  int field = 0;
+  bool digits = false, broken = false;
+  for (size_t i = 3; i < len; ++i) {
+    char c = pending_[i];
+    if (c >= '0' && c <= '9') {
+      if (fields[field] > 99999) broken = true;  // no terminal is that large
+      else fields[field] = fields[field] * 10 + (c - '0');
+      digits = true;
+    } else if (c == ';') {
+      if (field < 2 && digits) ++field;
+      else broken = true;  // an empty or a fourth field
+      digits = false;
+    } else if (c == 'M' || c == 'm') {
+      if (field == 2 && digits && !broken) EmitClick(fields[0], fields[1], fields[2], c == 'M');
+      Consume(i + 1);
+      return Step::Done;
+    } else {
+      Consume(i);
+      return Step::Done;
+    }
+  }
+  if (timedOut || len - 3 > kMaxParams) {
+    Consume(len);
+    return Step::Done;
+  }
+  return Step::NeedMore;
+}
+
+void KeyDecoder::EmitClick(int button, int x, int y, bool press) {
+  // Only a press of the left button, without motion, wheel or modifiers.
+  if (press && button == 0 && x >= 1 && y >= 1) Emit({true, scan::Click, x, y});
 }
 
 KeyDecoder::Step KeyDecoder::DecodeUtf8(bool timedOut) {

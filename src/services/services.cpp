@@ -101,7 +101,7 @@ void LoadLeague() {
   }
   LoadResult r = ReadLeagueFile(league, League);
   if (r.outcome == LoadOutcome::Damaged) TellLeagueKeptAside(r.keptAs);
-  if (r.outcome == LoadOutcome::DamagedInPlace)
+  if (r.outcome == LoadOutcome::DamagedInPlace && !r.toldBefore)
     TellOnLastRow(LeagueFileName(league) + " vioittunut eikä siirry: sitä ei korvata"_cp);
 }
 

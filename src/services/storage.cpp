@@ -329,6 +329,13 @@ LoadResult ReadLeagueFile(int league, LeagueData& data) {
   const std::string name = LeagueFileName(league);
   std::vector<uint8_t> bytes;
   LoadResult result;
+  if (KeptInPlace(league)) {
+    // Read once in this run; it stays as it was, and the league empty.
+    data = EmptyLeague();
+    result.outcome = LoadOutcome::DamagedInPlace;
+    result.toldBefore = true;
+    return result;
+  }
   // Never read whole: a longer file is damaged, whatever it holds.
   if (!ReadWholeFile(name, bytes, MaxLeagueFileSize())) {
     data = EmptyLeague();

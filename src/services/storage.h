@@ -50,6 +50,7 @@ enum class LoadOutcome { Loaded, NeverSaved, Damaged, DamagedInPlace };
 struct LoadResult {
   LoadOutcome outcome = LoadOutcome::NeverSaved;
   std::string keptAs;  // where a damaged file was moved
+  bool toldBefore = false;  // DamagedInPlace already reported in this run
 };
 // Reads the stored league into data. A missing file gives an empty league;
 // a damaged one (a file larger than the largest valid one among them) is

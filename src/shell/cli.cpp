@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "shell/help.h"
 
 namespace {
 
@@ -12,20 +13,37 @@ constexpr const char kVersion[] = "pallo 0.1";
 bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 bool IsVersion(const std::string& a) { return a == "--version" || a == "-V"; }
 
+// Text and blanks to width characters (UTF-8: continuation bytes take no room).
+std::string Padded(const std::string& text, size_t width) {
+  size_t shown = 0;
+  for (char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return text + std::string(shown < width ? width - shown : 0, ' ');
+}
+
+void PrintLines(const char* heading, const std::vector<HelpLine>& lines) {
+  std::printf("\n%s:\n", heading);
+  for (const HelpLine& l : lines) std::printf("  %s %s\n", Padded(l.key, 10).c_str(), l.text);
+}
+
 void PrintHelp(const std::vector<Command>& commands) {
   std::printf(
       "Käyttö: pallo [VALITSIN]\n"
       "\n"
-      "Ilman valitsimia ohjelma käynnistyy päätteessä hakemistossa, jossa ovat\n"
-      "tiedostot bfil.dat ja pitka.dat.\n"
+      "Ilman valitsimia ohjelma käynnistyy päätteessä (vähintään 80x25 merkkiä)\n"
+      "hakemistossa, jossa ovat tiedostot bfil.dat ja pitka.dat.\n"
       "\n"
       "Valitsimet:\n");
   for (const Command& c : commands) {
     std::string head = std::string(c.option) + (*c.usage ? " " : "") + c.usage;
-    std::printf("  %-24s %s\n", head.c_str(), c.help);
+    std::printf("  %s %s\n", Padded(head, 24).c_str(), c.help);
   }
   std::printf("  %-24s %s\n", "-h, --help", "tämä ohje");
   std::printf("  %-24s %s\n", "-V, --version", "ohjelman versio");
+  std::printf("\n");
+  for (const std::string& line : OpeningHelp()) std::printf("%s\n", line.c_str());
+  PrintLines("Valikot", MenuHelp());
+  PrintLines("Näppäimet", KeyHelp());
+  std::printf("\n%s\n", QuitHelp());
 }
 
 }  // namespace

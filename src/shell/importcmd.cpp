@@ -1,5 +1,7 @@
 #include "shell/importcmd.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/errors.h"
@@ -43,9 +45,13 @@ bool LoadForCommand(int league, std::FILE* err) {
   WinPoints = WinPointsOf(league);
   FullLeagueLoad = 1;
   LoadResult r = ReadLeagueFile(league, League);
-  if (r.outcome != LoadOutcome::Damaged) return true;
-  std::fprintf(err, "pallo: sarjan %d tiedosto on vioittunut; se on tallessa nimellä %s. Mitään ei tallennettu.\n",
-               league, r.keptAs.c_str());
+  if (r.outcome == LoadOutcome::Loaded || r.outcome == LoadOutcome::NeverSaved) return true;
+  if (r.outcome == LoadOutcome::Damaged)
+    std::fprintf(err, "pallo: sarjan %d tiedosto on vioittunut; se on tallessa nimellä %s. Mitään ei tallennettu.\n",
+                 league, r.keptAs.c_str());
+  else  // damaged and not movable: it may not be written over either
+    std::fprintf(err, "pallo: sarjan %d tiedosto on vioittunut eikä sitä voi siirtää syrjään. Mitään ei tallennettu.\n",
+                 league);
   return false;
 }
 
@@ -65,6 +71,11 @@ void PrintProblems(const std::string& path, const std::vector<CsvProblem>& probl
 
 int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FILE* err) {
   std::vector<uint8_t> bytes;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::fprintf(err, "pallo: %s on hakemisto eikä tiedosto\n", path.c_str());
+    return 2;
+  }
   if (!ReadWholeFile(path, bytes)) {
     std::fprintf(err, "pallo: tiedostoa %s ei löydy\n", path.c_str());
     return 2;

@@ -12,7 +12,7 @@ namespace {
 // the help. Each prints to standard output and returns its exit code
 // (2 for bad arguments).
 const std::vector<Command> kCommands = {
-    {"--init", "", "luo puuttuvat bfil.dat ja pitka.dat tyhjinä nykyiseen hakemistoon", InitDataFiles},
+    {"--init", "", "luo puuttuvat bfil.dat ja pitka.dat tyhjinä", InitDataFiles},
     {"--import", "N TIEDOSTO", "tuo tulokset ja ottelut CSV-tiedostosta sarjaan N (1-10)", ImportCommand},
     {"--export", "N", "tulosta sarjan N tulokset ja ottelut CSV-muodossa", ExportCommand},
 };

@@ -8,6 +8,7 @@
 #include "league/table.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
+#include "shell/help.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 
@@ -38,7 +39,9 @@ void MainLoop() {
       }
     }
     if (key != 0) continue;
-    if (ReadKey() == scan::F10) RunMenu();
+    int code = ReadKey();
+    if (code == scan::F10) RunMenu();
+    else if (code == scan::F1) ShowHelpScreen();
   }
 }
 
