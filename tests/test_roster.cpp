@@ -364,6 +364,35 @@ TEST_F(PriorTest, ResetKeepsTheSeasonAsPriorAndClearsTheTable) {
   EXPECT_EQ(League, before);
 }
 
+// Hand-edited counters at their ends: every goal counter of 28 teams full
+// and all the games on one team make its expected goals 1.8 million a
+// season. Kept at a large share season after season, that passes what a
+// file may hold: it is cut to the limit, so the saved league loads again.
+TEST_F(PriorTest, HandEditedExtremesStillLoadAfterResets) {
+  auto extremes = [] {
+    TeamCount = kMaxTeams;
+    for (int16_t t = 1; t <= kMaxTeams; ++t)
+      for (int v = kHome; v <= kAway; ++v) Teams[t].goalsFor[v] = Teams[t].goalsAgainst[v] = 32767;
+    Teams[1].wins[kHome] = Teams[1].wins[kAway] = 32767;
+  };
+  for (int season = 0; season < 40; ++season) {
+    extremes();
+    StartNewSeason(0.9);
+  }
+  EXPECT_EQ(TeamPriors[1].scoredExpected, kMaxPriorGoals);
+  EXPECT_LT(TeamPriors[1].scored, kMaxPriorGoals);
+  extremes();
+  Reset();  // the ordinary share, and the save
+  LeagueData back;
+  EXPECT_EQ(ReadLeagueFile(1, back).outcome, LoadOutcome::Loaded);
+  EXPECT_EQ(back, League);
+  for (int16_t h = 1; h <= 3; ++h)
+    for (int16_t a = 1; a <= 3; ++a) {
+      const svc::Outcomes p = svc::PairProbabilities(h, a);
+      EXPECT_NEAR(p.home + p.draw + p.away, 1.0, 1e-9);
+    }
+}
+
 TEST_F(PriorTest, AddedTeamStartsFromTheWeakSides) {
   Named({"A"});
   Keys("B");

@@ -24,10 +24,11 @@ void CarrySeasonIntoPriors(double keep) {
     const TeamRecord& r = Teams[t];
     TeamPrior& p = TeamPriors[t];
     const double homeGames = GamesAt(r, kHome), awayGames = GamesAt(r, kAway);
-    p.scored = keep * (p.scored + Count(r.goalsFor[kHome]) + Count(r.goalsFor[kAway]));
-    p.scoredExpected = keep * (p.scoredExpected + homeGames * home + awayGames * away);
-    p.conceded = keep * (p.conceded + Count(r.goalsAgainst[kHome]) + Count(r.goalsAgainst[kAway]));
-    p.concededExpected = keep * (p.concededExpected + homeGames * away + awayGames * home);
+    auto kept = [&](double prior, double season) { return std::min(keep * (prior + season), kMaxPriorGoals); };
+    p.scored = kept(p.scored, Count(r.goalsFor[kHome]) + Count(r.goalsFor[kAway]));
+    p.scoredExpected = kept(p.scoredExpected, homeGames * home + awayGames * away);
+    p.conceded = kept(p.conceded, Count(r.goalsAgainst[kHome]) + Count(r.goalsAgainst[kAway]));
+    p.concededExpected = kept(p.concededExpected, homeGames * away + awayGames * home);
     p.lent = 0;
   }
 }

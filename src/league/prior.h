@@ -21,6 +21,11 @@ SeasonGoals LeagueSeasonGoals();
 // reset keeps: half in football, a quarter in ice hockey, whose sides
 // differ less. Chosen by replaying simulated seasons.
 double SeasonPriorKeepOf(int league);
+// The largest figure a prior may hold. Real seasons stay far below it;
+// hand-edited counters could go past it, and are cut to it, so that a
+// saved prior always loads again.
+constexpr double kMaxPriorGoals = 1e7;
+
 // A team added to the league starts from the average prior of this many
 // of its weakest teams: new sides are mostly promoted ones.
 constexpr int kWeakSides = 3;

@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "core/fileio.h"
+#include "league/prior.h"
 
 namespace {
 
@@ -198,9 +199,8 @@ void EncodePriors(const LeagueData& d, Writer& w) {
 }
 
 void DecodePriors(Reader& r, LeagueData& d) {
-  // Goal counts of many seasons stay far below this; anything else
-  // (negative, infinite, not a number) is damage.
-  constexpr double kMaxPriorGoals = 1e7;
+  // Anything a reset cannot make (negative, too large, infinite, not a
+  // number) is damage.
   for (TeamPrior& p : d.priors) {
     for (double* v : {&p.scored, &p.scoredExpected, &p.conceded, &p.concededExpected}) {
       *v = r.F64();
