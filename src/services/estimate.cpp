@@ -117,7 +117,7 @@ GoalRates LeagueGoalRates() { return Figures().expected; }
 ModelWeights WeightsOf(int league) {
   // Chosen by tune_estimate: the best ranked probability scores, and of
   // weights within their noise the best calibrated.
-  static const ModelWeights football{8.0, 0.25}, hockey{30.0, 0.25};
+  static const ModelWeights football{}, hockey{30.0, 0.25};
   return IsHockey(league) ? hockey : football;
 }
 

@@ -14,8 +14,8 @@ struct Outcomes {
   double home = 0, draw = 0, away = 0;
 };
 
-// The model's weights, chosen by replaying simulated seasons; replays
-// that tune them pass others.
+// The model's weights, chosen by replaying simulated seasons (the
+// defaults are football's); replays that tune them pass others.
 struct ModelWeights {
   // Pseudo-goals at the league average in every team strength: the fewer
   // goals a team's figures hold, the more its strength stays near 1. Ice
