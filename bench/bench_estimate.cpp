@@ -1,6 +1,7 @@
 // Estimated odds: the cost of one EstimatePair call and of one whole result
-// entry (both file writes included), and the Brier scores of the model on
-// simulated seasons beside those of the true probabilities.
+// entry (both file writes included), the Brier scores of the model on
+// simulated seasons beside those of the true probabilities, and its scores
+// on simulated histories of many seasons.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "../tests/season_replay.h"
 #include "../tests/season_sim.h"
 #include "core/item.h"
 #include "core/module.h"
@@ -38,6 +40,21 @@ void BM_EstimatePair(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EstimatePair);
+
+// The same after a few seasons kept as they are kept: every team has a
+// prior, and three came up as newcomers with the weak sides' prior.
+void BM_EstimatePairWithPriors(benchmark::State& state) {
+  ResetProgramState();
+  sim::History h = sim::MakeHistory(sim::FootballHistory(3), 11);
+  sim::Replay(h);
+  int16_t home = 1;
+  for (auto _ : state) {
+    svc::EstimatePair(home, static_cast<int16_t>(21 - home));
+    benchmark::DoNotOptimize(EstimateHome);
+    home = static_cast<int16_t>(home % 20 + 1);
+  }
+}
+BENCHMARK(BM_EstimatePairWithPriors);
 
 // One result through the keys: game 1, 2-1, confirmed, no further game.
 // Writes "pitka.dat" and the league file in a temporary directory.
@@ -97,5 +114,30 @@ void BM_BrierSimulatedSeasons(benchmark::State& state) {
   state.counters["model_over_truth"] = total.model / total.truth;
 }
 BENCHMARK(BM_BrierSimulatedSeasons)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Simulated histories replayed as a user keeps a league: the ranked
+// probability scores and home-win reliability slopes of the model, of the
+// model before both venues and the priors, and of the truth, over the
+// games after each side's fifth of seasons 2 to 10.
+void BM_ReplaySimulatedHistories(benchmark::State& state) {
+  sim::ReplayFigures f;
+  const bool hockey = state.range(0) == 1;
+  for (auto _ : state) {
+    f = {};
+    for (uint64_t seed = 100; seed < 108; ++seed) {
+      ResetProgramState();
+      f += sim::Replay(sim::MakeHistory(hockey ? sim::HockeyHistory(10) : sim::FootballHistory(10), seed));
+    }
+  }
+  state.SetLabel(hockey ? "ice hockey" : "football");
+  state.counters["games"] = f.model.settled.games;
+  state.counters["rps_model"] = f.model.settled.MeanRps();
+  state.counters["rps_before"] = f.before.settled.MeanRps();
+  state.counters["rps_truth"] = f.truth.settled.MeanRps();
+  state.counters["slope_model"] = f.model.settled.home.Slope();
+  state.counters["slope_before"] = f.before.settled.home.Slope();
+  state.counters["rps_model_first5"] = f.model.early.MeanRps();
+}
+BENCHMARK(BM_ReplaySimulatedHistories)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/real6.h"
@@ -87,6 +90,23 @@ inline std::string RoundDate(int round) {
   return buf;
 }
 
+// The pairings (home, away) of round r (from 1) of a schedule of n teams,
+// numbered 1..n, by the circle method: team n stays, the others turn one
+// place a round; every other round robin has home and away swapped.
+inline std::vector<std::pair<int, int>> RoundPairs(int n, int r) {
+  std::vector<std::pair<int, int>> pairs;
+  const int inRobin = (r - 1) % (n - 1);
+  const bool mirrored = ((r - 1) / (n - 1)) % 2 == 1;
+  for (int i = 0; i < n / 2; ++i) {
+    int a = i == 0 ? n : 1 + (inRobin + i) % (n - 1);
+    int b = 1 + (inRobin + n - 1 - i) % (n - 1);
+    if ((i == 0 && inRobin % 2 == 1) || (i > 0 && i % 2 == 0)) std::swap(a, b);
+    if (mirrored) std::swap(a, b);
+    pairs.emplace_back(a, b);
+  }
+  return pairs;
+}
+
 // One simulated game, for writing seasons out (season_csv.h).
 struct SimGame {
   int season, round;  // from 0 and 1
@@ -113,15 +133,8 @@ inline BrierSums PlaySeasons(const Sport& sport, int seasons, uint64_t seed, std
       attack[t] = std::exp(sport.attackSpread * rng.Normal());
       defence[t] = std::exp(sport.defenceSpread * rng.Normal());
     }
-    // The circle method: team n stays, the others turn one place a round.
     for (int r = 1; r <= rounds; ++r) {
-      const int inRobin = (r - 1) % (n - 1);
-      const bool mirrored = ((r - 1) / (n - 1)) % 2 == 1;
-      for (int i = 0; i < n / 2; ++i) {
-        int a = i == 0 ? n : 1 + (inRobin + i) % (n - 1);
-        int b = 1 + (inRobin + n - 1 - i) % (n - 1);
-        if ((i == 0 && inRobin % 2 == 1) || (i > 0 && i % 2 == 0)) std::swap(a, b);
-        if (mirrored) std::swap(a, b);
+      for (auto [a, b] : RoundPairs(n, r)) {
         const int16_t home = static_cast<int16_t>(a), away = static_cast<int16_t>(b);
 
         const double homeRate = sport.homeRate * attack[home] * defence[away];
@@ -145,6 +158,176 @@ inline BrierSums PlaySeasons(const Sport& sport, int seasons, uint64_t seed, std
     }
   }
   return sums;
+}
+
+
+// ---- Histories: one league over many seasons ----
+//
+// Clubs keep their strengths from one season to the next, with drift
+// between seasons and a little within one; the weakest sides go down each
+// season and the best of a weaker second tier come up; the home side's
+// advantage lies in the league's home and away rates. Every game carries
+// its true probabilities.
+
+struct HistoryPlan {
+  Sport sport;
+  int seasons = 10;
+  int relegated = 3;            // sides that go down, and come up, each season
+  double seasonDrift = 0.10;    // sd of the change of a log strength between seasons
+  double roundDrift = 0.012;    // sd of its change from one round to the next
+  double attackDefence = 0.5;   // how much a good attack goes with a good defence
+  double tierGap = 0.25;        // the second tier's mean log strengths, this much weaker
+  int firstYear = 2001;         // season k starts in August of firstYear + k - 1
+};
+
+// Spreads wide enough that the model as it was before both venues comes
+// out about as cautious as it measured on real top leagues (slope 1.2),
+// and the scores of the model, the frequencies and Elo about as far apart.
+inline HistoryPlan FootballHistory(int seasons = 10) {
+  HistoryPlan p;
+  p.sport = kFootball;
+  p.sport.attackSpread = 0.38;
+  p.sport.defenceSpread = 0.30;
+  p.attackDefence = 0.65;
+  p.seasons = seasons;
+  return p;
+}
+inline HistoryPlan HockeyHistory(int seasons = 10) {
+  HistoryPlan p;
+  p.sport = kHockey;
+  p.sport.attackSpread = 0.22;
+  p.sport.defenceSpread = 0.18;
+  p.seasons = seasons;
+  p.relegated = 1;
+  p.seasonDrift = 0.08;
+  p.roundDrift = 0.008;
+  p.tierGap = 0.18;
+  return p;
+}
+
+struct CalendarDate {
+  int day = 1, month = 1, year = 2001;
+  // "PP.KK.VV", as the program stores dates.
+  std::string Stored() const {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", day % 100, month % 100, year % 100);
+    return buf;
+  }
+};
+
+struct HistoryGame {
+  CalendarDate date;
+  std::string home, away;  // club names
+  int homeGoals = 0, awayGoals = 0;
+  double homeRate = 0, awayRate = 0;  // the true expected goals
+  svc::Outcomes truth;                // the true probabilities
+};
+
+struct HistorySeason {
+  std::vector<std::string> teams;  // the season's clubs
+  std::vector<HistoryGame> games;  // in date order, one round a date
+};
+
+struct History {
+  int league = 1;
+  std::vector<HistorySeason> seasons;
+};
+
+namespace detail {
+
+struct Club {
+  std::string name;
+  double attack = 0, defence = 0;  // log strengths; a higher defence lets in more
+};
+
+inline void DrawStrength(Rng& rng, const HistoryPlan& plan, double shift, Club& c) {
+  const double z1 = rng.Normal(), z2 = rng.Normal(), c1 = plan.attackDefence;
+  c.attack = -shift + plan.sport.attackSpread * z1;
+  c.defence = shift + plan.sport.defenceSpread * (-c1 * z1 + std::sqrt(1 - c1 * c1) * z2);
+}
+
+// A step toward the tier's mean that keeps the spread as it is.
+inline void Drift(Rng& rng, const HistoryPlan& plan, double sd, double shift, Club& c) {
+  const double sa = plan.sport.attackSpread, sdef = plan.sport.defenceSpread;
+  const double ra = std::sqrt(std::max(0.0, 1 - sd * sd / (sa * sa)));
+  const double rd = std::sqrt(std::max(0.0, 1 - sd * sd / (sdef * sdef)));
+  c.attack = -shift + ra * (c.attack + shift) + sd * rng.Normal();
+  c.defence = shift + rd * (c.defence - shift) + sd * rng.Normal();
+}
+
+inline CalendarDate AddDays(CalendarDate d, int days) {
+  using namespace std::chrono;
+  const sys_days t = sys_days{year{d.year} / month{static_cast<unsigned>(d.month)} / day{static_cast<unsigned>(d.day)}} +
+                     std::chrono::days{days};
+  const year_month_day ymd{t};
+  return {static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(ymd.year())};
+}
+
+}  // namespace detail
+
+inline History MakeHistory(const HistoryPlan& plan, uint64_t seed) {
+  Rng rng(seed);
+  const Sport& sport = plan.sport;
+  const int n = sport.teams;
+  std::vector<detail::Club> top(n), lower(2 * plan.relegated + 4);
+  int named = 0;
+  for (auto& c : top) {
+    c.name = "Seura " + std::to_string(++named);
+    detail::DrawStrength(rng, plan, 0, c);
+  }
+  for (auto& c : lower) {
+    c.name = "Seura " + std::to_string(++named);
+    detail::DrawStrength(rng, plan, plan.tierGap, c);
+  }
+  History h;
+  h.league = sport.league;
+  const int rounds = (n - 1) * sport.roundRobins;
+  const int spacing = std::min(7, 260 / rounds);
+  for (int s = 0; s < plan.seasons; ++s) {
+    HistorySeason season;
+    for (const auto& c : top) season.teams.push_back(c.name);
+    std::vector<double> points(n + 1, 0);
+    CalendarDate date{1, 8, plan.firstYear + s};
+    for (int r = 1; r <= rounds; ++r, date = detail::AddDays(date, spacing)) {
+      for (auto [a, b] : RoundPairs(n, r)) {
+        const detail::Club &home = top[a - 1], &away = top[b - 1];
+        HistoryGame g;
+        g.date = date;
+        g.home = home.name;
+        g.away = away.name;
+        g.homeRate = sport.homeRate * std::exp(home.attack + away.defence);
+        g.awayRate = sport.awayRate * std::exp(away.attack + home.defence);
+        g.truth = svc::PoissonOutcomes(g.homeRate, g.awayRate);
+        g.homeGoals = rng.Poisson(g.homeRate);
+        g.awayGoals = rng.Poisson(g.awayRate);
+        const int win = WinPointsOf(sport.league);
+        points[a] += g.homeGoals > g.awayGoals ? win : g.homeGoals == g.awayGoals ? 1 : 0;
+        points[b] += g.awayGoals > g.homeGoals ? win : g.homeGoals == g.awayGoals ? 1 : 0;
+        season.games.push_back(g);
+      }
+      for (auto& c : top) detail::Drift(rng, plan, plan.roundDrift, 0, c);
+    }
+    h.seasons.push_back(std::move(season));
+
+    // Down go the sides with the fewest points, up the second tier's best
+    // (by strength and a season's luck); the newcomers take the places of
+    // the relegated, so a place's order is not the table's.
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return points[x + 1] < points[y + 1]; });
+    std::vector<int> risers(lower.size());
+    std::vector<double> form(lower.size());
+    for (size_t i = 0; i < lower.size(); ++i) {
+      risers[i] = static_cast<int>(i);
+      form[i] = lower[i].attack - lower[i].defence + 0.15 * rng.Normal();
+    }
+    std::stable_sort(risers.begin(), risers.end(), [&](int x, int y) { return form[x] > form[y]; });
+    for (int k = 0; k < plan.relegated; ++k) std::swap(top[order[k]], lower[risers[k]]);
+    for (auto& c : top) detail::Drift(rng, plan, plan.seasonDrift, 0, c);
+    for (auto& c : lower) detail::Drift(rng, plan, plan.seasonDrift, plan.tierGap, c);
+  }
+  return h;
 }
 
 }  // namespace sim

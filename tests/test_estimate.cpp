@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 #include "core/real6.h"
 #include "fixtures/fixturelist.h"
@@ -116,31 +117,45 @@ TEST_F(EstimateTest, StrongerHomeTeamGetsLowerHomeOdds) {
   EXPECT_LT(Estimated(4, 3).away, level.away);
 }
 
-TEST_F(EstimateTest, EachSideScoresAgainstTheOthersDefenceAtItsVenue) {
+TEST_F(EstimateTest, EachSideScoresAgainstTheOthersDefence) {
   Balanced();
   const svc::GoalRates base = svc::ExpectedGoals(1, 2);
-  // The home side letting in more at home raises only the away side's goals.
+  // The home side letting in more raises the away side's goals; its own
+  // change only through the league's average.
   Venue(1, kHome, 4, 2, 2, 12, 16);
   svc::GoalRates r = svc::ExpectedGoals(1, 2);
   EXPECT_GT(r.away, base.away * 1.1);
-  EXPECT_EQ(r.home, base.home);
-  // The away side letting in more away raises only the home side's goals.
+  EXPECT_LT(std::abs(r.home / base.home - 1), (r.away / base.away - 1) / 2);
+  // The away side letting in more raises the home side's goals.
   Balanced();
   Venue(2, kAway, 2, 2, 4, 9, 18);
   r = svc::ExpectedGoals(1, 2);
   EXPECT_GT(r.home, base.home * 1.1);
-  EXPECT_EQ(r.away, base.away);
-  // Team 1's away games play no part in its home game: swapped with team
-  // 3's (the league's sums stay the same) nothing changes.
+  EXPECT_LT(std::abs(r.away / base.away - 1), (r.home / base.home - 1) / 2);
+}
+
+// A side's strength rests on its games at both venues: its away goals
+// count in its home games too, measured against the league's away rate.
+TEST_F(EstimateTest, BothVenuesMakeAStrength) {
   Balanced();
-  Venue(1, kAway, 0, 1, 7, 2, 20);
-  Venue(3, kAway, 6, 1, 1, 16, 4);
-  const svc::GoalRates one = svc::ExpectedGoals(1, 2);
-  Venue(3, kAway, 0, 1, 7, 2, 20);
+  const svc::GoalRates base = svc::ExpectedGoals(1, 2);
   Venue(1, kAway, 6, 1, 1, 16, 4);
-  const svc::GoalRates other = svc::ExpectedGoals(1, 2);
-  EXPECT_DOUBLE_EQ(one.home, other.home);
-  EXPECT_DOUBLE_EQ(one.away, other.away);
+  Venue(3, kAway, 0, 1, 7, 2, 20);  // the league's sums stay the same
+  const svc::GoalRates strong = svc::ExpectedGoals(1, 2);
+  EXPECT_GT(strong.home, base.home * 1.1);
+  EXPECT_LT(strong.away, base.away / 1.1);
+  // The same goals against the same expectation weigh alike at either
+  // venue: a home side 2 goals up in 8 home games, or in 8 away games.
+  Balanced();
+  Venue(1, kHome, 4, 2, 2, 14, 9);
+  Venue(3, kHome, 4, 2, 2, 10, 9);
+  const svc::GoalRates atHome = svc::ExpectedGoals(1, 2);
+  Balanced();
+  Venue(1, kAway, 2, 2, 4, 11, 12);
+  Venue(3, kAway, 2, 2, 4, 7, 12);
+  const svc::GoalRates away = svc::ExpectedGoals(1, 2);
+  EXPECT_NEAR(atHome.home, away.home, 1e-12);
+  EXPECT_NEAR(atHome.away, away.away, 1e-12);
 }
 
 TEST_F(EstimateTest, IdenticalTeamsAreSymmetric) {
@@ -222,6 +237,92 @@ TEST_F(EstimateTest, ExtremeFiguresStayWithinTheOddsLimits) {
       EXPECT_GE(v, 1.01) << h << "-" << a;
       EXPECT_LE(v, 99.0);
     }
+  }
+}
+
+// Random leagues of both sports, from empty to hand-edited nonsense at
+// both ends of 16 bits, with priors from none to the largest a file may
+// hold: every odd stays within 1.01..99 and no probability is NaN.
+TEST_F(EstimateTest, RandomAndExtremeLeaguesStayWithinTheLimits) {
+  std::mt19937_64 rng(15);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto counter = [&](int kind) -> int16_t {
+    switch (kind) {
+      case 0: return 0;
+      case 1: return static_cast<int16_t>(pick(0, 40));                 // a season
+      case 2: return static_cast<int16_t>(pick(-32768, 32767));         // anything
+      default: return static_cast<int16_t>(pick(0, 1) ? 32767 : -32768);  // the ends
+    }
+  };
+  auto prior = [&](int kind) -> double {
+    switch (kind) {
+      case 0: return 0;
+      case 1: return std::uniform_real_distribution<double>(0, 60)(rng);
+      case 2: return std::uniform_real_distribution<double>(0, 1e7)(rng);
+      default: return pick(0, 1) ? 1e7 : 1e-300;
+    }
+  };
+  const double lowest = D(DoubleToReal6(svc::kMinOdds)), highest = D(DoubleToReal6(svc::kMaxOdds));
+  int calls = 0;
+  for (int league = 0; league < 4000; ++league) {
+    League = EmptyLeague();
+    CurrentLeague = static_cast<int16_t>(1 + league % 10);
+    const int kind = league % 4;
+    TeamCount = static_cast<int16_t>(league % 7 == 0 ? 0 : pick(2, 28));
+    for (int16_t t = 1; t <= TeamCount; ++t) {
+      for (int v = kHome; v <= kAway; ++v)
+        for (Counter* c : {&Teams[t].wins, &Teams[t].draws, &Teams[t].losses, &Teams[t].goalsFor,
+                           &Teams[t].goalsAgainst})
+          (*c)[v] = counter(kind);
+      TeamPriors[t] = {prior(kind), prior(kind), prior(kind), prior(kind)};
+      for (int g = 1; g <= kLatestGames; ++g)
+        if (pick(0, 1)) {
+          LatestGames[t].homeTeam[g] = pick(0, 1) ? t : static_cast<int16_t>(pick(-1, 30));
+          LatestGames[t].awayTeam[g] = LatestGames[t].homeTeam[g] == t ? static_cast<int16_t>(pick(-1, 30)) : t;
+          LatestGames[t].homeGoals[g] = counter(kind);
+          LatestGames[t].awayGoals[g] = counter(kind);
+        }
+    }
+    for (int n = 0; n < 50; ++n, ++calls) {
+      const int16_t h = static_cast<int16_t>(pick(-2, 30)), a = static_cast<int16_t>(pick(-2, 30));
+      const svc::Outcomes p = svc::PairProbabilities(h, a);
+      ASSERT_NEAR(p.home + p.draw + p.away, 1.0, 1e-9) << league << " " << h << "-" << a;
+      const Estimate e = Estimated(h, a);
+      for (double v : {e.home, e.draw, e.away}) {
+        ASSERT_FALSE(std::isnan(v)) << league << " " << h << "-" << a;
+        ASSERT_GE(v, lowest) << league << " " << h << "-" << a;
+        ASSERT_LE(v, highest) << league << " " << h << "-" << a;
+      }
+    }
+  }
+  EXPECT_EQ(calls, 200000);
+}
+
+// The prior of earlier seasons decides a season's first games and fades
+// as the season's own games come in.
+TEST_F(EstimateTest, PriorLeadsUntilTheSeasonSpeaks) {
+  for (int16_t league : {int16_t{1}, int16_t{8}}) {
+    SCOPED_TRACE(league);
+    League = EmptyLeague();
+    CurrentLeague = league;
+    TeamCount = 4;
+    const Estimate blind = Estimated(1, 2);
+    // Team 1 scored twice what was expected of it last season, team 2 half.
+    TeamPriors[1] = {40, 20, 10, 20};
+    TeamPriors[2] = {10, 20, 40, 20};
+    const Estimate first = Estimated(1, 2);
+    EXPECT_LT(first.home, blind.home / 1.3);
+    EXPECT_GT(first.away, blind.away * 1.3);
+    // Half a season in which the two are level pulls the odds back toward
+    // the blind ones.
+    for (int16_t t = 1; t <= 4; ++t) {
+      Venue(t, kHome, 3, 3, 3, 14, 10);
+      Venue(t, kAway, 3, 3, 3, 10, 14);
+    }
+    const Estimate later = Estimated(1, 2);
+    EXPECT_GT(later.home, first.home);
+    EXPECT_LT(later.away, first.away);
+    EXPECT_LT(later.home, Estimated(3, 4).home);  // still some of it
   }
 }
 

@@ -4,6 +4,7 @@
 #include "harness.h"
 #include "league/roster.h"
 #include "league/table.h"
+#include "services/estimate.h"
 #include "services/storage.h"
 
 using test::Attr;
@@ -280,6 +281,10 @@ TEST_F(RosterTest, ResetAnsweredYesClearsTheSeasonButKeepsTeams) {
   expect.teamCount = 2;
   expect.teams[1].name = "A";
   expect.teams[2].name = "B";
+  // A share of the season stays as the priors: three home games at the
+  // league's 5/3 home goals a game, five goals let in away.
+  expect.priors[1] = {0, SeasonPriorKeepOf(1) * 5, 0, 0};
+  expect.priors[2] = {0, 0, SeasonPriorKeepOf(1) * 5, 0};
   EXPECT_EQ(League, expect);
   EXPECT_EQ(Stored(), expect);
   EXPECT_EQ(ReloadBeforeTable, 1);
@@ -296,6 +301,151 @@ TEST_F(RosterTest, ResetAnsweredNoChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
   EXPECT_NE(Presented25().find("Oletko varma (k/e)? "), std::string::npos);
   EXPECT_EQ(Presented25().substr(31, 20), "Oletko varma (k/e)? ");
+}
+
+// The prior of earlier seasons: kept by the reset beside the cleared
+// table, given to a team added later, dropped with a removed team.
+class PriorTest : public RosterTest {
+ protected:
+  // Four teams after a season of 6 games each, 3 at home and 3 away:
+  // home sides scored 2 a game, away sides 1.
+  void PlayedSeason() {
+    Named({"A", "B", "C", "D"});
+    const int goals[4][4] = {{9, 1, 6, 3}, {6, 2, 3, 6}, {6, 4, 2, 7}, {3, 5, 1, 8}};  // GF, GA home; GF, GA away
+    for (int16_t t = 1; t <= 4; ++t) {
+      Teams[t].wins[kHome] = 2;
+      Teams[t].losses[kHome] = 1;
+      Teams[t].draws[kAway] = 3;
+      Teams[t].goalsFor[kHome] = static_cast<int16_t>(goals[t - 1][0]);
+      Teams[t].goalsAgainst[kHome] = static_cast<int16_t>(goals[t - 1][1]);
+      Teams[t].goalsFor[kAway] = static_cast<int16_t>(goals[t - 1][2]);
+      Teams[t].goalsAgainst[kAway] = static_cast<int16_t>(goals[t - 1][3]);
+    }
+  }
+  void Reset() {
+    Key('k');
+    ASSERT_EQ(Run(ResetLeague), -2);
+  }
+};
+
+TEST_F(PriorTest, ResetKeepsTheSeasonAsPriorAndClearsTheTable) {
+  PlayedSeason();
+  Reset();
+  // 24 home goals and 12 away goals in 12 games: every team was expected
+  // to score 3 * 2 + 3 * 1 and to let in as many.
+  const double k = SeasonPriorKeepOf(1);
+  const double scored[] = {15, 9, 8, 4}, conceded[] = {4, 8, 11, 13};
+  for (int16_t t = 1; t <= 4; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_DOUBLE_EQ(TeamPriors[t].scored, k * scored[t - 1]);
+    EXPECT_DOUBLE_EQ(TeamPriors[t].scoredExpected, k * 9);
+    EXPECT_DOUBLE_EQ(TeamPriors[t].conceded, k * conceded[t - 1]);
+    EXPECT_DOUBLE_EQ(TeamPriors[t].concededExpected, k * 9);
+    EXPECT_EQ(Teams[t].wins[kHome] + Teams[t].draws[kAway] + Teams[t].goalsFor[kHome], 0);
+  }
+  EXPECT_EQ(TeamPriors[5], TeamPrior{});
+  EXPECT_EQ(Stored(), League);
+  // The table shows the cleared figures only: no games, no goals, no points.
+  for (int y = 8; y <= 11; ++y) EXPECT_EQ(Text(19, 40, y), "0  0  0  0   0-  0  0 ") << Text(1, 80, y);
+
+  // A new season adds to what the old prior holds, at the same share.
+  Teams[1].wins[kHome] = 1;
+  Teams[1].goalsFor[kHome] = 3;
+  Teams[2].losses[kAway] = 1;
+  Teams[2].goalsAgainst[kAway] = 3;
+  Reset();
+  EXPECT_DOUBLE_EQ(TeamPriors[1].scored, k * (k * 15 + 3));
+  EXPECT_DOUBLE_EQ(TeamPriors[1].scoredExpected, k * (k * 9 + 3));
+  EXPECT_DOUBLE_EQ(TeamPriors[2].conceded, k * (k * 8 + 3));
+  EXPECT_DOUBLE_EQ(TeamPriors[3].scored, k * k * 8);
+  // A reset of a season with no games keeps the priors as they are.
+  const LeagueData before = League;
+  Reset();
+  EXPECT_EQ(League, before);
+}
+
+// Hand-edited counters at their ends: every goal counter of 28 teams full
+// and all the games on one team make its expected goals 1.8 million a
+// season. Kept at a large share season after season, that passes what a
+// file may hold: it is cut to the limit, so the saved league loads again.
+TEST_F(PriorTest, HandEditedExtremesStillLoadAfterResets) {
+  auto extremes = [] {
+    TeamCount = kMaxTeams;
+    for (int16_t t = 1; t <= kMaxTeams; ++t)
+      for (int v = kHome; v <= kAway; ++v) Teams[t].goalsFor[v] = Teams[t].goalsAgainst[v] = 32767;
+    Teams[1].wins[kHome] = Teams[1].wins[kAway] = 32767;
+  };
+  for (int season = 0; season < 40; ++season) {
+    extremes();
+    StartNewSeason(0.9);
+  }
+  EXPECT_EQ(TeamPriors[1].scoredExpected, kMaxPriorGoals);
+  EXPECT_LT(TeamPriors[1].scored, kMaxPriorGoals);
+  extremes();
+  Reset();  // the ordinary share, and the save
+  LeagueData back;
+  EXPECT_EQ(ReadLeagueFile(1, back).outcome, LoadOutcome::Loaded);
+  EXPECT_EQ(back, League);
+  for (int16_t h = 1; h <= 3; ++h)
+    for (int16_t a = 1; a <= 3; ++a) {
+      const svc::Outcomes p = svc::PairProbabilities(h, a);
+      EXPECT_NEAR(p.home + p.draw + p.away, 1.0, 1e-9);
+    }
+}
+
+TEST_F(PriorTest, AddedTeamStartsFromTheWeakSides) {
+  Named({"A"});
+  Keys("B");
+  Key(13);
+  EXPECT_EQ(Run(AddTeam), -2);
+  EXPECT_EQ(TeamPriors[2], TeamPrior{});  // no team has a prior: none
+
+  PlayedSeason();
+  Reset();
+  Keys("Uusi");
+  Key(13);
+  EXPECT_EQ(Run(AddTeam), -2);
+  ASSERT_EQ(TeamCount, 5);
+  // The average of the three weakest, B, C and D.
+  const double k = SeasonPriorKeepOf(1);
+  EXPECT_DOUBLE_EQ(TeamPriors[5].scored, k * (9 + 8 + 4) / 3);
+  EXPECT_DOUBLE_EQ(TeamPriors[5].scoredExpected, k * 9);
+  EXPECT_DOUBLE_EQ(TeamPriors[5].conceded, k * (8 + 11 + 13) / 3);
+  EXPECT_EQ(TeamPriors[5].lent, 1);
+  EXPECT_EQ(Stored(), League);
+  // A second newcomer gets the same: a lent prior is not a weak side's.
+  Keys("Toinen");
+  Key(13);
+  EXPECT_EQ(Run(AddTeam), -2);
+  EXPECT_EQ(TeamPriors[6], TeamPriors[5]);
+  // So the newcomer is expected below the league's best, at about its weak
+  // sides' level.
+  const svc::GoalRates vsA = svc::ExpectedGoals(5, 1), vsNew = svc::ExpectedGoals(1, 5);
+  EXPECT_LT(vsA.home, vsNew.home);
+  EXPECT_LT(vsA.home, svc::ExpectedGoals(1, 2).home);
+  // A season later the newcomer's prior is its own.
+  Teams[5].wins[kHome] = 1;
+  Teams[5].goalsFor[kHome] = 4;
+  Teams[1].losses[kAway] = 1;
+  Teams[1].goalsAgainst[kAway] = 4;
+  Reset();
+  EXPECT_EQ(TeamPriors[5].lent, 0);
+  EXPECT_DOUBLE_EQ(TeamPriors[5].scored, k * (k * 7 + 4));
+}
+
+TEST_F(PriorTest, RemovedTeamTakesItsPriorAlong) {
+  PlayedSeason();
+  Reset();
+  const TeamPrior c = TeamPriors[3], d = TeamPriors[4];
+  Keys("B");
+  Key(13);
+  Key('k');
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  ASSERT_EQ(TeamCount, 3);
+  EXPECT_EQ(TeamPriors[2], c);
+  EXPECT_EQ(TeamPriors[3], d);
+  EXPECT_EQ(TeamPriors[4], TeamPrior{});
+  EXPECT_EQ(Stored(), League);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -103,6 +104,9 @@ LeagueData FullLeague() {
       rec.homeGoals[g] = static_cast<int16_t>(g * t);
       rec.awayGoals[g] = static_cast<int16_t>(-32768 + g);
     }
+  // Priors with fractions no decimal form holds, and the largest allowed.
+  for (int t = 1; t <= kMaxTeams; ++t) d.priors[t] = {t / 3.0, t * 0.7, 1e-300 * t, 1e7 - t, static_cast<uint8_t>(t % 2)};
+  d.priors[28].scored = 0;
   return d;
 }
 
@@ -277,6 +281,58 @@ TEST_F(StorageTest, EveryCutOfThePayloadIsDamage) {
   EXPECT_EQ(DecodeLeague(Wrap(payload, 6, kLeagueFormatVersion + 1), 6, back), DecodeStatus::Damaged);
 }
 
+// A file of the first version has no priors: it loads with every prior
+// empty and everything else as it was, and is written back as version 2.
+TEST_F(StorageTest, FileWithoutPriorsLoadsWithNone) {
+  const LeagueData full = FullLeague();
+  const Bytes v2 = PayloadOf(EncodeLeague(full, 5));
+  const size_t priorBytes = kMaxTeams * (4 * 8 + 1);
+  const Bytes v1(v2.begin(), v2.end() - static_cast<std::ptrdiff_t>(priorBytes));
+  // What the same league of version 2 loads as, less its priors.
+  WriteLeagueFile(5, full);
+  LeagueData expect;
+  ASSERT_EQ(ReadLeagueFile(5, expect).outcome, LoadOutcome::Loaded);
+  ASSERT_EQ(expect.priors, full.priors);
+  for (auto& p : expect.priors) p = TeamPrior{};
+
+  Put("sarja05.dat", Wrap(v1, 5, kLeagueFormatWithoutPriors));
+  LeagueData back = Junk();
+  EXPECT_EQ(ReadLeagueFile(5, back).outcome, LoadOutcome::Loaded);
+  EXPECT_EQ(back, expect);
+  WriteLeagueFile(5, back);
+  EXPECT_EQ(Get("sarja05.dat"), EncodeLeague(back, 5));
+  EXPECT_EQ(Get("sarja05.dat")[8], kLeagueFormatVersion);
+  // Either version with the other's length is damage.
+  EXPECT_EQ(DecodeLeague(Wrap(v1, 5), 5, back), DecodeStatus::Damaged);
+  EXPECT_EQ(DecodeLeague(Wrap(v2, 5, kLeagueFormatWithoutPriors), 5, back), DecodeStatus::Damaged);
+}
+
+// A prior that no reset can make (negative, huge, not a number) is damage.
+TEST_F(StorageTest, PriorOutsideItsRangeIsDamage) {
+  const double bad[] = {-1e-300, -1, 1.0000001e7, std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()};
+  for (double v : bad) {
+    SCOPED_TRACE(v);
+    for (int field = 0; field < 4; ++field) {
+      LeagueData d = EmptyLeague();
+      double* f[] = {&d.priors[9].scored, &d.priors[9].scoredExpected, &d.priors[9].conceded,
+                     &d.priors[9].concededExpected};
+      *f[field] = v;
+      LeagueData back = Junk();
+      EXPECT_EQ(DecodeLeague(EncodeLeague(d, 8), 8, back), DecodeStatus::Damaged) << field;
+      EXPECT_EQ(back, EmptyLeague());
+    }
+  }
+  // The lent mark is 0 or 1.
+  LeagueData d = EmptyLeague();
+  d.priors[28].lent = 2;
+  LeagueData back;
+  EXPECT_EQ(DecodeLeague(EncodeLeague(d, 8), 8, back), DecodeStatus::Damaged);
+  d.priors[28].lent = 1;
+  EXPECT_EQ(DecodeLeague(EncodeLeague(d, 8), 8, back), DecodeStatus::Ok);
+  EXPECT_EQ(back.priors[28].lent, 1);
+}
+
 TEST_F(StorageTest, NeverSavedLeagueIsEmpty) {
   LeagueData d = Junk();
   LoadResult r = ReadLeagueFile(3, d);
@@ -360,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"CutInChecksum", [](Bytes b) { return Cut(b, b.size() - 1); }},
         Damage{"TrailingByte", [](Bytes b) { b.push_back(0); return b; }},
         Damage{"WrongMagic", [](Bytes b) { b[0] = 'p'; return b; }},
-        Damage{"WrongVersion", [](Bytes b) { b[8] = 2; return b; }},
+        Damage{"WrongVersion", [](Bytes b) { b[8] = kLeagueFormatVersion + 1; return b; }},
         Damage{"OtherLeaguesFile", [](Bytes) { return EncodeLeague(FullLeague(), 4); }},
         Damage{"LengthTooLarge", [](Bytes b) { b[12] += 1; return b; }},
         Damage{"LengthTooSmall", [](Bytes b) { b[12] -= 1; return b; }},

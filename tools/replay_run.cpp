@@ -56,7 +56,7 @@ std::string FullDate(const CsvGame& g) {
 // Between seasons, as the user does it: "Resetoi", then "Poi. jouk" for
 // every team the next season does not have.
 void StartNextSeason(const std::vector<CsvGame>& games) {
-  ClearSeason();
+  StartNewSeason();
   std::set<std::string> next;
   for (const CsvGame& g : games) {
     next.insert(g.home);
@@ -169,14 +169,17 @@ void Print(const Report& r, const Options& options, std::FILE* out) {
   std::fprintf(out, "Kausia %d, otteluita %d; pisteytetty %d (kaudesta %d alkaen, kun kumpikin joukkue on pelannut %d)\n",
                r.seasons, r.games, r.model.games, options.fromSeason, kGamesBeforeScoring);
   if (r.upcoming > 0) std::fprintf(out, "Ohitettu %d riviä ilman maaleja\n", r.upcoming);
-  std::fprintf(out, "%-14s %8s %8s %8s\n", "", "RPS", "Brier", "log loss");
+  std::fprintf(out, "%-14s %8s %8s %8s %9s %9s\n", "", "RPS", "Brier", "log loss", "kulma 1", "kulma 2");
   auto line = [&](const char* name, const scoring::Scores& s) {
-    std::fprintf(out, "%-14s %8.4f %8.4f %8.4f\n", name, s.MeanRps(), s.MeanBrier(), s.MeanLogLoss());
+    std::fprintf(out, "%-14s %8.4f %8.4f %8.4f %9.3f %9.3f\n", name, s.MeanRps(), s.MeanBrier(), s.MeanLogLoss(),
+                 s.home.Slope(), s.away.Slope());
   };
   line("malli", r.model);
   line("frekvenssit", r.frequencies);
   line("Elo", r.elo);
   if (r.truthKnown) line("todellinen", r.truth);
+  std::fprintf(out, "(kulma 1 ja 2: toteutuneiden koti- ja vierasvoittojen regressiosuoran kulmakerroin "
+                    "ennustettuun todennäköisyyteen; 1 = kalibroitu, yli 1 liian varovainen)\n");
   if (options.fromSeason <= 1 && r.model.games > 0)
     std::fprintf(out, "(frekvenssit kaudella 1: saman kauden aiemmat ottelut)\n");
 }

@@ -41,11 +41,49 @@ double Brier(const Probs& p, Outcome o) {
 
 double LogLoss(const Probs& p, Outcome o) { return -std::log(std::max(p[o], kMinProbability)); }
 
+void Reliability::Add(double p, bool happened) {
+  const double y = happened ? 1 : 0;
+  n += 1;
+  sumP += p;
+  sumY += y;
+  sumPP += p * p;
+  sumPY += p * y;
+}
+
+Reliability& Reliability::operator+=(const Reliability& o) {
+  n += o.n;
+  sumP += o.sumP;
+  sumY += o.sumY;
+  sumPP += o.sumPP;
+  sumPY += o.sumPY;
+  return *this;
+}
+
+double Reliability::Slope() const {
+  if (n < 2) return 0;
+  const double spread = sumPP - sumP * sumP / n;
+  // Probabilities that hardly vary give no slope worth the name.
+  if (!(spread > 1e-12 * n)) return 0;
+  return (sumPY - sumP * sumY / n) / spread;
+}
+
 void Scores::Add(const Probs& p, Outcome o) {
   rps += Rps(p, o);
   brier += Brier(p, o);
   logLoss += LogLoss(p, o);
+  home.Add(p.home, o == Outcome::Home);
+  away.Add(p.away, o == Outcome::Away);
   ++games;
+}
+
+Scores& Scores::operator+=(const Scores& o) {
+  rps += o.rps;
+  brier += o.brier;
+  logLoss += o.logLoss;
+  games += o.games;
+  home += o.home;
+  away += o.away;
+  return *this;
 }
 
 Probs Frequencies::Predict() const {

@@ -26,10 +26,23 @@ double Brier(const Probs& p, Outcome o);
 // as at least 1e-15 so that a certain miss stays finite.
 double LogLoss(const Probs& p, Outcome o);
 
+// The reliability of one outcome's probabilities: the least-squares slope
+// of whether it happened (1 or 0) on its predicted probability. 1 is
+// calibrated; above 1 the predictions are too cautious, below 1 too bold.
+struct Reliability {
+  double n = 0, sumP = 0, sumY = 0, sumPP = 0, sumPY = 0;
+  void Add(double p, bool happened);
+  Reliability& operator+=(const Reliability& o);
+  // 0 while the probabilities have not varied.
+  double Slope() const;
+};
+
 struct Scores {
   double rps = 0, brier = 0, logLoss = 0;
   int games = 0;
+  Reliability home, away;  // of the home-win and away-win probabilities
   void Add(const Probs& p, Outcome o);
+  Scores& operator+=(const Scores& o);
   double MeanRps() const { return games ? rps / games : 0; }
   double MeanBrier() const { return games ? brier / games : 0; }
   double MeanLogLoss() const { return games ? logLoss / games : 0; }

@@ -10,6 +10,7 @@ int16_t& TeamCount = League.teamCount;
 Array1<MatchRecord, kFixturePlaces>& FixtureList = League.fixtures;
 Array1<ResultRecord, kResultPlaces>& ResultList = League.results;
 Array1<TeamLatestGames, kMaxTeams>& LatestGames = League.latestGames;
+Array1<TeamPrior, kMaxTeams>& TeamPriors = League.priors;
 
 int16_t CurrentLeague = 1;
 int16_t LoadedLeague = 0;

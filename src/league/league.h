@@ -47,6 +47,18 @@ struct TeamLatestGames {
 
 inline constexpr const char kFreeGameDate[] = "00.00.00";
 
+// What a team's earlier seasons say about it, scaled down at each reset:
+// the goals it scored and conceded, and what a side of the league's
+// average would have scored and conceded in the same games. The
+// estimates blend it with the season's figures; the tables never show it.
+struct TeamPrior {
+  double scored = 0, scoredExpected = 0, conceded = 0, concededExpected = 0;
+  // 1 while the prior is one lent from the league's weak sides to a team
+  // added later, until a reset puts the team's own season in.
+  uint8_t lent = 0;
+  bool operator==(const TeamPrior&) const = default;
+};
+
 // Everything that belongs to one league and is loaded and saved with it.
 struct LeagueData {
   Array1<TeamRecord, kMaxTeams> teams;
@@ -54,6 +66,7 @@ struct LeagueData {
   Array1<MatchRecord, kFixturePlaces> fixtures;
   Array1<ResultRecord, kResultPlaces> results;
   Array1<TeamLatestGames, kMaxTeams> latestGames;
+  Array1<TeamPrior, kMaxTeams> priors;  // by team place, like teams
   bool operator==(const LeagueData&) const = default;
 };
 
@@ -69,6 +82,7 @@ extern int16_t& TeamCount;
 extern Array1<MatchRecord, kFixturePlaces>& FixtureList;
 extern Array1<ResultRecord, kResultPlaces>& ResultList;
 extern Array1<TeamLatestGames, kMaxTeams>& LatestGames;
+extern Array1<TeamPrior, kMaxTeams>& TeamPriors;
 
 extern int16_t CurrentLeague;  // 1..10
 extern int16_t LoadedLeague;

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "league/edit.h"
 #include "league/league.h"
+#include "league/prior.h"
 #include "league/table.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
@@ -54,8 +55,10 @@ bool RemoveTeamPlace(int16_t removed) {
   for (int j = removed; j < count; ++j) {
     Teams[j] = Teams[j + 1];
     LatestGames[j] = LatestGames[j + 1];
+    TeamPriors[j] = TeamPriors[j + 1];
   }
   Teams[count] = TeamRecord{};
+  TeamPriors[count] = TeamPrior{};
   TeamCount = static_cast<int16_t>(count - 1);
 
   // The removed team's fixtures go; the list stays packed and in order.
@@ -86,10 +89,12 @@ bool RemoveTeamPlace(int16_t removed) {
 
 bool AppendTeam(const std::string& name) {
   if (TeamCount >= kMaxTeams) return false;
+  const TeamPrior prior = WeakSidePrior();
   TeamCount = static_cast<int16_t>(TeamCount + 1);
   Teams[TeamCount] = TeamRecord{};
   Teams[TeamCount].name = name;
   FreeLatestGames(LatestGames[TeamCount], TeamCount);
+  TeamPriors[TeamCount] = prior;
   return true;
 }
 
@@ -101,6 +106,13 @@ void ClearSeason() {
   for (int16_t t = 1; t <= kMaxTeams; ++t) FreeLatestGames(LatestGames[t], t);
   for (auto& r : ResultList) r = ResultRecord{};
 }
+
+void StartNewSeason(double keep) {
+  CarrySeasonIntoPriors(keep);
+  ClearSeason();
+}
+
+void StartNewSeason() { StartNewSeason(SeasonPriorKeepOf(CurrentLeague)); }
 
 void AddTeam() {
   RedrawAfterMenu(TableMode, OpenMenu);
@@ -158,7 +170,7 @@ void ResetLeague() {
   WriteAt(32, 25, "Oletko varma (k/e)? ");
   RedrawAfterMenu(TableMode, OpenMenu);
   if (ReadYesNo()) {
-    ClearSeason();
+    StartNewSeason();
     ReloadBeforeTable = 0;
     ShowTable(TableMode);
     ReloadBeforeTable = 1;

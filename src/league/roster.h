@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "league/prior.h"
+
 void AddTeam();
 void RemoveTeam();
 void ResetLeague();
@@ -14,8 +16,13 @@ void ResetLeague();
 bool RemoveTeamPlace(int16_t team);
 
 // The data steps of AddTeam and ResetLeague, for callers without a screen.
-// A new team with no figures and free latest games; false when the league
-// already has 28 teams.
+// A new team with no figures, free latest games and the prior of the
+// league's weak sides; false when the league already has 28 teams.
 bool AppendTeam(const std::string& name);
 // Every figure, fixture, result and latest game cleared; the teams stay.
 void ClearSeason();
+// The reset's work: the season's figures go into the priors (keep of
+// them, see CarrySeasonIntoPriors), then ClearSeason. Without keep, the
+// share of CurrentLeague's sport.
+void StartNewSeason();
+void StartNewSeason(double keep);

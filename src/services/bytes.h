@@ -1,6 +1,7 @@
 // Little-endian byte images of the stored files: a writer that appends and
 // a reader that never reads past its end.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,7 @@ class ByteWriter {
   void U64(uint64_t v) {
     for (int s = 0; s < 64; s += 8) U8(static_cast<uint8_t>((v >> s) & 0xFF));
   }
+  void F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
   // A length byte and the bytes; a longer text is stored cut to max.
   void Text(const std::string& s, size_t max) {
     size_t n = s.size() < max ? s.size() : max;
@@ -61,6 +63,7 @@ class ByteReader {
     for (int s = 0; s < 64; s += 8) v |= static_cast<uint64_t>(U8()) << s;
     return v;
   }
+  double F64() { return std::bit_cast<double>(U64()); }
   // A text longer than max is a bad value.
   std::string Text(size_t max) {
     size_t n = U8();

@@ -2,10 +2,13 @@
 //
 // Each side's expected goals are the league's average for its venue times
 // the side's attacking strength times the opponent's defensive weakness.
-// A strength is the ratio of goals actually scored (or conceded) to what
-// an average team would have had in the same games; a few pseudo-games at
-// the league average pull it toward 1 while a team has played little, and
-// the team's six latest games add some weight to its recent form.
+// A strength is the ratio of goals a team actually scored (or conceded),
+// at home and away together, to what an average side would have had in
+// the same games; the home advantage stays in the league's home and away
+// rates. The team's six latest games add weight to its recent form, the
+// prior carried from its earlier seasons weighs in beside this season's
+// figures, and a few pseudo-goals at ratio 1 pull it toward the average
+// while all that is still little.
 #include "services/estimate.h"
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 
 #include "core/state.h"
 #include "league/league.h"
+#include "league/prior.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "services/services.h"
@@ -28,11 +32,6 @@ constexpr double kFootballHome = 1.50, kFootballAway = 1.15;
 constexpr double kHockeyHome = 3.10, kHockeyAway = 2.70;
 // Weight of those usual rates, in games, against the league's own games.
 constexpr double kLeaguePriorGames = 10.0;
-// Pseudo-goals at the league average in every team strength: the fewer
-// goals a team's figures hold, the more its strength stays near 1.
-constexpr double kStrengthPriorGoals = 20.0;
-// Weight of one of the six latest games beside the season's figures.
-constexpr double kLatestGameWeight = 0.5;
 // Expected goals are kept within these, whatever hand-edited figures say.
 constexpr double kMinRate = 0.05, kMaxRate = 15.0;
 // The Poisson sums stop once both tails hold less than this.
@@ -41,26 +40,22 @@ constexpr int kMaxGoals = 400;
 
 bool IsHockey(int league) { return WinPointsOf(league) == 2; }
 
-double NonNegative(int v) { return v > 0 ? v : 0; }
-
-double Games(const TeamRecord& t, int venue) {
-  return NonNegative(t.wins[venue]) + NonNegative(t.draws[venue]) + NonNegative(t.losses[venue]);
-}
-
-// Goals a team scored and conceded in its real latest games, and what an
-// average side would have scored and conceded in the same places.
-struct Form {
+// Goals a team scored and conceded, and what an average side would have
+// scored and conceded in the same places.
+struct Evidence {
   double scored = 0, scoredExpected = 0, conceded = 0, concededExpected = 0;
 };
 
-Form LatestForm(int16_t team, const GoalRates& league) {
-  Form f;
+// The team's real latest games; a free slot or a game of others counts
+// nothing.
+Evidence LatestForm(int16_t team, const GoalRates& league) {
+  Evidence f;
   if (team < 1 || team > kMaxTeams) return f;
   const TeamLatestGames& g = LatestGames[team];
   for (int k = 1; k <= kLatestGames; ++k) {
     const bool home = g.homeTeam[k] == team, away = g.awayTeam[k] == team;
-    if (home == away) continue;  // a free slot, or a game of others
-    const double hg = NonNegative(g.homeGoals[k]), ag = NonNegative(g.awayGoals[k]);
+    if (home == away) continue;
+    const double hg = Count(g.homeGoals[k]), ag = Count(g.awayGoals[k]);
     f.scored += home ? hg : ag;
     f.conceded += home ? ag : hg;
     f.scoredExpected += home ? league.home : league.away;
@@ -69,16 +64,28 @@ Form LatestForm(int16_t team, const GoalRates& league) {
   return f;
 }
 
-// Observed over expected goals, with prior pseudo-goals at ratio 1.
-double Strength(double goals, double games, double rate, double formGoals, double formExpected) {
-  const double observed = goals + kLatestGameWeight * formGoals + kStrengthPriorGoals;
-  const double expected = games * rate + kLatestGameWeight * formExpected + kStrengthPriorGoals;
-  return observed / expected;
+// The season at both venues, the latest games at their weight, and the
+// prior of earlier seasons.
+Evidence TeamEvidence(int16_t team, const GoalRates& league, const ModelWeights& w) {
+  const TeamRecord& t = Teams[team];
+  const TeamPrior& prior = TeamPriors[team];
+  const Evidence form = LatestForm(team, league);
+  const double homeGames = GamesAt(t, kHome), awayGames = GamesAt(t, kAway);
+  Evidence e;
+  e.scored = Count(t.goalsFor[kHome]) + Count(t.goalsFor[kAway]) + w.latestGameWeight * form.scored + prior.scored;
+  e.scoredExpected = homeGames * league.home + awayGames * league.away +
+                     w.latestGameWeight * form.scoredExpected + prior.scoredExpected;
+  e.conceded =
+      Count(t.goalsAgainst[kHome]) + Count(t.goalsAgainst[kAway]) + w.latestGameWeight * form.conceded + prior.conceded;
+  e.concededExpected = homeGames * league.away + awayGames * league.home +
+                       w.latestGameWeight * form.concededExpected + prior.concededExpected;
+  return e;
 }
 
-}  // namespace
-
-namespace {
+// Observed over expected goals, with prior pseudo-goals at ratio 1.
+double Strength(double goals, double expected, double priorGoals) {
+  return (goals + priorGoals) / (expected + priorGoals);
+}
 
 // The league's goals per game as played, and the rates a new game is
 // expected to bring: the played ones drawn toward the sport's usual rates
@@ -91,22 +98,15 @@ struct LeagueFigures {
 LeagueFigures Figures() {
   const bool hockey = IsHockey(CurrentLeague);
   const GoalRates usual = hockey ? GoalRates{kHockeyHome, kHockeyAway} : GoalRates{kFootballHome, kFootballAway};
-  // Every game shows up twice, as the home side's home figures and as the
-  // away side's away figures; both views are used, so a hand correction on
-  // one side does not skew the average.
-  double games = 0, homeGoals = 0, awayGoals = 0;
-  for (const TeamRecord& t : Teams) {
-    games += Games(t, kHome) + Games(t, kAway);
-    homeGoals += NonNegative(t.goalsFor[kHome]) + NonNegative(t.goalsAgainst[kAway]);
-    awayGoals += NonNegative(t.goalsFor[kAway]) + NonNegative(t.goalsAgainst[kHome]);
-  }
+  const SeasonGoals s = LeagueSeasonGoals();
   LeagueFigures f;
-  f.played = games > 0 ? GoalRates{homeGoals / games, awayGoals / games} : usual;
+  f.played = s.games > 0 ? GoalRates{s.homeGoals / s.games, s.awayGoals / s.games} : usual;
   // A league whose sides never scored still has something to measure by.
   if (f.played.home <= 0) f.played.home = usual.home;
   if (f.played.away <= 0) f.played.away = usual.away;
   const double prior = 2 * kLeaguePriorGames;
-  f.expected = {(homeGoals + prior * usual.home) / (games + prior), (awayGoals + prior * usual.away) / (games + prior)};
+  f.expected = {(s.homeGoals + prior * usual.home) / (s.games + prior),
+                (s.awayGoals + prior * usual.away) / (s.games + prior)};
   return f;
 }
 
@@ -114,30 +114,33 @@ LeagueFigures Figures() {
 
 GoalRates LeagueGoalRates() { return Figures().expected; }
 
-GoalRates ExpectedGoals(int16_t home, int16_t away) {
+ModelWeights WeightsOf(int league) {
+  // Chosen by tune_estimate: the best ranked probability scores, and of
+  // weights within their noise the best calibrated.
+  static const ModelWeights football{}, hockey{30.0, 0.25};
+  return IsHockey(league) ? hockey : football;
+}
+
+GoalRates ExpectedGoals(int16_t home, int16_t away) { return ExpectedGoals(home, away, WeightsOf(CurrentLeague)); }
+
+GoalRates ExpectedGoals(int16_t home, int16_t away, const ModelWeights& w) {
   const LeagueFigures league = Figures();
-  const GoalRates& played = league.played;
-  const TeamRecord& h = Teams[home];
-  const TeamRecord& a = Teams[away];
-  const Form hf = LatestForm(home, played), af = LatestForm(away, played);
-  const double hGames = Games(h, kHome), aGames = Games(a, kAway);
-
-  const double homeAttack = Strength(NonNegative(h.goalsFor[kHome]), hGames, played.home, hf.scored, hf.scoredExpected);
-  const double awayDefence =
-      Strength(NonNegative(a.goalsAgainst[kAway]), aGames, played.home, af.conceded, af.concededExpected);
-  const double awayAttack = Strength(NonNegative(a.goalsFor[kAway]), aGames, played.away, af.scored, af.scoredExpected);
-  const double homeDefence =
-      Strength(NonNegative(h.goalsAgainst[kHome]), hGames, played.away, hf.conceded, hf.concededExpected);
-
-  GoalRates r{league.expected.home * homeAttack * awayDefence, league.expected.away * awayAttack * homeDefence};
-  r.home = std::clamp(r.home, kMinRate, kMaxRate);
-  r.away = std::clamp(r.away, kMinRate, kMaxRate);
+  const Evidence h = TeamEvidence(home, league.played, w), a = TeamEvidence(away, league.played, w);
+  const double p = w.strengthPriorGoals;
+  GoalRates r{league.expected.home * Strength(h.scored, h.scoredExpected, p) *
+                  Strength(a.conceded, a.concededExpected, p),
+              league.expected.away * Strength(a.scored, a.scoredExpected, p) *
+                  Strength(h.conceded, h.concededExpected, p)};
+  // Also catches a rate that is not a number, which clamp would pass on.
+  r.home = r.home > kMinRate ? std::min(r.home, kMaxRate) : kMinRate;
+  r.away = r.away > kMinRate ? std::min(r.away, kMaxRate) : kMinRate;
   return r;
 }
 
 Outcomes PoissonOutcomes(double homeRate, double awayRate) {
-  homeRate = std::clamp(homeRate, 0.0, kMaxRate);
-  awayRate = std::clamp(awayRate, 0.0, kMaxRate);
+  // A rate that is not a number reads as none.
+  homeRate = homeRate > 0 ? std::min(homeRate, kMaxRate) : 0.0;
+  awayRate = awayRate > 0 ? std::min(awayRate, kMaxRate) : 0.0;
   // Goals 0..n of each side, n large enough that both tails are negligible.
   static thread_local double ph[kMaxGoals + 1], pa[kMaxGoals + 1];
   ph[0] = std::exp(-homeRate);
@@ -163,9 +166,13 @@ Outcomes PoissonOutcomes(double homeRate, double awayRate) {
   return o;
 }
 
-Outcomes PairProbabilities(int16_t home, int16_t away) {
-  const GoalRates r = ExpectedGoals(home, away);
+Outcomes PairProbabilities(int16_t home, int16_t away, const ModelWeights& w) {
+  const GoalRates r = ExpectedGoals(home, away, w);
   return PoissonOutcomes(r.home, r.away);
+}
+
+Outcomes PairProbabilities(int16_t home, int16_t away) {
+  return PairProbabilities(home, away, WeightsOf(CurrentLeague));
 }
 
 double OddsFor(double probability) {

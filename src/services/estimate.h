@@ -14,6 +14,19 @@ struct Outcomes {
   double home = 0, draw = 0, away = 0;
 };
 
+// The model's weights, chosen by replaying simulated seasons (the
+// defaults are football's); replays that tune them pass others.
+struct ModelWeights {
+  // Pseudo-goals at the league average in every team strength: the fewer
+  // goals a team's figures hold, the more its strength stays near 1. Ice
+  // hockey's sides differ less against more goals, so it takes more.
+  double strengthPriorGoals = 8.0;
+  // Weight of one of the six latest games beside the season's figures.
+  double latestGameWeight = 0.25;
+};
+// The weights of the league's sport: football 1..7, ice hockey 8..10.
+ModelWeights WeightsOf(int league);
+
 constexpr double kMinOdds = 1.01;
 constexpr double kMaxOdds = 99.0;
 
@@ -22,9 +35,11 @@ constexpr double kMaxOdds = 99.0;
 // sport while the league has played few games.
 GoalRates LeagueGoalRates();
 // Expected goals of home and away when they meet, from the league in memory.
-GoalRates ExpectedGoals(int16_t home, int16_t away);
+GoalRates ExpectedGoals(int16_t home, int16_t away, const ModelWeights& weights);
+GoalRates ExpectedGoals(int16_t home, int16_t away);  // WeightsOf(CurrentLeague)
 // Probabilities of a home win, a draw and an away win.
 Outcomes PoissonOutcomes(double homeRate, double awayRate);
+Outcomes PairProbabilities(int16_t home, int16_t away, const ModelWeights& weights);
 Outcomes PairProbabilities(int16_t home, int16_t away);
 // 1 / p, kept within kMinOdds..kMaxOdds.
 double OddsFor(double probability);

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "core/errors.h"
 #include "core/fileio.h"
+#include "league/prior.h"
 #include "services/bytes.h"
 
 namespace {
@@ -106,6 +108,29 @@ void DecodePayload(ByteReader& r, LeagueData& d) {
   }
 }
 
+// The priors, added in version 2 after the latest games: per team place
+// scored, scoredExpected, conceded, concededExpected as IEEE doubles,
+// then the lent mark as a byte.
+void EncodePriors(const LeagueData& d, ByteWriter& w) {
+  for (const TeamPrior& p : d.priors) {
+    for (double v : {p.scored, p.scoredExpected, p.conceded, p.concededExpected}) w.F64(v);
+    w.U8(p.lent);
+  }
+}
+
+void DecodePriors(ByteReader& r, LeagueData& d) {
+  // Anything a reset cannot make (negative, too large, infinite, not a
+  // number) is damage.
+  for (TeamPrior& p : d.priors) {
+    for (double* v : {&p.scored, &p.scoredExpected, &p.conceded, &p.concededExpected}) {
+      *v = r.F64();
+      if (!(*v >= 0 && *v <= kMaxPriorGoals)) r.Fail();
+    }
+    p.lent = r.U8();
+    if (p.lent > 1) r.Fail();
+  }
+}
+
 }  // namespace
 
 std::string KeepFileAside(const std::string& name) {
@@ -148,6 +173,7 @@ std::vector<uint8_t> EncodeLeague(const LeagueData& data, int league) {
   std::vector<uint8_t> payload;
   ByteWriter pw(payload);
   EncodePayload(data, pw);
+  EncodePriors(data, pw);
 
   std::vector<uint8_t> out;
   out.reserve(kLeagueHeaderSize + payload.size() + kLeagueTrailerSize);
@@ -169,7 +195,7 @@ DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueD
   uint16_t version = header.U16();
   uint16_t storedLeague = header.U16();
   uint32_t length = header.U32();
-  if (version != kLeagueFormatVersion || storedLeague != static_cast<uint16_t>(league))
+  if ((version != kLeagueFormatVersion && version != kLeagueFormatWithoutPriors) || storedLeague != static_cast<uint16_t>(league))
     return DecodeStatus::Damaged;
   if (length != bytes.size() - kLeagueHeaderSize - kLeagueTrailerSize) return DecodeStatus::Damaged;
 
@@ -181,6 +207,7 @@ DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueD
   LeagueData d = EmptyLeague();
   ByteReader r(payload, trailer);
   DecodePayload(r, d);
+  if (version != kLeagueFormatWithoutPriors) DecodePriors(r, d);
   if (!r.ok() || !r.atEnd()) return DecodeStatus::Damaged;
   data = std::move(d);
   return DecodeStatus::Ok;

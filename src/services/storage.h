@@ -11,7 +11,10 @@
 //   40 fixtures: date, homeTeam, awayTeam, kind;
 //   40 results: date, homeTeam, awayTeam, homeGoals, awayGoals, kind;
 //   28 latest-games records: six dates, then six of each of homeTeam,
-//             awayTeam, homeGoals, awayGoals.
+//             awayTeam, homeGoals, awayGoals;
+//   28 team priors (from version 2): scored, scoredExpected, conceded,
+//             concededExpected, each an IEEE double, and lent (0 or 1).
+// A version 1 file loads with every prior empty.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +23,8 @@
 
 #include "league/league.h"
 
-constexpr uint16_t kLeagueFormatVersion = 1;
+constexpr uint16_t kLeagueFormatVersion = 2;
+constexpr uint16_t kLeagueFormatWithoutPriors = 1;
 constexpr size_t kLeagueHeaderSize = 16;  // magic, version, league, payload length
 constexpr size_t kLeagueTrailerSize = 4;  // CRC-32
 constexpr size_t kMaxDateLength = 8;
