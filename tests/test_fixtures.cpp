@@ -825,6 +825,30 @@ TEST_F(ListingTest, LatestResultsInTheLeftColumnAndAtTheTopOfTheRight) {
   for (int y = 4; y <= 22; ++y) EXPECT_EQ(Text(2, 40, y), std::string(39, ' ')) << y;
 }
 
+TEST_F(ListingTest, TheCupMarkNeverHidesAScoreDigit) {
+  // Left column: place 1 on row 2 (score from column 36, mark at 40);
+  // right column: place 23 on row 2 (score from 74, mark at 78).
+  struct Case {
+    int16_t place, homeGoals, awayGoals;
+    const char* shown;  // the score and what follows it, to the column's end
+  };
+  const Case cases[] = {
+      {1, 1, 2, "1-2 c "},  {1, 10, 1, "10-1c "},  {1, 10, 12, "10-12c"},  {1, 1, 12, "1-12c "},
+      {23, 3, 4, "3-4 c "}, {23, 10, 1, "10-1c "}, {23, 10, 12, "10-12c"}, {23, 14, 14, "14-14c"},
+  };
+  for (const Case& c : cases) {
+    ResultList = {};
+    ResultList[c.place] = {"01.02.27", 1, 2, c.homeGoals, c.awayGoals, 1};
+    Key(' ');
+    EXPECT_EQ(RunUntilKeysEnd(LatestResults), -2);
+    Screen = keys.LastPresented();
+    const int at = c.place == 1 ? 36 : 74;
+    EXPECT_EQ(Text(at, at + 5, 2), c.shown) << c.place << " " << c.shown;
+    EXPECT_EQ(Text(80, 80, 2), "│") << c.shown;
+    EXPECT_EQ(Text(42, 42, 2), c.place == 1 ? " " : "0") << c.shown;  // the right column untouched
+  }
+}
+
 TEST_F(ListingTest, LatestResultsWithoutResultsShowAnEmptyFrame) {
   Ext(scan::F10);
   Key('x');

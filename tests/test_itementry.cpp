@@ -282,7 +282,7 @@ TEST_F(ItemEntryTest, AddOddsOnALinkedItemShowsItsLeaguesNames) {
 TEST_F(ItemEntryTest, EnterOddsPromptsAtXMinus2AndReadsAtXPlus23) {
   On(9);
   LongOddsList[9] = Typed("A", "B");
-  Key(27);  // Esc stores 0 like an empty field; the other two are still asked
+  Key(27);  // Esc keeps the old odds; the other two are still asked
   Keys("12.5");
   Key(13);
   Keys("7");
@@ -291,7 +291,7 @@ TEST_F(ItemEntryTest, EnterOddsPromptsAtXMinus2AndReadsAtXPlus23) {
   ClearScreen();
   EXPECT_EQ(Run([] { EnterOdds(10, 15); }), -2);
   EXPECT_EQ(keys.Remaining(), 0u);
-  EXPECT_EQ(LongOddsList[9].homeOdds, Real6{});
+  EXPECT_EQ(LongOddsList[9].homeOdds, R(1.5));
   EXPECT_EQ(LongOddsList[9].drawOdds, R(12.5));
   EXPECT_EQ(LongOddsList[9].awayOdds, R(7.0));
   EXPECT_EQ(Text(8, 29, 15), "Kotijoukkueen kerroin?");
@@ -348,7 +348,7 @@ TEST_F(ItemEntryTest, AddResultGoalsBoundsAndEsc) {
       {"plain", {'2', 13, '3', 13}, 2, 3, 1},
       {"13 and 0 are the bounds", {'1', '4', 13, '1', '3', 13, '0', 13}, 13, 0, 1},
       {"Esc at the first keeps everything", {'4', 27}, 5, 6, 0},
-      {"Esc at the second keeps the first", {'4', 13, '1', 27}, 4, 6, 0},
+      {"Esc at the second keeps both", {'4', 13, '1', 27}, 5, 6, 0},
   };
   for (const Case& c : cases) {
     On(3);
@@ -634,6 +634,128 @@ TEST_F(ItemEntryTest, FromTheListScreenToTheStoredFile) {
   EXPECT_EQ(CurrentLeague, 1);  // the league of entry again
 }
 
+// An item of league 2 on row 4 of the list with 2.50 / 3.40 / 2.80 and a
+// 2-1 result behind it, through the list screen into pitka.dat.
+class ItemEscTest : public ItemEntryTest {
+ protected:
+  void SetUp() override {
+    ItemEntryTest::SetUp();
+    LongOddsItem it = Linked(2, 1, 2);
+    it.homeOdds = R(2.5);
+    it.drawOdds = R(3.4);
+    it.awayOdds = R(2.8);
+    LongOddsList[4] = it;
+    EncodeItem(it, before_.data());
+  }
+  // Into the list, down to item 4, Enter, the command's key; then the keys
+  // given; then Esc leaves the list and writes the file.
+  void OnItemFour(char command) {
+    Ext(scan::Right);
+    for (int i = 0; i < 3; ++i) Ext(scan::Down);
+    Key(13);
+    Key(static_cast<uint8_t>(command));
+  }
+  std::vector<uint8_t> StoredItemFour() {
+    EXPECT_EQ(Run(LongOddsScreen), -2);
+    EXPECT_EQ(keys.Remaining(), 0u);
+    const std::vector<uint8_t> file = test::ReadBytes(kLongOddsFile);
+    EXPECT_EQ(file.size(), static_cast<size_t>(kLongOddsFileSize));
+    if (file.size() != static_cast<size_t>(kLongOddsFileSize)) return {};
+    return {file.begin() + 3 * kLongOddsItemSize, file.begin() + 4 * kLongOddsItemSize};
+  }
+  std::vector<uint8_t> Bytes(size_t from, size_t count) {
+    return {before_.begin() + static_cast<long>(from), before_.begin() + static_cast<long>(from + count)};
+  }
+  std::array<uint8_t, kLongOddsItemSize> before_{};
+};
+
+TEST_F(ItemEscTest, EscAtAnOddsPromptKeepsThatOneOdds) {
+  const std::array<uint8_t, 6> k185 = {0x81, 0xCD, 0xCC, 0xCC, 0xCC, 0x6C};
+  for (int escAt = 0; escAt < 3; ++escAt) {  // home, draw, away
+    LongOddsList[4] = DecodeItem(before_.data());
+    OnItemFour('2');
+    for (int i = 0; i < 3; ++i) {
+      if (i == escAt) {
+        Keys("7");
+        Key(27);  // typed, then given up
+      } else {
+        Keys("1.85");
+        Key(13);
+      }
+    }
+    Key(27);
+    const std::vector<uint8_t> stored = StoredItemFour();
+    ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
+    for (int i = 0; i < 3; ++i) {
+      const size_t at = 6 + 6 * static_cast<size_t>(i);
+      const std::vector<uint8_t> odds(stored.begin() + static_cast<long>(at), stored.begin() + static_cast<long>(at + 6));
+      if (i == escAt)
+        EXPECT_EQ(odds, Bytes(at, 6)) << escAt;
+      else
+        EXPECT_EQ(odds, std::vector<uint8_t>(k185.begin(), k185.end())) << escAt << " " << i;
+    }
+    // Everything else of the item is as it was.
+    EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.begin() + 6), Bytes(0, 6));
+    EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 24, stored.end()), Bytes(24, kLongOddsItemSize - 24));
+  }
+  // The case the list shows: 1.85, Esc at the draw, 2.9.
+  LongOddsList[4] = DecodeItem(before_.data());
+  OnItemFour('2');
+  Keys("1.85");
+  Key(13);
+  Key(27);
+  Keys("2.9");
+  Key(13);
+  Key(27);
+  const std::vector<uint8_t> stored = StoredItemFour();
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 12, stored.begin() + 18), Bytes(12, 6));
+  EXPECT_NE(Bytes(12, 6), std::vector<uint8_t>(6, 0));
+  const ScreenBuffer& list = rec.presented.back();
+  EXPECT_EQ(TextOf(list, 38, 43, 6), " 1.85/");
+  EXPECT_EQ(TextOf(list, 48, 53, 6), " 3.40/");
+  EXPECT_EQ(TextOf(list, 58, 63, 6), " 2.90/");
+}
+
+TEST_F(ItemEscTest, EscAtEitherGoalPromptKeepsTheOldResult) {
+  LongOddsItem withResult = DecodeItem(before_.data());
+  withResult.homeGoals = 2;
+  withResult.awayGoals = 1;
+  withResult.hasResult = 1;
+  EncodeItem(withResult, before_.data());
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"Esc at the home goals", {'3', 27}},
+      {"Esc at the away goals", {'3', 13, '0', 27}},
+      {"Esc at the away goals, nothing typed", {'3', 13, 27}},
+  };
+  for (const Case& c : cases) {
+    LongOddsList[4] = withResult;
+    OnItemFour('3');
+    for (int k : c.keys) Key(static_cast<uint8_t>(k));
+    Key(27);
+    const std::vector<uint8_t> stored = StoredItemFour();
+    // Goals 2 and 1 and the result mark, byte for byte; the rest as well.
+    EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 68, stored.end()), (std::vector<uint8_t>{2, 0, 1, 0, 1})) << c.name;
+    EXPECT_EQ(stored, Bytes(0, kLongOddsItemSize)) << c.name;
+    const ScreenBuffer& list = rec.presented.back();
+    EXPECT_EQ(TextOf(list, 41, 47, 6), "1   2-1") << c.name;
+  }
+  // A whole new score is still taken.
+  LongOddsList[4] = withResult;
+  OnItemFour('3');
+  Keys("3");
+  Key(13);
+  Keys("0");
+  Key(13);
+  Key(27);
+  const std::vector<uint8_t> stored = StoredItemFour();
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 68, stored.end()), (std::vector<uint8_t>{3, 0, 0, 0, 1}));
+}
+
 // ---- ReadOddsAt ---------------------------------------------------------
 
 TEST_F(ItemEntryTest, ReadOddsAtKeySequences) {
@@ -660,7 +782,8 @@ TEST_F(ItemEntryTest, ReadOddsAtKeySequences) {
       {{-1, '3', 13}, 3, "3     "},                    // Up's scan code 72 is no digit
       {{'0', '.', '5', 13, '3', 13}, 3, "3     "},      // below 1: the field is emptied
       {{'.', '9', '9', 13, '5', 13}, 5, "5     "},
-      {{'2', '.', '5', 27}, 0, "2.5   "},               // Esc: not typed
+      {{'2', '.', '5', 27}, 42, "2.5   "},              // Esc: what the caller left
+      {{27}, 42, "      "},
   };
   for (const Case& c : cases) {
     InputReal = R(42.0);

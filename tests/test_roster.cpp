@@ -235,6 +235,47 @@ TEST_F(RosterTest, RemovingTeamOneRenumbersEverythingThatNamesTeams) {
   EXPECT_EQ(LongOddsList[4].awayName.text(), "Ykkönen Seur"_cp);
 }
 
+TEST_F(RosterTest, FreeLatestGamesNameTheirOwnPlaceAfterARemoval) {
+  test::StoreLeague(1, {"A", "B", "C", "D"});
+  LoadLeague();
+  test::Game(1, 6, "20.01.27", 1, 4, 2, 1);  // a game against D, who becomes team 3
+  test::Game(4, 6, "20.01.27", 1, 4, 2, 1);
+  SaveLeague();
+  Named({"A", "B", "C", "D"});
+  Keys("C");
+  Key(13);
+  Key('k');
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(TeamCount, 3);
+
+  // The stored file: the 28 latest-games records end the payload, each six
+  // dates of 9 bytes, then six home teams, six away teams and the goals.
+  const std::vector<uint8_t> file = ReadBytes(LeagueFileName(1));
+  constexpr size_t kRecord = 6 * 9 + 4 * 6 * 2;
+  ASSERT_GT(file.size(), 28 * kRecord + kLeagueTrailerSize);
+  const size_t first = file.size() - kLeagueTrailerSize - 28 * kRecord;
+  auto team = [&](int t, int side, int g) {  // side 0 home, 1 away
+    const size_t at = first + static_cast<size_t>(t - 1) * kRecord + 54 + static_cast<size_t>(side * 12 + (g - 1) * 2);
+    return static_cast<int16_t>(file[at] | (file[at + 1] << 8));
+  };
+  for (int t = 1; t <= 28; ++t)
+    for (int g = 1; g <= 6; ++g) {
+      if ((t == 1 || t == 3) && g == 6) continue;
+      const size_t date = first + static_cast<size_t>(t - 1) * kRecord + static_cast<size_t>(g - 1) * 9;
+      EXPECT_EQ(std::string(file.begin() + static_cast<long>(date) + 1, file.begin() + static_cast<long>(date) + 9),
+                "00.00.00")
+          << t << "/" << g;
+      EXPECT_EQ(team(t, 0, g), t) << t << "/" << g;
+      EXPECT_EQ(team(t, 1, g), t) << t << "/" << g;
+    }
+  // The played games follow D to number 3.
+  EXPECT_EQ(team(1, 0, 6), 1);
+  EXPECT_EQ(team(1, 1, 6), 3);
+  EXPECT_EQ(team(3, 0, 6), 1);
+  EXPECT_EQ(team(3, 1, 6), 3);
+  EXPECT_EQ(Stored(), League);
+}
+
 TEST_F(RosterTest, ABetOnTheRemovedTeamKeepsTwelveCharactersOfEachName) {
   Named({"Kolmetoista M", "Toinen joukkue", "C"});  // longer names can come from a stored league
   LongOddsList[7] = Linked(1, 2, 1);

@@ -181,9 +181,12 @@ void AddResult() {
   WriteAt(33, 9, "Kohteen tulos?   -");
   ReadNumberAt(48, 9, 14, 0);
   if (InputKey == 27) return;
-  item.homeGoals = InputNumber;
+  const int16_t homeGoals = InputNumber;
   ReadNumberAt(51, 9, 14, 0);
-  if (InputKey == 27) return;  // the home goals typed stay
+  // Esc at either side abandons the whole score: half a new score over
+  // half the old one would show a result nobody typed.
+  if (InputKey == 27) return;
+  item.homeGoals = homeGoals;
   item.awayGoals = InputNumber;
   item.hasResult = 1;
 }
@@ -199,6 +202,7 @@ void EnterOdds(int16_t x, int16_t y) {
   for (int i = 0; i < 3; ++i) {
     const int16_t row = static_cast<int16_t>(y + i);
     TypeOut(x, row, kPrompts[i]);
+    InputReal = *fields[i];  // Esc at the prompt leaves it, so the old odds stay
     ReadOddsAt(static_cast<int16_t>(x + 23), row);
     *fields[i] = InputReal;
   }

@@ -46,8 +46,8 @@ void Consider(const LongOddsItem& item, uint8_t side) {
 
 const Real6& BackedOdds(const LongOddsItem& item, uint8_t side) { return side == 1 ? item.homeOdds : item.awayOdds; }
 
-// The places a row of RowLength outcomes uses; a length read past the
-// prompt (Esc) may lie outside 1..6.
+// The places a row of RowLength outcomes uses; the prompt takes only 1..6,
+// the clamp keeps a length set elsewhere inside the six places.
 int16_t UsedPlaces() { return static_cast<int16_t>(std::clamp<int>(RowLength, 0, kPlaces)); }
 
 void ListLine(int16_t n, uint8_t side, int16_t row) {
@@ -99,7 +99,9 @@ void BuildRow(RowKind kind) {
   SetColors(0, 15);
   WriteAt(5, 25, std::string(63, ' '));
   WriteAt(5, 25, "Montako ottelua tahdot riviin (1-6)? ");
-  ReadNumberAt(42, 25, 7, 3);
+  // 1 to 6, as the prompt says; Esc gives up the row.
+  ReadNumberAt(42, 25, 7, 1);
+  if (InputKey == 27) return;
   RowLength = InputNumber;
 
   int eligible = 0;

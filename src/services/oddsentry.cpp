@@ -55,9 +55,9 @@ bool Fits(const std::string& typed, char c) {
 // decimal point (a comma counts as the point); Backspace takes back the
 // last one. Enter takes odds of 1.00 to 999.99, or 0 for "not typed" (an
 // empty field is 0); anything else empties the field to be typed again.
-// Esc leaves 0, so the caller stores "not typed". The colours of the
-// caller come back afterwards, so its next prompt is not drawn in the
-// field's colours.
+// Esc leaves InputReal as the caller set it, so the old odds can stay.
+// The colours of the caller come back afterwards, so its next prompt is
+// not drawn in the field's colours.
 void ReadOddsAt(int16_t x, int16_t y) {
   const uint8_t callerAttr = Screen.attr;
   SetColors(13, 15);
@@ -69,10 +69,7 @@ void ReadOddsAt(int16_t x, int16_t y) {
       ReadKey();  // cursor and function keys have no meaning here
       continue;
     }
-    if (key == 27) {
-      InputReal = Real6{};
-      break;
-    }
+    if (key == 27) break;
     if (key == 13) {
       const int value = Hundredths(typed);
       if (value == 0 || value >= 100) {
