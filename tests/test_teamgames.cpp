@@ -136,6 +136,10 @@ TEST_F(TeamGamesTest, GameWithoutTheTeamIsAskedAgain) {
   EXPECT_EQ(Text(45, 70, 9), std::string(26, ' '));
   EXPECT_EQ(Attr(5, 5), Colors(0, 15));  // Beeta's mark is gone
   EXPECT_EQ(Text(5, 20, 5), " 2. Beeta       ");
+  // Row 25 says why.
+  EXPECT_EQ(Text(5, 48, 25), "Ottelussa on oltava mukana joukkue 1 (Alfa).");
+  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+  EXPECT_EQ(Text(49, 80, 25), std::string(32, ' '));
 
   keys = ScriptedConsole{};
   const LeagueData before = League;
@@ -216,6 +220,16 @@ TEST_F(TeamGamesTest, TeamAboveTheCountShowsItsPlaceButCannotBeEdited) {
   Number(1);
   Number(1);
   Number(2);  // every pass lacks team 20 and starts again
+  Number(3);
+  Number(4);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(Text(5, 42, 25), "Ottelussa on oltava mukana joukkue 20.");  // a place without a name
+  keys = ScriptedConsole{};
+  Number(20);
+  Key('m');
+  Number(1);
+  Number(1);
+  Number(2);
   Number(3);
   Number(4);
   Key(27);
