@@ -631,13 +631,20 @@ TEST_F(AddGameTest, AFullListIsRefusedWithANoticeAndNothingIsLost) {
   EXPECT_EQ(Row(25), std::string(80, ' '));
 }
 
-TEST_F(AddGameTest, LeagueWithoutTeamsTakesOnlyEsc) {
-  TeamCount = 0;
-  Number(1);
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
-  EXPECT_TRUE(FixtureListEmpty());
-  EXPECT_FALSE(Saved());
+TEST_F(AddGameTest, LeagueWithFewerThanTwoTeamsSaysSo) {
+  for (int16_t count : {0, 1}) {
+    TeamCount = count;
+    keys = ScriptedConsole{};
+    Key('1');  // answers the notice
+    EXPECT_EQ(RunUntilKeysEnd(AddGame), -2) << count;
+    EXPECT_EQ(keys.Remaining(), 0u) << count;
+    EXPECT_EQ(Presented(5, 64, 25), "Sarjassa on oltava vähintään kaksi joukkuetta. < Press key >") << count;
+    EXPECT_EQ(keys.LastPresented().at(5, 25).attr, Colors(0, 13));
+    EXPECT_EQ(Presented(45, 65, 4), std::string(21, ' ')) << count;  // no team prompt
+    EXPECT_TRUE(FixtureListEmpty());
+    EXPECT_FALSE(Saved());
+    EXPECT_TRUE(TableShown());
+  }
 }
 
 using DeleteGameTest = FixtureCommandTest;
