@@ -241,6 +241,29 @@ TEST_F(TeamGamesTest, TeamAboveTheCountShowsItsPlaceButCannotBeEdited) {
   EXPECT_EQ(LatestGames[20], free);
 }
 
+TEST_F(TeamGamesTest, ALeagueOfOneTeamSaysNoGameCanBeTyped) {
+  NameTeams({"Alfa"});
+  SaveLeague();
+  const auto before = test::ReadBytes(LeagueFileName(1));
+  Number(1);
+  Key('m');
+  Number(3);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(Text(5, 64, 25), "Sarjassa on oltava vähintään kaksi joukkuetta. < Press key >");
+  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+  EXPECT_EQ(Text(45, 66, 4), std::string(22, ' '));  // no team prompt
+  // A key goes back to the team's screen; nothing is changed or saved.
+  keys = ScriptedConsole{};
+  Number(1);
+  Key('m');
+  Number(3);
+  Key(' ');
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(Text(34, 47, 23), "< Esc > Poistu");
+  EXPECT_EQ(Text(1, 80, 25), std::string(80, ' '));
+  EXPECT_EQ(test::ReadBytes(LeagueFileName(1)), before);
+}
+
 TEST(TeamGamesSort, ResortPutsTheGamesInDateOrder) {
   struct Case {
     const char* what;
