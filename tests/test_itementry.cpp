@@ -801,7 +801,39 @@ TEST_F(ItemEntryTest, ReadOddsAtKeySequences) {
     for (int x = 20; x <= 25; ++x) EXPECT_EQ(Attr(x, 6), kField) << x;
     EXPECT_EQ(Attr(26, 6), kNormal);
     EXPECT_EQ(Screen.attr, kNormal);  // the caller's colours again
+    EXPECT_EQ(Text(1, 80, 25), std::string(80, ' ')) << c.field;  // no notice left behind
   }
+}
+
+TEST_F(ItemEntryTest, OddsBelowOneAreRefusedWithANotice) {
+  const std::string notice = "Kerroin ei kelpaa (1.00-999.99 tai 0).";
+  auto run = [this](const std::string& typed) {
+    SetColors(0, 15);
+    ClearScreen();
+    WriteAt(2, 25, std::string(50, '='));
+    keys = ScriptedConsole{};
+    Keys(typed);
+    return Run([] { ReadOddsAt(20, 6); });
+  };
+  EXPECT_EQ(run("0.5\r"), -1);
+  EXPECT_EQ(Text(2, 51, 25), "===" + notice + std::string(9, '='));
+  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+  EXPECT_EQ(Attr(4, 25), kNormal);
+  EXPECT_EQ(Text(20, 25, 6), "      ");
+  EXPECT_EQ(Screen.cursorX, 20);  // back in the emptied field
+  EXPECT_EQ(Screen.cursorY, 6);
+
+  InputReal = R(42.0);
+  EXPECT_EQ(run("0.5\r2\r"), -2);
+  EXPECT_EQ(InputReal, R(2.0));
+  EXPECT_EQ(Text(2, 51, 25), std::string(50, '='));
+  for (int x = 2; x <= 51; ++x) EXPECT_EQ(Attr(x, 25), kNormal) << x;
+
+  // Esc right after a refusal keeps what the caller left, and the row.
+  InputReal = R(42.0);
+  EXPECT_EQ(run(".9\r\x1b"), -2);
+  EXPECT_EQ(InputReal, R(42.0));
+  EXPECT_EQ(Text(2, 51, 25), std::string(50, '='));
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // The numbered team list and the date entry services.
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -12,6 +10,7 @@
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
+#include "services/notice.h"
 #include "services/services.h"
 
 namespace svc {
@@ -63,31 +62,6 @@ std::string FieldText(const std::string& digits) {
   }
   return text;
 }
-
-// The notice of a refused date on row 25, and what it covers, so that the
-// next key can put that back.
-class RefusalNotice {
- public:
-  void Show() {
-    const std::string text = "Päivämäärä ei kelpaa (PP.KK.VV)."_cp;
-    const uint8_t fieldAttr = Screen.attr;
-    width_ = std::min(text.size(), under_.size());
-    for (size_t i = 0; i < width_; ++i) under_[i] = Screen.at(kX + static_cast<int>(i), kY);
-    SetColors(0, 13);
-    MoveCursor(kX, kY);
-    PutText(text.substr(0, width_));
-    Screen.attr = fieldAttr;
-  }
-  void Clear() {
-    for (size_t i = 0; i < width_; ++i) Screen.at(kX + static_cast<int>(i), kY) = under_[i];
-    width_ = 0;
-  }
-
- private:
-  static constexpr int kX = 5, kY = 25;
-  std::array<Cell, 40> under_{};
-  size_t width_ = 0;  // cells covered; 0 while no notice is shown
-};
 
 }  // namespace
 
@@ -150,7 +124,7 @@ void TypeDateAt(int16_t x, int16_t y) {
         LastKey = 13;
         return;
       }
-      notice.Show();
+      notice.Show("Päivämäärä ei kelpaa (PP.KK.VV)."_cp);
     }
   }
 }
