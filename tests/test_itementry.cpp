@@ -717,6 +717,23 @@ TEST_F(ItemEscTest, EscAtAnOddsPromptKeepsThatOneOdds) {
   EXPECT_EQ(TextOf(list, 58, 63, 6), " 2.90/");
 }
 
+TEST_F(ItemEscTest, ANewItemOverAnOldOneStartsWithoutOdds) {
+  // Item 4 is added again, linked to Alfa-Beeta; Esc at all three prompts.
+  OnItemFour('1');
+  Key('k');  // the offered 05.03.27
+  Key(13);   // Alfa-Beeta
+  Key('k');
+  Key(27);
+  Key(27);
+  Key(27);
+  Key(27);
+  const std::vector<uint8_t> stored = StoredItemFour();
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
+  // The old item's odds do not come back: the three odds fields are zero.
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 6, stored.begin() + 24), std::vector<uint8_t>(18, 0));
+  EXPECT_EQ(DecodeItem(stored.data()).homeEstimate, R(2.5));  // the new game's estimates
+}
+
 TEST_F(ItemEscTest, EscAtEitherGoalPromptKeepsTheOldResult) {
   LongOddsItem withResult = DecodeItem(before_.data());
   withResult.homeGoals = 2;
