@@ -202,7 +202,14 @@ TEST_F(RowsTest, ValueRowWithNoOddsAboveTheirEstimates) {
   LongOddsList[3] = LinkedItem(1, 2, 3, {1.9, 0, 1.0}, {2.0, 3.0, 4.0});
   Row(RowKind::ValueRow, 3);
   EXPECT_EQ(Places(), (std::vector<Place>{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}));
-  for (int y = 2; y <= 23; ++y) EXPECT_EQ(Text(2, 79, y), std::string(78, ' ')) << y;
+  // No lines and no product; where the first line would stand, why.
+  EXPECT_EQ(Text(21, 48, 8), "Riviin ei löytynyt kohteita.");
+  EXPECT_EQ(Attr(21, 8), Colors(0, 13));
+  EXPECT_EQ(Text(2, 20, 8), std::string(19, ' '));
+  EXPECT_EQ(Text(49, 79, 8), std::string(31, ' '));
+  for (int y = 2; y <= 23; ++y) {
+    if (y != 8) EXPECT_EQ(Text(2, 79, y), std::string(78, ' ')) << y;
+  }
   EXPECT_EQ(Text(1, 1, 1), "┌");
   EXPECT_TRUE(test::LoadCounter::loads.empty());
 }

@@ -9,6 +9,7 @@
 #include "league/league.h"
 #include "league/table.h"
 #include "longodds/oddstext.h"
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
 
@@ -132,7 +133,7 @@ void BuildRow(RowKind kind) {
   ListRow();
 
   // The product of the backed odds in place order; with no place filled
-  // there is no row and no product is shown.
+  // there is no row, and a line where the row would stand says so.
   bool any = false;
   double product = 0.0;
   for (int16_t j = 1; j <= UsedPlaces(); ++j) {
@@ -145,6 +146,10 @@ void BuildRow(RowKind kind) {
     RealToText(product, 1.0);
     SetColors(0, 15);
     WriteAt(50, static_cast<int16_t>(UsedPlaces() + 9), RealText);
+  } else {
+    SetColors(0, 13);
+    WriteAt(21, 8, "Riviin ei löytynyt kohteita."_cp);
+    SetColors(0, 15);
   }
   WaitForKey();
 }
