@@ -208,7 +208,8 @@ TEST_F(RowsTest, ValueRowWithNoOddsAboveTheirEstimates) {
   EXPECT_EQ(Text(2, 20, 8), std::string(19, ' '));
   EXPECT_EQ(Text(49, 79, 8), std::string(31, ' '));
   for (int y = 2; y <= 23; ++y) {
-    if (y != 8) EXPECT_EQ(Text(2, 79, y), std::string(78, ' ')) << y;
+    if (y == 8) continue;
+    EXPECT_EQ(Text(2, 79, y), std::string(78, ' ')) << y;
   }
   EXPECT_EQ(Text(1, 1, 1), "┌");
   EXPECT_TRUE(test::LoadCounter::loads.empty());
