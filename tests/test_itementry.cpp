@@ -663,14 +663,17 @@ class ItemEscTest : public ItemEntryTest {
     if (file.size() != static_cast<size_t>(kLongOddsFileSize)) return {};
     return {file.begin() + 3 * kLongOddsItemSize, file.begin() + 4 * kLongOddsItemSize};
   }
-  std::vector<uint8_t> Bytes(size_t from, size_t count) {
-    return {before_.begin() + static_cast<long>(from), before_.begin() + static_cast<long>(from + count)};
+  // count bytes of an item image from offset from.
+  template <class Bytes>
+  static std::vector<uint8_t> Slice(const Bytes& bytes, size_t from, size_t count) {
+    return {bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(from + count)};
   }
+  std::vector<uint8_t> Before(size_t from, size_t count) const { return Slice(before_, from, count); }
   std::array<uint8_t, kLongOddsItemSize> before_{};
 };
 
 TEST_F(ItemEscTest, EscAtAnOddsPromptKeepsThatOneOdds) {
-  const std::array<uint8_t, 6> k185 = {0x81, 0xCD, 0xCC, 0xCC, 0xCC, 0x6C};
+  const std::vector<uint8_t> k185 = {0x81, 0xCD, 0xCC, 0xCC, 0xCC, 0x6C};
   for (int escAt = 0; escAt < 3; ++escAt) {  // home, draw, away
     LongOddsList[4] = DecodeItem(before_.data());
     OnItemFour('2');
@@ -688,15 +691,11 @@ TEST_F(ItemEscTest, EscAtAnOddsPromptKeepsThatOneOdds) {
     ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
     for (int i = 0; i < 3; ++i) {
       const size_t at = 6 + 6 * static_cast<size_t>(i);
-      const std::vector<uint8_t> odds(stored.begin() + static_cast<long>(at), stored.begin() + static_cast<long>(at + 6));
-      if (i == escAt)
-        EXPECT_EQ(odds, Bytes(at, 6)) << escAt;
-      else
-        EXPECT_EQ(odds, std::vector<uint8_t>(k185.begin(), k185.end())) << escAt << " " << i;
+      EXPECT_EQ(Slice(stored, at, 6), i == escAt ? Before(at, 6) : k185) << escAt << " " << i;
     }
     // Everything else of the item is as it was.
-    EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.begin() + 6), Bytes(0, 6));
-    EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 24, stored.end()), Bytes(24, kLongOddsItemSize - 24));
+    EXPECT_EQ(Slice(stored, 0, 6), Before(0, 6));
+    EXPECT_EQ(Slice(stored, 24, kLongOddsItemSize - 24), Before(24, kLongOddsItemSize - 24));
   }
   // The case the list shows: 1.85, Esc at the draw, 2.9.
   LongOddsList[4] = DecodeItem(before_.data());
@@ -709,8 +708,8 @@ TEST_F(ItemEscTest, EscAtAnOddsPromptKeepsThatOneOdds) {
   Key(27);
   const std::vector<uint8_t> stored = StoredItemFour();
   ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
-  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 12, stored.begin() + 18), Bytes(12, 6));
-  EXPECT_NE(Bytes(12, 6), std::vector<uint8_t>(6, 0));
+  EXPECT_EQ(Slice(stored, 12, 6), Before(12, 6));
+  EXPECT_NE(Before(12, 6), std::vector<uint8_t>(6, 0));
   const ScreenBuffer& list = rec.presented.back();
   EXPECT_EQ(TextOf(list, 38, 43, 6), " 1.85/");
   EXPECT_EQ(TextOf(list, 48, 53, 6), " 3.40/");
@@ -730,7 +729,7 @@ TEST_F(ItemEscTest, ANewItemOverAnOldOneStartsWithoutOdds) {
   const std::vector<uint8_t> stored = StoredItemFour();
   ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
   // The old item's odds do not come back: the three odds fields are zero.
-  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 6, stored.begin() + 24), std::vector<uint8_t>(18, 0));
+  EXPECT_EQ(Slice(stored, 6, 18), std::vector<uint8_t>(18, 0));
   EXPECT_EQ(DecodeItem(stored.data()).homeEstimate, R(2.5));  // the new game's estimates
 }
 
@@ -755,9 +754,10 @@ TEST_F(ItemEscTest, EscAtEitherGoalPromptKeepsTheOldResult) {
     for (int k : c.keys) Key(static_cast<uint8_t>(k));
     Key(27);
     const std::vector<uint8_t> stored = StoredItemFour();
+    ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize)) << c.name;
     // Goals 2 and 1 and the result mark, byte for byte; the rest as well.
-    EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 68, stored.end()), (std::vector<uint8_t>{2, 0, 1, 0, 1})) << c.name;
-    EXPECT_EQ(stored, Bytes(0, kLongOddsItemSize)) << c.name;
+    EXPECT_EQ(Slice(stored, 68, 5), (std::vector<uint8_t>{2, 0, 1, 0, 1})) << c.name;
+    EXPECT_EQ(stored, Before(0, kLongOddsItemSize)) << c.name;
     const ScreenBuffer& list = rec.presented.back();
     EXPECT_EQ(TextOf(list, 41, 47, 6), "1   2-1") << c.name;
   }
@@ -770,7 +770,8 @@ TEST_F(ItemEscTest, EscAtEitherGoalPromptKeepsTheOldResult) {
   Key(13);
   Key(27);
   const std::vector<uint8_t> stored = StoredItemFour();
-  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 68, stored.end()), (std::vector<uint8_t>{3, 0, 0, 0, 1}));
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
+  EXPECT_EQ(Slice(stored, 68, 5), (std::vector<uint8_t>{3, 0, 0, 0, 1}));
 }
 
 // ---- ReadOddsAt ---------------------------------------------------------
