@@ -547,6 +547,33 @@ TEST_F(ItemEntryTest, TypingNamesClearsTeamsAndEstimatesAndKeepsTheLeague) {
   EXPECT_EQ(escScreens, 1);
 }
 
+TEST_F(ItemEntryTest, EscOnAnEmptyNameLineLeavesTheSlotAsItWas) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // after the choice of the typing line
+  };
+  const Case cases[] = {
+      {"Esc at once", {27}},
+      {"typed, cleared, then Esc", {'X', 'y', 27, 27}},
+      {"Esc at the away name", {'K', 13, 27}},
+  };
+  for (const Case& c : cases) {
+    On(3);
+    LongOddsList[3] = Linked(4, 2, 1);
+    LongOddsList[3].hasResult = 1;
+    const LongOddsItem before = LongOddsList[3];
+    Keys("070327");  // no game that day: the typing line only
+    Key(13);
+    Key(13);
+    for (int k : c.keys) Key(static_cast<uint8_t>(k));
+    EXPECT_EQ(Run(AddItem), -2) << c.name;  // back to the list, no odds question
+    EXPECT_EQ(keys.Remaining(), 0u) << c.name;
+    EXPECT_EQ(LongOddsList[3], before) << c.name;
+    EXPECT_EQ(Text(40, 79, 22), std::string(40, ' ')) << c.name;
+    EXPECT_EQ(Text(40, 79, 23), std::string(40, ' ')) << c.name;
+  }
+}
+
 TEST_F(ItemEntryTest, ANameStopsAtColumn79AndIsStoredAsTwelve) {
   On(1);
   Keys("070327");
