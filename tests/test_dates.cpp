@@ -16,6 +16,7 @@ using test::Text;
 namespace {
 
 constexpr uint8_t kField = Colors(13, 15);
+const std::string kRefused = "Päivämäärä ei kelpaa (PP.KK.VV).";
 
 // Today as the system clock has it, "PP.KK.VV".
 std::string Today() {
@@ -93,19 +94,28 @@ TEST_P(DateEntryTest, TypesAndChecksTheDate) {
     EXPECT_EQ(LastKey, c.ended == 27 ? 27 : -1);
     ExpectUntouched();
   }
+  // A refused Enter says so on row 25 until the next key.
+  const std::string keys = c.keys;
+  if (c.ended == 0 && keys.back() == '\r') {
+    EXPECT_EQ(Text(5, 36, 25), kRefused);
+    for (int x = 5; x <= 36; ++x) EXPECT_EQ(Attr(x, 25), Colors(0, 13)) << x;
+  } else {
+    EXPECT_EQ(Text(1, 80, 25), std::string(80, ' '));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DateEntryTest,
     ::testing::Values(
         TypeCase{"Plain", "150526\r", 13, "15.05.26", {15, 5, 26}},
-        TypeCase{"YearZero", "010100\r", 13, "01.01.00", {1, 1, 0}},
+        TypeCase{"YearZeroRefused", "010100\r", 0, "01.01.00", {}},
+        TypeCase{"YearOne", "010101\r", 13, "01.01.01", {1, 1, 1}},
         TypeCase{"LastOfDecember", "311299\r", 13, "31.12.99", {31, 12, 99}},
         TypeCase{"ThirtiethOfApril", "300426\r", 13, "30.04.26", {30, 4, 26}},
         TypeCase{"ThirtyFirstOfAprilRefused", "310426\r", 0, "31.04.26", {}},
         TypeCase{"ThirtyFirstOfJuneRefused", "310626\r", 0, "31.06.26", {}},
         TypeCase{"LeapDay2024", "290224\r", 13, "29.02.24", {29, 2, 24}},
-        TypeCase{"LeapDay2000", "290200\r", 13, "29.02.00", {29, 2, 0}},
+        TypeCase{"LeapDay2096", "290296\r", 13, "29.02.96", {29, 2, 96}},
         TypeCase{"NoLeapDay2026", "290226\r", 0, "29.02.26", {}},
         TypeCase{"NoLeapDay2099", "290299\r", 0, "29.02.99", {}},
         TypeCase{"ThirtiethOfFebruaryRefused", "300224\r", 0, "30.02.24", {}},
@@ -127,6 +137,38 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"Esc", "15\x1b", 27, "15.     ", {}},
         TypeCase{"EscAfterRefusal", "310426\r\x1b", 27, "31.04.26", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DateTest, TheRefusalNoticeStaysUntilTheNextKey) {
+  // Row 25 holds something before each run; the notice must give it back.
+  auto run = [this](const char* script) {
+    SetColors(1, 14);
+    svc::WriteAt(2, 25, std::string(60, '='));
+    Script(script);
+    return Type();
+  };
+  EXPECT_EQ(run("310427\r"), -1);
+  EXPECT_EQ(Text(2, 61, 25), "===" + kRefused + std::string(25, '='));
+  EXPECT_EQ(Attr(4, 25), Colors(1, 14));
+  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+  EXPECT_EQ(Attr(36, 25), Colors(0, 13));
+  EXPECT_EQ(Attr(37, 25), Colors(1, 14));
+  ExpectField("31.04.27");
+  EXPECT_EQ(Screen.cursorX, 73);  // back at the end of the field
+  EXPECT_EQ(Screen.cursorY, 10);
+
+  // The next key puts row 25 back; typing goes on in the field's colours.
+  for (const char* next : {"310427\r\b8", "310427\r^8"}) {
+    EXPECT_EQ(run(next), -1) << next;
+    EXPECT_EQ(Text(2, 61, 25), std::string(60, '=')) << next;
+    for (int x = 2; x <= 61; ++x) EXPECT_EQ(Attr(x, 25), Colors(1, 14)) << next << " " << x;
+  }
+  ExpectField("31.04.27");  // after Up, the 8 is a seventh digit and not taken
+
+  // A second refusal shows it again.
+  EXPECT_EQ(run("31\r0\r"), -1);
+  EXPECT_EQ(Text(2, 61, 25), "===" + kRefused + std::string(25, '='));
+  ExpectField("31.0    ");
+}
 
 TEST_F(DateTest, TypingStartsWithABlankField) {
   SetColors(0, 15);
@@ -234,6 +276,11 @@ TEST_F(DateTest, TeamListInTwoColumns) {
 
 // ---------------------------------------------------------------- the date remembered
 
+// Six digits as the date field shows them.
+std::string FieldTextOf(const std::string& digits) {
+  return digits.substr(0, 2) + "." + digits.substr(2, 2) + "." + digits.substr(4, 2);
+}
+
 class DateRememberedTest : public DateTest {
  protected:
   void SetUp() override {
@@ -317,6 +364,28 @@ TEST_F(DateRememberedTest, ADiscardedPassChangesNothing) {
   Key(27);
   EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
   EXPECT_EQ(NextOffer(), "15.05.26");
+}
+
+TEST_F(DateRememberedTest, ARefusedDateInAddGameIsSeenAndCorrected) {
+  FixtureList[1] = {"20.01.27", 2, 3, 0};
+  for (const char* refused : {"310427", "150100"}) {
+    Pass(refused);
+    EXPECT_EQ(RunUntilKeysEnd(AddGame), -1) << refused;
+    EXPECT_EQ(Text(5, 36, 25), kRefused) << refused;
+    EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+    EXPECT_EQ(Text(65, 72, 10), FieldTextOf(refused)) << refused;
+    EXPECT_EQ(Text(45, 72, 12), std::string(28, ' ')) << refused;  // no kind question yet
+  }
+  // Corrected in the field: the game is stored, before the game of 20.01.27.
+  Pass("150100");
+  Keys("\b1");
+  Key(13);
+  Key('k');
+  Key('k');
+  Key('e');
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
+  EXPECT_EQ(FixtureList[1], (MatchRecord{"15.01.01", 1, 2, 0}));
+  EXPECT_EQ(FixtureList[2], (MatchRecord{"20.01.27", 2, 3, 0}));
 }
 
 TEST_F(DateRememberedTest, ADiscardedFirstPassLeavesToday) {

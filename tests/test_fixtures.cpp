@@ -635,13 +635,20 @@ TEST_F(AddGameTest, AFullListIsRefusedWithANoticeAndNothingIsLost) {
   EXPECT_EQ(Row(25), std::string(80, ' '));
 }
 
-TEST_F(AddGameTest, LeagueWithoutTeamsTakesOnlyEsc) {
-  TeamCount = 0;
-  Number(1);
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
-  EXPECT_TRUE(FixtureListEmpty());
-  EXPECT_FALSE(Saved());
+TEST_F(AddGameTest, LeagueWithFewerThanTwoTeamsSaysSo) {
+  for (int16_t count : {0, 1}) {
+    TeamCount = count;
+    keys = ScriptedConsole{};
+    Key('1');  // answers the notice
+    EXPECT_EQ(RunUntilKeysEnd(AddGame), -2) << count;
+    EXPECT_EQ(keys.Remaining(), 0u) << count;
+    EXPECT_EQ(Presented(5, 64, 25), "Sarjassa on oltava vähintään kaksi joukkuetta. < Press key >") << count;
+    EXPECT_EQ(keys.LastPresented().at(5, 25).attr, Colors(0, 13));
+    EXPECT_EQ(Presented(45, 65, 4), std::string(21, ' ')) << count;  // no team prompt
+    EXPECT_TRUE(FixtureListEmpty());
+    EXPECT_FALSE(Saved());
+    EXPECT_TRUE(TableShown());
+  }
 }
 
 using DeleteGameTest = FixtureCommandTest;
@@ -827,6 +834,30 @@ TEST_F(ListingTest, LatestResultsInTheLeftColumnAndAtTheTopOfTheRight) {
   EXPECT_EQ(Text(2, 40, 23), " 09.02.27 Beeta-Gamma" + std::string(13, ' ') + "1-1  ");
   EXPECT_EQ(Text(42, 79, 2), "09.02.27 Delta-Alfa" + std::string(13, ' ') + "5-0 c ");
   for (int y = 4; y <= 22; ++y) EXPECT_EQ(Text(2, 40, y), std::string(39, ' ')) << y;
+}
+
+TEST_F(ListingTest, TheCupMarkNeverHidesAScoreDigit) {
+  // Left column: place 1 on row 2 (score from column 36, mark at 40);
+  // right column: place 23 on row 2 (score from 74, mark at 78).
+  struct Case {
+    int16_t place, homeGoals, awayGoals;
+    const char* shown;  // the score and what follows it, to the column's end
+  };
+  const Case cases[] = {
+      {1, 1, 2, "1-2 c "},  {1, 10, 1, "10-1c "},  {1, 10, 12, "10-12c"},  {1, 1, 12, "1-12c "},
+      {23, 3, 4, "3-4 c "}, {23, 10, 1, "10-1c "}, {23, 10, 12, "10-12c"}, {23, 14, 14, "14-14c"},
+  };
+  for (const Case& c : cases) {
+    ResultList = {};
+    ResultList[c.place] = {"01.02.27", 1, 2, c.homeGoals, c.awayGoals, 1};
+    Key(' ');
+    EXPECT_EQ(RunUntilKeysEnd(LatestResults), -2);
+    Screen = keys.LastPresented();
+    const int at = c.place == 1 ? 36 : 74;
+    EXPECT_EQ(Text(at, at + 5, 2), c.shown) << c.place << " " << c.shown;
+    EXPECT_EQ(Text(80, 80, 2), "│") << c.shown;
+    EXPECT_EQ(Text(42, 42, 2), c.place == 1 ? " " : "0") << c.shown;  // the right column untouched
+  }
 }
 
 TEST_F(ListingTest, LatestResultsWithoutResultsShowAnEmptyFrame) {

@@ -282,7 +282,7 @@ TEST_F(ItemEntryTest, AddOddsOnALinkedItemShowsItsLeaguesNames) {
 TEST_F(ItemEntryTest, EnterOddsPromptsAtXMinus2AndReadsAtXPlus23) {
   On(9);
   LongOddsList[9] = Typed("A", "B");
-  Key(27);  // Esc stores 0 like an empty field; the other two are still asked
+  Key(27);  // Esc keeps the old odds; the other two are still asked
   Keys("12.5");
   Key(13);
   Keys("7");
@@ -291,7 +291,7 @@ TEST_F(ItemEntryTest, EnterOddsPromptsAtXMinus2AndReadsAtXPlus23) {
   ClearScreen();
   EXPECT_EQ(Run([] { EnterOdds(10, 15); }), -2);
   EXPECT_EQ(keys.Remaining(), 0u);
-  EXPECT_EQ(LongOddsList[9].homeOdds, Real6{});
+  EXPECT_EQ(LongOddsList[9].homeOdds, R(1.5));
   EXPECT_EQ(LongOddsList[9].drawOdds, R(12.5));
   EXPECT_EQ(LongOddsList[9].awayOdds, R(7.0));
   EXPECT_EQ(Text(8, 29, 15), "Kotijoukkueen kerroin?");
@@ -348,7 +348,7 @@ TEST_F(ItemEntryTest, AddResultGoalsBoundsAndEsc) {
       {"plain", {'2', 13, '3', 13}, 2, 3, 1},
       {"13 and 0 are the bounds", {'1', '4', 13, '1', '3', 13, '0', 13}, 13, 0, 1},
       {"Esc at the first keeps everything", {'4', 27}, 5, 6, 0},
-      {"Esc at the second keeps the first", {'4', 13, '1', 27}, 4, 6, 0},
+      {"Esc at the second keeps both", {'4', 13, '1', 27}, 5, 6, 0},
   };
   for (const Case& c : cases) {
     On(3);
@@ -547,6 +547,33 @@ TEST_F(ItemEntryTest, TypingNamesClearsTeamsAndEstimatesAndKeepsTheLeague) {
   EXPECT_EQ(escScreens, 1);
 }
 
+TEST_F(ItemEntryTest, EscOnAnEmptyNameLineLeavesTheSlotAsItWas) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // after the choice of the typing line
+  };
+  const Case cases[] = {
+      {"Esc at once", {27}},
+      {"typed, cleared, then Esc", {'X', 'y', 27, 27}},
+      {"Esc at the away name", {'K', 13, 27}},
+  };
+  for (const Case& c : cases) {
+    On(3);
+    LongOddsList[3] = Linked(4, 2, 1);
+    LongOddsList[3].hasResult = 1;
+    const LongOddsItem before = LongOddsList[3];
+    Keys("070327");  // no game that day: the typing line only
+    Key(13);
+    Key(13);
+    for (int k : c.keys) Key(static_cast<uint8_t>(k));
+    EXPECT_EQ(Run(AddItem), -2) << c.name;  // back to the list, no odds question
+    EXPECT_EQ(keys.Remaining(), 0u) << c.name;
+    EXPECT_EQ(LongOddsList[3], before) << c.name;
+    EXPECT_EQ(Text(40, 79, 22), std::string(40, ' ')) << c.name;
+    EXPECT_EQ(Text(40, 79, 23), std::string(40, ' ')) << c.name;
+  }
+}
+
 TEST_F(ItemEntryTest, ANameStopsAtColumn79AndIsStoredAsTwelve) {
   On(1);
   Keys("070327");
@@ -634,6 +661,146 @@ TEST_F(ItemEntryTest, FromTheListScreenToTheStoredFile) {
   EXPECT_EQ(CurrentLeague, 1);  // the league of entry again
 }
 
+// An item of league 2 on row 4 of the list with 2.50 / 3.40 / 2.80 and a
+// 2-1 result behind it, through the list screen into pitka.dat.
+class ItemEscTest : public ItemEntryTest {
+ protected:
+  void SetUp() override {
+    ItemEntryTest::SetUp();
+    LongOddsItem it = Linked(2, 1, 2);
+    it.homeOdds = R(2.5);
+    it.drawOdds = R(3.4);
+    it.awayOdds = R(2.8);
+    LongOddsList[4] = it;
+    EncodeItem(it, before_.data());
+  }
+  // Into the list, down to item 4, Enter, the command's key; then the keys
+  // given; then Esc leaves the list and writes the file.
+  void OnItemFour(char command) {
+    Ext(scan::Right);
+    for (int i = 0; i < 3; ++i) Ext(scan::Down);
+    Key(13);
+    Key(static_cast<uint8_t>(command));
+  }
+  std::vector<uint8_t> StoredItemFour() {
+    EXPECT_EQ(Run(LongOddsScreen), -2);
+    EXPECT_EQ(keys.Remaining(), 0u);
+    const std::vector<uint8_t> file = test::ReadBytes(kLongOddsFile);
+    EXPECT_EQ(file.size(), static_cast<size_t>(kLongOddsFileSize));
+    if (file.size() != static_cast<size_t>(kLongOddsFileSize)) return {};
+    return {file.begin() + 3 * kLongOddsItemSize, file.begin() + 4 * kLongOddsItemSize};
+  }
+  // count bytes of an item image from offset from.
+  template <class Bytes>
+  static std::vector<uint8_t> Slice(const Bytes& bytes, size_t from, size_t count) {
+    return {bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(from + count)};
+  }
+  std::vector<uint8_t> Before(size_t from, size_t count) const { return Slice(before_, from, count); }
+  std::array<uint8_t, kLongOddsItemSize> before_{};
+};
+
+TEST_F(ItemEscTest, EscAtAnOddsPromptKeepsThatOneOdds) {
+  const std::vector<uint8_t> k185 = {0x81, 0xCD, 0xCC, 0xCC, 0xCC, 0x6C};
+  for (int escAt = 0; escAt < 3; ++escAt) {  // home, draw, away
+    LongOddsList[4] = DecodeItem(before_.data());
+    OnItemFour('2');
+    for (int i = 0; i < 3; ++i) {
+      if (i == escAt) {
+        Keys("7");
+        Key(27);  // typed, then given up
+      } else {
+        Keys("1.85");
+        Key(13);
+      }
+    }
+    Key(27);
+    const std::vector<uint8_t> stored = StoredItemFour();
+    ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
+    for (int i = 0; i < 3; ++i) {
+      const size_t at = 6 + 6 * static_cast<size_t>(i);
+      EXPECT_EQ(Slice(stored, at, 6), i == escAt ? Before(at, 6) : k185) << escAt << " " << i;
+    }
+    // Everything else of the item is as it was.
+    EXPECT_EQ(Slice(stored, 0, 6), Before(0, 6));
+    EXPECT_EQ(Slice(stored, 24, kLongOddsItemSize - 24), Before(24, kLongOddsItemSize - 24));
+  }
+  // The case the list shows: 1.85, Esc at the draw, 2.9.
+  LongOddsList[4] = DecodeItem(before_.data());
+  OnItemFour('2');
+  Keys("1.85");
+  Key(13);
+  Key(27);
+  Keys("2.9");
+  Key(13);
+  Key(27);
+  const std::vector<uint8_t> stored = StoredItemFour();
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
+  EXPECT_EQ(Slice(stored, 12, 6), Before(12, 6));
+  EXPECT_NE(Before(12, 6), std::vector<uint8_t>(6, 0));
+  const ScreenBuffer& list = rec.presented.back();
+  EXPECT_EQ(TextOf(list, 38, 43, 6), " 1.85/");
+  EXPECT_EQ(TextOf(list, 48, 53, 6), " 3.40/");
+  EXPECT_EQ(TextOf(list, 58, 63, 6), " 2.90/");
+}
+
+TEST_F(ItemEscTest, ANewItemOverAnOldOneStartsWithoutOdds) {
+  // Item 4 is added again, linked to Alfa-Beeta; Esc at all three prompts.
+  OnItemFour('1');
+  Key('k');  // the offered 05.03.27
+  Key(13);   // Alfa-Beeta
+  Key('k');
+  Key(27);
+  Key(27);
+  Key(27);
+  Key(27);
+  const std::vector<uint8_t> stored = StoredItemFour();
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
+  // The old item's odds do not come back: the three odds fields are zero.
+  EXPECT_EQ(Slice(stored, 6, 18), std::vector<uint8_t>(18, 0));
+  EXPECT_EQ(DecodeItem(stored.data()).homeEstimate, R(2.5));  // the new game's estimates
+}
+
+TEST_F(ItemEscTest, EscAtEitherGoalPromptKeepsTheOldResult) {
+  LongOddsItem withResult = DecodeItem(before_.data());
+  withResult.homeGoals = 2;
+  withResult.awayGoals = 1;
+  withResult.hasResult = 1;
+  EncodeItem(withResult, before_.data());
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"Esc at the home goals", {'3', 27}},
+      {"Esc at the away goals", {'3', 13, '0', 27}},
+      {"Esc at the away goals, nothing typed", {'3', 13, 27}},
+  };
+  for (const Case& c : cases) {
+    LongOddsList[4] = withResult;
+    OnItemFour('3');
+    for (int k : c.keys) Key(static_cast<uint8_t>(k));
+    Key(27);
+    const std::vector<uint8_t> stored = StoredItemFour();
+    ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize)) << c.name;
+    // Goals 2 and 1 and the result mark, byte for byte; the rest as well.
+    EXPECT_EQ(Slice(stored, 68, 5), (std::vector<uint8_t>{2, 0, 1, 0, 1})) << c.name;
+    EXPECT_EQ(stored, Before(0, kLongOddsItemSize)) << c.name;
+    const ScreenBuffer& list = rec.presented.back();
+    EXPECT_EQ(TextOf(list, 41, 47, 6), "1   2-1") << c.name;
+  }
+  // A whole new score is still taken.
+  LongOddsList[4] = withResult;
+  OnItemFour('3');
+  Keys("3");
+  Key(13);
+  Keys("0");
+  Key(13);
+  Key(27);
+  const std::vector<uint8_t> stored = StoredItemFour();
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
+  EXPECT_EQ(Slice(stored, 68, 5), (std::vector<uint8_t>{3, 0, 0, 0, 1}));
+}
+
 // ---- ReadOddsAt ---------------------------------------------------------
 
 TEST_F(ItemEntryTest, ReadOddsAtKeySequences) {
@@ -660,7 +827,8 @@ TEST_F(ItemEntryTest, ReadOddsAtKeySequences) {
       {{-1, '3', 13}, 3, "3     "},                    // Up's scan code 72 is no digit
       {{'0', '.', '5', 13, '3', 13}, 3, "3     "},      // below 1: the field is emptied
       {{'.', '9', '9', 13, '5', 13}, 5, "5     "},
-      {{'2', '.', '5', 27}, 0, "2.5   "},               // Esc: not typed
+      {{'2', '.', '5', 27}, 42, "2.5   "},              // Esc: what the caller left
+      {{27}, 42, "      "},
   };
   for (const Case& c : cases) {
     InputReal = R(42.0);
@@ -678,7 +846,39 @@ TEST_F(ItemEntryTest, ReadOddsAtKeySequences) {
     for (int x = 20; x <= 25; ++x) EXPECT_EQ(Attr(x, 6), kField) << x;
     EXPECT_EQ(Attr(26, 6), kNormal);
     EXPECT_EQ(Screen.attr, kNormal);  // the caller's colours again
+    EXPECT_EQ(Text(1, 80, 25), std::string(80, ' ')) << c.field;  // no notice left behind
   }
+}
+
+TEST_F(ItemEntryTest, OddsBelowOneAreRefusedWithANotice) {
+  const std::string notice = "Kerroin ei kelpaa (1.00-999.99 tai 0).";
+  auto run = [this](const std::string& typed) {
+    SetColors(0, 15);
+    ClearScreen();
+    WriteAt(2, 25, std::string(50, '='));
+    keys = ScriptedConsole{};
+    Keys(typed);
+    return Run([] { ReadOddsAt(20, 6); });
+  };
+  EXPECT_EQ(run("0.5\r"), -1);
+  EXPECT_EQ(Text(2, 51, 25), "===" + notice + std::string(9, '='));
+  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+  EXPECT_EQ(Attr(4, 25), kNormal);
+  EXPECT_EQ(Text(20, 25, 6), "      ");
+  EXPECT_EQ(Screen.cursorX, 20);  // back in the emptied field
+  EXPECT_EQ(Screen.cursorY, 6);
+
+  InputReal = R(42.0);
+  EXPECT_EQ(run("0.5\r2\r"), -2);
+  EXPECT_EQ(InputReal, R(2.0));
+  EXPECT_EQ(Text(2, 51, 25), std::string(50, '='));
+  for (int x = 2; x <= 51; ++x) EXPECT_EQ(Attr(x, 25), kNormal) << x;
+
+  // Esc right after a refusal keeps what the caller left, and the row.
+  InputReal = R(42.0);
+  EXPECT_EQ(run(".9\r\x1b"), -2);
+  EXPECT_EQ(InputReal, R(42.0));
+  EXPECT_EQ(Text(2, 51, 25), std::string(50, '='));
 }
 
 }  // namespace

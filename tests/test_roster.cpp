@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 #include "core/item.h"
 #include "harness.h"
 #include "league/roster.h"
@@ -13,6 +18,58 @@ using test::ReadBytes;
 using test::Text;
 
 namespace {
+
+// One latest-games record as a stored league file holds it.
+struct StoredGames {
+  std::array<std::string, 7> date;
+  std::array<int16_t, 7> home{}, away{};
+};
+
+// The 28 latest-games records of a league file image, found by walking its
+// payload from the start: texts are a length byte and their bytes, numbers
+// two bytes, low byte first. Empty when the image ends too soon.
+std::vector<StoredGames> LatestGamesInFile(const std::vector<uint8_t>& f) {
+  size_t at = kLeagueHeaderSize;
+  bool shortImage = false;
+  auto skip = [&](size_t n) {
+    if (at + n > f.size()) shortImage = true;
+    at = std::min(at + n, f.size());
+  };
+  auto text = [&] {
+    const size_t n = at < f.size() ? f[at] : 0;
+    skip(1);
+    const size_t from = at;
+    skip(n);
+    return std::string(f.begin() + static_cast<long>(from), f.begin() + static_cast<long>(at));
+  };
+  auto number = [&] {
+    const size_t from = at;
+    skip(2);
+    return shortImage ? int16_t{0} : static_cast<int16_t>(f[from] | (f[from + 1] << 8));
+  };
+  for (int t = 1; t <= 28; ++t) {
+    text();    // name
+    skip(20);  // ten counters
+  }
+  skip(2);  // team count
+  for (int p = 1; p <= 40; ++p) {
+    text();
+    skip(5);  // fixture: two teams, kind
+  }
+  for (int p = 1; p <= 40; ++p) {
+    text();
+    skip(9);  // result: two teams, two goal counts, kind
+  }
+  std::vector<StoredGames> records(29);
+  for (int t = 1; t <= 28; ++t) {
+    for (int g = 1; g <= 6; ++g) records[t].date[g] = text();
+    for (int g = 1; g <= 6; ++g) records[t].home[g] = number();
+    for (int g = 1; g <= 6; ++g) records[t].away[g] = number();
+    skip(24);  // the goals
+  }
+  if (shortImage) return {};
+  return records;
+}
 
 class RosterTest : public test::ProgramTest {
  protected:
@@ -234,6 +291,37 @@ TEST_F(RosterTest, RemovingTeamOneRenumbersEverythingThatNamesTeams) {
   EXPECT_EQ(LongOddsList[3], otherLeague);
   EXPECT_EQ(LongOddsList[4].homeName.text(), "Kolmonen");
   EXPECT_EQ(LongOddsList[4].awayName.text(), "Ykkönen Seur"_cp);
+}
+
+TEST_F(RosterTest, FreeLatestGamesNameTheirOwnPlaceAfterARemoval) {
+  test::StoreLeague(1, {"A", "B", "C", "D"});
+  LoadLeague();
+  test::Game(1, 6, "20.01.27", 1, 4, 2, 1);  // a game against D, who becomes team 3
+  test::Game(4, 6, "20.01.27", 1, 4, 2, 1);
+  SaveLeague();
+  Named({"A", "B", "C", "D"});
+  Keys("C");
+  Key(13);
+  Key('k');
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(TeamCount, 3);
+
+  // The stored file, read from the front of its payload.
+  const std::vector<StoredGames> stored = LatestGamesInFile(ReadBytes(LeagueFileName(1)));
+  ASSERT_EQ(stored.size(), 29u);
+  for (int t = 1; t <= 28; ++t)
+    for (int g = 1; g <= 6; ++g) {
+      if ((t == 1 || t == 3) && g == 6) continue;
+      EXPECT_EQ(stored[t].date[g], "00.00.00") << t << "/" << g;
+      EXPECT_EQ(stored[t].home[g], t) << t << "/" << g;
+      EXPECT_EQ(stored[t].away[g], t) << t << "/" << g;
+    }
+  // The played games follow D to number 3.
+  EXPECT_EQ(stored[1].home[6], 1);
+  EXPECT_EQ(stored[1].away[6], 3);
+  EXPECT_EQ(stored[3].home[6], 1);
+  EXPECT_EQ(stored[3].away[6], 3);
+  EXPECT_EQ(Stored(), League);
 }
 
 TEST_F(RosterTest, ABetOnTheRemovedTeamKeepsTwelveCharactersOfEachName) {

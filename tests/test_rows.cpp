@@ -202,7 +202,15 @@ TEST_F(RowsTest, ValueRowWithNoOddsAboveTheirEstimates) {
   LongOddsList[3] = LinkedItem(1, 2, 3, {1.9, 0, 1.0}, {2.0, 3.0, 4.0});
   Row(RowKind::ValueRow, 3);
   EXPECT_EQ(Places(), (std::vector<Place>{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}));
-  for (int y = 2; y <= 23; ++y) EXPECT_EQ(Text(2, 79, y), std::string(78, ' ')) << y;
+  // No lines and no product; where the first line would stand, why.
+  EXPECT_EQ(Text(21, 48, 8), "Riviin ei löytynyt kohteita.");
+  EXPECT_EQ(Attr(21, 8), Colors(0, 13));
+  EXPECT_EQ(Text(2, 20, 8), std::string(19, ' '));
+  EXPECT_EQ(Text(49, 79, 8), std::string(31, ' '));
+  for (int y = 2; y <= 23; ++y) {
+    if (y == 8) continue;
+    EXPECT_EQ(Text(2, 79, y), std::string(78, ' ')) << y;
+  }
   EXPECT_EQ(Text(1, 1, 1), "┌");
   EXPECT_TRUE(test::LoadCounter::loads.empty());
 }
@@ -264,14 +272,54 @@ TEST_F(RowsTest, ATeamWithoutANameStillLeavesTheDashInPlace) {
   EXPECT_EQ(Text(50, 53, 12), "3.00");
 }
 
-TEST_F(RowsTest, EscAtThePromptComposesWithTheNumberLeftBefore) {
+TEST_F(RowsTest, RowsOfOneAndTwo) {
   ValueList();
-  InputNumber = 3;
+  // 0 and 7 are refused at the prompt; 1 is taken.
+  Keys("0");
+  Key(13);
+  Keys("7");
+  Key(13);
+  Row(RowKind::ValueRow, 1);
+  EXPECT_EQ(RowLength, 1);
+  ExpectLine(8, " 6.", "Delta", "Gamma", false, " 5.00");
+  EXPECT_EQ(Text(2, 79, 9), std::string(78, ' '));
+  EXPECT_EQ(Text(50, 54, 10), "5.00 ");
+
+  Row(RowKind::ValueRow, 2);
+  ExpectLine(8, " 1.", "Alfa", "Beeta", true, " 3.00");
+  ExpectLine(9, " 6.", "Delta", "Gamma", false, " 5.00");
+  EXPECT_EQ(Text(50, 54, 11), "15.00");
+
+  Row(RowKind::LowEstimateRow, 1);
+  EXPECT_EQ(RowItem[1], 1);
+  ExpectLine(8, " 1.", "Alfa", "Beeta", true, " 3.00");
+  EXPECT_EQ(Text(50, 54, 10), "3.00 ");
+}
+
+TEST_F(RowsTest, EscAtThePromptGivesUpTheRow) {
+  ValueList();
+  RowLength = 4;
+  for (int j = 1; j <= 6; ++j) RowItem[j] = 9;
+  SetColors(0, 15);
+  WriteAt(30, 12, "LISTA");
+  Keys("3");
   Key(27);
-  Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), -2);
-  EXPECT_EQ(RowLength, 3);
-  EXPECT_EQ(Text(50, 54, 12), "90.00");
+  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), -2);  // no key awaited
+  EXPECT_EQ(RowLength, 4);
+  EXPECT_EQ(RowItem[1], 9);
+  EXPECT_EQ(Text(30, 34, 12), "LISTA");  // no row screen
+  EXPECT_TRUE(test::LoadCounter::loads.empty());
+
+  // From the list screen: back on the list with the cursor on R.
+  Ext(scan::Down);  // R -> Y
+  Key(13);
+  Key(27);
+  EXPECT_EQ(RunUntilKeysEnd([] { LongOddsScreen(); }), -1);
+  EXPECT_EQ(keys.Remaining(), 0u);
+  EXPECT_EQ(RowItem[1], 9);
+  EXPECT_EQ(Text(8, 22, 3), " 1. Alfa-Beeta ");
+  EXPECT_EQ(Attr(4, 4), Colors(13, 15));
+  EXPECT_EQ(Attr(4, 7), kCyan);
 }
 
 TEST_F(RowsTest, TheSButtonOfTheListScreen) {

@@ -136,6 +136,10 @@ TEST_F(TeamGamesTest, GameWithoutTheTeamIsAskedAgain) {
   EXPECT_EQ(Text(45, 70, 9), std::string(26, ' '));
   EXPECT_EQ(Attr(5, 5), Colors(0, 15));  // Beeta's mark is gone
   EXPECT_EQ(Text(5, 20, 5), " 2. Beeta       ");
+  // Row 25 says why.
+  EXPECT_EQ(Text(5, 48, 25), "Ottelussa on oltava mukana joukkue 1 (Alfa).");
+  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+  EXPECT_EQ(Text(49, 80, 25), std::string(32, ' '));
 
   keys = ScriptedConsole{};
   const LeagueData before = League;
@@ -218,6 +222,16 @@ TEST_F(TeamGamesTest, TeamAboveTheCountShowsItsPlaceButCannotBeEdited) {
   Number(2);  // every pass lacks team 20 and starts again
   Number(3);
   Number(4);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(Text(5, 42, 25), "Ottelussa on oltava mukana joukkue 20.");  // a place without a name
+  keys = ScriptedConsole{};
+  Number(20);
+  Key('m');
+  Number(1);
+  Number(1);
+  Number(2);
+  Number(3);
+  Number(4);
   Key(27);
   Key(27);
   ASSERT_EQ(RunUntilKeysEnd(TeamGames), -2);
@@ -225,6 +239,29 @@ TEST_F(TeamGamesTest, TeamAboveTheCountShowsItsPlaceButCannotBeEdited) {
   TeamLatestGames free;
   FreeLatestGames(free, 20);
   EXPECT_EQ(LatestGames[20], free);
+}
+
+TEST_F(TeamGamesTest, ALeagueOfOneTeamSaysNoGameCanBeTyped) {
+  NameTeams({"Alfa"});
+  SaveLeague();
+  const auto before = test::ReadBytes(LeagueFileName(1));
+  Number(1);
+  Key('m');
+  Number(3);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(Text(5, 64, 25), "Sarjassa on oltava vähintään kaksi joukkuetta. < Press key >");
+  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+  EXPECT_EQ(Text(45, 66, 4), std::string(22, ' '));  // no team prompt
+  // A key goes back to the team's screen; nothing is changed or saved.
+  keys = ScriptedConsole{};
+  Number(1);
+  Key('m');
+  Number(3);
+  Key(' ');
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(Text(34, 47, 23), "< Esc > Poistu");
+  EXPECT_EQ(Text(1, 80, 25), std::string(80, ' '));
+  EXPECT_EQ(test::ReadBytes(LeagueFileName(1)), before);
 }
 
 TEST(TeamGamesSort, ResortPutsTheGamesInDateOrder) {

@@ -78,11 +78,15 @@ bool RemoveTeamPlace(int16_t removed) {
     r.homeTeam = Renumbered(r.homeTeam, removed);
     r.awayTeam = Renumbered(r.awayTeam, removed);
   }
-  for (auto& record : LatestGames)
+  // Only the records of the teams that remain: an unused place keeps its
+  // free slots naming the place itself.
+  for (int16_t t = 1; t < count; ++t) {
+    TeamLatestGames& record = LatestGames[t];
     for (int g = 1; g <= kLatestGames; ++g) {
       record.homeTeam[g] = Renumbered(record.homeTeam[g], removed);
       record.awayTeam[g] = Renumbered(record.awayTeam[g], removed);
     }
+  }
   FreeLatestGames(LatestGames[count], count);  // after the renumbering, which it must not take part in
   return itemsChanged;
 }

@@ -36,18 +36,19 @@ int16_t ChoiceOf(const std::array<int16_t, kChoiceLines + 1>& values) {
 
 // A line typed at the cursor, echoed in the current colours. Backspace
 // takes back the last character, Esc the whole line typed so far, Enter
-// ends it. Keys past column 79 are not taken, so the echo never reaches
-// the frame. Extended and control keys give no character.
-std::string ReadNameLine() {
+// ends it. Esc on an empty line gives up the entry: false. Keys past
+// column 79 are not taken, so the echo never reaches the frame. Extended
+// and control keys give no character.
+bool ReadNameLine(std::string& line) {
   const int x = Screen.cursorX, y = Screen.cursorY;
-  std::string line;
+  line.clear();
   for (;;) {
     int key = ReadKey();
     if (key == 0) {
       ReadKey();
       continue;
     }
-    if (key == 13) return line;
+    if (key == 13) return true;
     if (key == 8) {
       if (line.empty()) continue;
       line.pop_back();
@@ -57,6 +58,7 @@ std::string ReadNameLine() {
       continue;
     }
     if (key == 27) {
+      if (line.empty()) return false;
       MoveCursor(x, y);
       PutText(std::string(line.size(), ' '));
       MoveCursor(x, y);
@@ -116,19 +118,27 @@ void LinkToChoice(LongOddsItem& item) {
   SetColors(0, 15);
 }
 
-// The names are typed; the item keeps its old league.
-void TypeNames(LongOddsItem& item) {
+// The names are typed; the item keeps its old league. Esc on an empty
+// name line leaves the item as it was: false.
+bool TypeNames(LongOddsItem& item) {
   SetColors(0, 15);
+  std::string home, away;
   WriteAt(40, 22, "Kotijoukkueen nimi? ");
-  item.homeName.set(ReadNameLine());
-  WriteAt(40, 23, "Vierasjoukkueen nimi? ");
-  item.awayName.set(ReadNameLine());
+  bool typed = ReadNameLine(home);
+  if (typed) {
+    WriteAt(40, 23, "Vierasjoukkueen nimi? ");
+    typed = ReadNameLine(away);
+  }
   WriteAt(40, 22, std::string(40, ' '));
   WriteAt(40, 23, std::string(40, ' '));
+  if (!typed) return false;
+  item.homeName.set(home);
+  item.awayName.set(away);
   item.homeTeam = 0;
   item.awayTeam = 0;
   WriteAt(5, 6, item.homeName.text() + "-" + item.awayName.text());
   item.homeEstimate = item.drawEstimate = item.awayEstimate = Real6{};
+  return true;
 }
 
 }  // namespace
@@ -181,9 +191,12 @@ void AddResult() {
   WriteAt(33, 9, "Kohteen tulos?   -");
   ReadNumberAt(48, 9, 14, 0);
   if (InputKey == 27) return;
-  item.homeGoals = InputNumber;
+  const int16_t homeGoals = InputNumber;
   ReadNumberAt(51, 9, 14, 0);
-  if (InputKey == 27) return;  // the home goals typed stay
+  // Esc at either side abandons the whole score: half a new score over
+  // half the old one would show a result nobody typed.
+  if (InputKey == 27) return;
+  item.homeGoals = homeGoals;
   item.awayGoals = InputNumber;
   item.hasResult = 1;
 }
@@ -199,6 +212,7 @@ void EnterOdds(int16_t x, int16_t y) {
   for (int i = 0; i < 3; ++i) {
     const int16_t row = static_cast<int16_t>(y + i);
     TypeOut(x, row, kPrompts[i]);
+    InputReal = *fields[i];  // Esc at the prompt leaves it, so the old odds stay
     ReadOddsAt(static_cast<int16_t>(x + 23), row);
     *fields[i] = InputReal;
   }
@@ -263,8 +277,8 @@ void AddItem() {
   LongOddsItem& item = Item();
   if (ChoiceOf(ChoiceLeague) != 0)
     LinkToChoice(item);
-  else
-    TypeNames(item);
+  else if (!TypeNames(item))
+    return;  // the slot is as it was
   // A new item is open; goals of an earlier one stay behind, unshown.
   item.hasResult = 0;
   item.homeOdds = item.drawOdds = item.awayOdds = Real6{};

@@ -9,6 +9,7 @@
 #include "league/league.h"
 #include "league/table.h"
 #include "longodds/oddstext.h"
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
 
@@ -46,8 +47,8 @@ void Consider(const LongOddsItem& item, uint8_t side) {
 
 const Real6& BackedOdds(const LongOddsItem& item, uint8_t side) { return side == 1 ? item.homeOdds : item.awayOdds; }
 
-// The places a row of RowLength outcomes uses; a length read past the
-// prompt (Esc) may lie outside 1..6.
+// The places a row of RowLength outcomes uses; the prompt takes only 1..6,
+// the clamp keeps a length set elsewhere inside the six places.
 int16_t UsedPlaces() { return static_cast<int16_t>(std::clamp<int>(RowLength, 0, kPlaces)); }
 
 void ListLine(int16_t n, uint8_t side, int16_t row) {
@@ -99,7 +100,9 @@ void BuildRow(RowKind kind) {
   SetColors(0, 15);
   WriteAt(5, 25, std::string(63, ' '));
   WriteAt(5, 25, "Montako ottelua tahdot riviin (1-6)? ");
-  ReadNumberAt(42, 25, 7, 3);
+  // 1 to 6, as the prompt says; Esc gives up the row.
+  ReadNumberAt(42, 25, 7, 1);
+  if (InputKey == 27) return;
   RowLength = InputNumber;
 
   int eligible = 0;
@@ -130,7 +133,7 @@ void BuildRow(RowKind kind) {
   ListRow();
 
   // The product of the backed odds in place order; with no place filled
-  // there is no row and no product is shown.
+  // there is no row, and a line where the row would stand says so.
   bool any = false;
   double product = 0.0;
   for (int16_t j = 1; j <= UsedPlaces(); ++j) {
@@ -143,6 +146,10 @@ void BuildRow(RowKind kind) {
     RealToText(product, 1.0);
     SetColors(0, 15);
     WriteAt(50, static_cast<int16_t>(UsedPlaces() + 9), RealText);
+  } else {
+    SetColors(0, 13);
+    WriteAt(21, 8, "Riviin ei löytynyt kohteita."_cp);
+    SetColors(0, 15);
   }
   WaitForKey();
 }

@@ -7,8 +7,10 @@
 #include "fixtures/fixturelist.h"
 #include "fixtures/teamlist.h"
 #include "league/league.h"
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
+#include "services/notice.h"
 #include "services/services.h"
 
 namespace svc {
@@ -38,10 +40,12 @@ std::string TodayText() {
 
 bool IsDigit(int key) { return key >= '0' && key <= '9'; }
 
-// Two-digit years are 2000..2099.
+// Two-digit years are 2001..2099. Year 00 is not taken: the fixture list
+// reads a stored year 00 as an empty place, so such a game would break
+// its date order.
 bool IsCalendarDate(int day, int month, int year) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
+  if (month < 1 || month > 12 || day < 1 || year < 1) return false;
   const int fullYear = 2000 + year;
   const bool leap = (fullYear % 4 == 0 && fullYear % 100 != 0) || fullYear % 400 == 0;
   const int last = month == 2 && leap ? 29 : kDays[month - 1];
@@ -90,6 +94,7 @@ void TypeDateAt(int16_t x, int16_t y) {
   if (g_carriedKey != 0 && LastKey == g_carriedKey) digits += static_cast<char>(g_carriedKey);
   g_carriedKey = 0;
   SetColors(13, 15);
+  RefusalNotice notice;
   for (;;) {
     const std::string text = FieldText(digits);
     MoveCursor(x, y);
@@ -97,6 +102,7 @@ void TypeDateAt(int16_t x, int16_t y) {
     MoveCursor(static_cast<int>(x + text.size()), y);
 
     int key = ReadKey();
+    notice.Clear();
     if (key == 0) {
       ReadKey();
       continue;
@@ -109,14 +115,16 @@ void TypeDateAt(int16_t x, int16_t y) {
       if (!digits.empty()) digits.pop_back();
     } else if (IsDigit(key)) {
       if (digits.size() < 6) digits += static_cast<char>(key);
-    } else if (key == 13 && digits.size() == 6) {
+    } else if (key == 13) {
       DateValue d = DateParts(text);
-      // A date that is no real day stays in the field to be corrected.
-      if (IsCalendarDate(d.day, d.month, d.year)) {
+      // A date that is no real day stays in the field to be corrected,
+      // with a word on row 25 so that the refusal is seen.
+      if (digits.size() == 6 && IsCalendarDate(d.day, d.month, d.year)) {
         Accept(text);
         LastKey = 13;
         return;
       }
+      notice.Show("Päivämäärä ei kelpaa (PP.KK.VV)."_cp);
     }
   }
 }

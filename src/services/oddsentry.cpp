@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
+#include "services/notice.h"
 #include "services/services.h"
 
 namespace svc {
@@ -54,25 +55,25 @@ bool Fits(const std::string& typed, char c) {
 // The odds field: white on magenta, six cells at (x, y). Digits and one
 // decimal point (a comma counts as the point); Backspace takes back the
 // last one. Enter takes odds of 1.00 to 999.99, or 0 for "not typed" (an
-// empty field is 0); anything else empties the field to be typed again.
-// Esc leaves 0, so the caller stores "not typed". The colours of the
-// caller come back afterwards, so its next prompt is not drawn in the
-// field's colours.
+// empty field is 0); anything else empties the field to be typed again,
+// with a notice on row 25 until the next key.
+// Esc leaves InputReal as the caller set it, so the old odds can stay.
+// The colours of the caller come back afterwards, so its next prompt is
+// not drawn in the field's colours.
 void ReadOddsAt(int16_t x, int16_t y) {
   const uint8_t callerAttr = Screen.attr;
   SetColors(13, 15);
   std::string typed;
   ShowField(x, y, typed);
+  RefusalNotice notice;
   for (;;) {
     int key = ReadKey();
+    notice.Clear();
     if (key == 0) {
       ReadKey();  // cursor and function keys have no meaning here
       continue;
     }
-    if (key == 27) {
-      InputReal = Real6{};
-      break;
-    }
+    if (key == 27) break;
     if (key == 13) {
       const int value = Hundredths(typed);
       if (value == 0 || value >= 100) {
@@ -81,6 +82,7 @@ void ReadOddsAt(int16_t x, int16_t y) {
       }
       typed.clear();  // below 1.00: no odds
       ShowField(x, y, typed);
+      notice.Show("Kerroin ei kelpaa (1.00-999.99 tai 0).");
       continue;
     }
     if (key == 8) {
