@@ -106,8 +106,9 @@ TEST_P(HangUpTest, LongOddsResultHalfTypedKeepsWhatEscKeeps) {
   Key(13);           // home goals entered
   Keys("1");         // away goals typed, not entered
   ASSERT_TRUE(EndsBySignal(LongOddsScreen));
+  // A result cut short keeps both old goals, as Esc does.
   const LongOddsItem stored = StoredItem(1);
-  EXPECT_EQ(stored.homeGoals, 2);
+  EXPECT_EQ(stored.homeGoals, 0);
   EXPECT_EQ(stored.awayGoals, 7);
   EXPECT_EQ(stored.hasResult, 0);
 }
