@@ -149,7 +149,7 @@ TEST_F(EndToEnd, F1ShowsTheHelpAndAnyKeyTheTableAgain) {
   ASSERT_GE(lines.size(), 24u);
   EXPECT_EQ(lines[2].substr(0, 6), "│  V");  // the frame is three bytes of UTF-8
   EXPECT_NE(lines[2].find("Valikko avautuu taulukkonäytöltä F10:llä."), std::string::npos);
-  EXPECT_NE(lines[3].find("paina Esc ja sitten 0."), std::string::npos);
+  EXPECT_NE(lines[3].find("paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä."), std::string::npos);
   EXPECT_NE(lines[9].find("TOIMI     pelit:"), std::string::npos) << lines[9];
   EXPECT_NE(lines[21].find("Ohjelma loppuu valikosta ASETU / Poistu."), std::string::npos);
   auto title = tmux->Cells(1);
@@ -177,7 +177,7 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
   std::string help;
   for (auto& l : tmux->Lines()) help += l + "\n";
   for (const char* want : {"Käyttö: pallo", "  --init ", "  -h, --help ", "  -V, --version ", "Näppäimet:",
-                           "  F10 ", "  F1 ", "Esc ja sitten 0", "ASETU / Poistu"})
+                           "  F10 ", "  F1 / ? ", "  hiiri ", "Esc ja sitten 0", "ASETU / Poistu"})
     EXPECT_NE(help.find(want), std::string::npos) << want << "\n" << help;
   tmux.reset();
   tmux = std::make_unique<e2e::Tmux>(dir_);
