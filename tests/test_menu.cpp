@@ -430,6 +430,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"BarCellUnderThePullDown", Join({OpenByKeys(1), {kEsc}}), {NameClick(1), Click(16, 2)}},
         ClickCase{"BelowTheLastItem", Join({OpenByKeys(1), {kEsc}}), {NameClick(1), Click(8, 6)}},
         ClickCase{"F10MenuWhileOpen", Join({OpenByKeys(2), {kEsc}}), {NameClick(2), Click(70, 2)}},
+        // After a pull-down has closed, its place is the bar again.
+        ClickCase{"AfterEsc", Join({OpenByKeys(3), {kEsc}, OpenByKeys(4)}), {NameClick(3), kEsc, NameClick(4, 1)}},
+        ClickCase{"AfterALeagueSwitch", Join({OpenByKeys(2), Repeat(kDown, 7), {kEnter}, OpenByKeys(3)}),
+                  {NameClick(2), Click(20, 11), NameClick(3, 1)}},
+        ClickCase{"AfterAClickOutside", Join({OpenByKeys(1), {kEsc}, OpenByKeys(2)}),
+                  {NameClick(1), Click(40, 20), NameClick(2)}},
         // Inside a command clicks are passed over.
         ClickCase{"InSettings", Join({OpenByKeys(1), {kEnter, kDown}}),
                   {NameClick(1), Click(kItemColumn[1], 4), Click(25, 9), kDown}},

@@ -103,10 +103,10 @@ constexpr int kMenuKeyFirst = 69, kMenuKeyLast = 78;
 bool InBox(const Menu& m, int x, int y) { return x >= m.x1 && x <= m.x2 && y >= m.y1 && y <= m.y2; }
 
 // The menu (1..6) whose name on the bar is at (x, y), 0 for none. The cells
-// an open pull-down covers are not the bar.
-int16_t BarNameAt(int x, int y) {
+// covered by pull-down `open` (0: none is open) are not the bar.
+int16_t BarNameAt(int x, int y, int16_t open) {
   if (y != kBarRow) return 0;
-  if (OpenMenu >= 1 && InBox(Menus()[static_cast<size_t>(OpenMenu - 1)], x, y)) return 0;
+  if (open >= 1 && InBox(Menus()[static_cast<size_t>(open - 1)], x, y)) return 0;
   for (int16_t n = 1; n <= 6; ++n) {
     int first = 5 + 10 * (n - 1);
     if (x >= first && x < first + kNameWidth) return n;
@@ -219,7 +219,7 @@ void RunMenuFrom(int16_t n) {
           RunEntry();
           return;
         }
-        int16_t other = BarNameAt(at.x, at.y);
+        int16_t other = BarNameAt(at.x, at.y, OpenMenu);
         if (other != 0 && other != OpenMenu) {
           SwitchPullDown(other);
           continue;
@@ -250,6 +250,7 @@ void RunMenuFrom(int16_t n) {
 }
 
 void ClickAtTable(int x, int y) {
-  if (int16_t n = BarNameAt(x, y)) RunMenuFrom(n);
+  // OpenMenu still names the menu used last; at the table none is open.
+  if (int16_t n = BarNameAt(x, y, 0)) RunMenuFrom(n);
   else if (y == kBarRow && x >= kMenuKeyFirst && x <= kMenuKeyLast) RunMenu();
 }
