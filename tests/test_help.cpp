@@ -199,7 +199,8 @@ TEST(CommandLine, HelpNamesTheCommandsTheOptionsAndTheKeys) {
   std::string out = ::testing::internal::GetCapturedStdout();
   for (const char* want : {"Käyttö: pallo", "  --echo A..               kaiku\n", "  --init                   luo\n",
                            "  -h, --help", "  -V, --version", "F10", "Esc ja sitten 0", "  nuolet ", "  Enter ",
-                           "  k / e ", "  F1 / ? ", "  hiiri ", "  PITKÄ      pitkävedon", "ASETU / Poistu"})
+                           "  k / e ", "  F1 / ? ", "  hiiri ", "  PITKÄ      pitkävedon", "ASETU / Poistu",
+                           "  PALLO_NOMOUSE=1 "})
     EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
   for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string line = out.substr(start, end - start);

@@ -44,6 +44,11 @@ void PrintHelp(const std::vector<Command>& commands) {
   PrintLines("Valikot", MenuHelp());
   PrintLines("Näppäimet", KeyHelp());
   std::printf("\n%s\n", QuitHelp());
+  std::printf(
+      "\n"
+      "Ympäristö:\n"
+      "  PALLO_NOMOUSE=1  hiiri jää päätteelle (esimerkiksi tekstin valintaan)\n"
+      "  ESCDELAY=MS      odotus, jonka jälkeen pelkkä Esc on Esc (oletus 30 ms)\n");
 }
 
 }  // namespace
