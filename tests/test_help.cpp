@@ -188,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"UnknownOption", {"--nope"}, 2, 0, 0, {}},
                       LineCase{"UnknownWord", {"sarja"}, 2, 0, 0, {}},
                       LineCase{"TwoCommands", {"--echo", "--init"}, 2, 0, 0, {}},
+                      LineCase{"HelpWinsOverTwoCommands", {"--echo", "--init", "-h"}, 0, 0, 0, {}},
                       LineCase{"InitTakesNothing", {"--init", "x"}, 2, 0, 0, {}},
                       LineCase{"FatalErrorOfACommand", {"--fail"}, 5, 0, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
