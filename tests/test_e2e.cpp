@@ -56,6 +56,7 @@ class EndToEnd : public test::ProgramTest {
     EXPECT_EQ(stty.find("-echo "), std::string::npos);
     EXPECT_EQ(tmux->Format("#{alternate_on}"), "0");
     EXPECT_EQ(tmux->Format("#{cursor_flag}"), "1");
+    EXPECT_EQ(tmux->Format("#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_any_flag}"), "000");
   }
 
   // Forty items stored; the program started (under a shell that notes its
@@ -176,7 +177,7 @@ TEST_F(EndToEnd, F1ShowsTheHelpAndAnyKeyTheTableAgain) {
   ASSERT_GE(lines.size(), 24u);
   EXPECT_EQ(lines[2].substr(0, 6), "│  V");  // the frame is three bytes of UTF-8
   EXPECT_NE(lines[2].find("Valikko avautuu taulukkonäytöltä F10:llä."), std::string::npos);
-  EXPECT_NE(lines[3].find("paina Esc ja sitten 0."), std::string::npos);
+  EXPECT_NE(lines[3].find("paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä."), std::string::npos);
   EXPECT_NE(lines[9].find("TOIMI     pelit:"), std::string::npos) << lines[9];
   EXPECT_NE(lines[21].find("Ohjelma loppuu valikosta ASETU / Poistu."), std::string::npos);
   auto title = tmux->Cells(1);
@@ -204,7 +205,7 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
   std::string help;
   for (auto& l : tmux->Lines()) help += l + "\n";
   for (const char* want : {"Käyttö: pallo", "  --init ", "  -h, --help ", "  -V, --version ", "Näppäimet:",
-                           "  F10 ", "  F1 ", "Esc ja sitten 0", "ASETU / Poistu"})
+                           "  F10 ", "  F1 / ? ", "  hiiri ", "Esc ja sitten 0", "ASETU / Poistu"})
     EXPECT_NE(help.find(want), std::string::npos) << want << "\n" << help;
   tmux.reset();
   tmux = std::make_unique<e2e::Tmux>(dir_);
@@ -271,6 +272,49 @@ TEST_F(EndToEnd, InstalledProgramRunsFromAnyDirectoryAndUninstallRemovesIt) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(prefix))
     EXPECT_FALSE(e.is_regular_file()) << e.path();
   EXPECT_FALSE(std::filesystem::exists(prefix + "/lib/pallo"));
+}
+
+TEST_F(EndToEnd, ClickToimiThenTulevatPelitShowsTheUpcomingGames) {
+  ASSERT_EQ(std::system((Quote(PALLO_DEMO_TOOL) + " " + Quote(dir_) + " >/dev/null").c_str()), 0);
+  // The same steps by keys first, for the screen to expect.
+  StartProgram();
+  ASSERT_TRUE(TableShown());
+  tmux->Keys("F10 Right Right Right");
+  ASSERT_TRUE(tmux->WaitForText(2, "TOIMINTO"));
+  tmux->Keys("Enter");
+  ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Line(2).find("TOIMINTO") == std::string::npos; }));
+  tmux->WaitFor([] { return false; }, 300);
+  const auto byKeys = tmux->Lines();
+  tmux = std::make_unique<e2e::Tmux>(dir_);
+
+  StartInShell();
+  ASSERT_TRUE(TableShown());
+  EXPECT_EQ(tmux->Format("#{mouse_standard_flag}#{mouse_sgr_flag}"), "11");
+  e2e::MouseClient mouse(*tmux);
+  ASSERT_TRUE(mouse.Attached());
+  mouse.Click(36, 2);  // "TOIMI"
+  ASSERT_TRUE(tmux->WaitForText(2, "TOIMINTO")) << tmux->Line(2);
+  EXPECT_NE(tmux->Line(4).find("Tul. pelit"), std::string::npos);
+  mouse.Click(37, 4);  // "Tul. pelit"
+  ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Lines() == byKeys; })) << tmux->Line(2);
+  EXPECT_NE(byKeys[1].find("."), std::string::npos) << byKeys[1];  // a dated line of games
+  // A key back to the table, then ASETU / Poistu by the mouse.
+  tmux->Keys("Escape");
+  ASSERT_TRUE(TableShown());
+  mouse.Click(6, 2);
+  ASSERT_TRUE(tmux->WaitForText(2, "ASETUKSET"));
+  mouse.Click(6, 5);
+  ASSERT_TRUE(WaitForFile("status"));
+  EXPECT_EQ(std::stoi(ReadFile("status")), 0);
+  ExpectRestored();
+}
+
+TEST_F(EndToEnd, NoMouseLeavesTheMouseToTheTerminal) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartProgram(kBinary, "PALLO_NOMOUSE=1 ");
+  ASSERT_TRUE(TableShown());
+  EXPECT_EQ(tmux->Format("#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_any_flag}"), "000");
 }
 
 TEST_F(EndToEnd, F10SplitAcrossReadsOpensTheMenu) {

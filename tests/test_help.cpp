@@ -49,7 +49,7 @@ TEST_F(HelpScreenTest, F1ShowsTheFramedHelp) {
   EXPECT_EQ(Attr(37, 1), Colors(0, 14));
   EXPECT_EQ(Attr(1, 1), Colors(0, 11));
   EXPECT_EQ(Text(4, 77, 3), "Valikko avautuu taulukkonäytöltä F10:llä. Jos pääte pitää F10:n itsellään,");
-  EXPECT_EQ(Text(4, 25, 4), "paina Esc ja sitten 0.");
+  EXPECT_EQ(Text(4, 62, 4), "paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä.");
   // Each menu of the bar by its name, and the keys.
   const char* menus[] = {"ASETU", "SARJA", "TAULU", "TOIMI", "VAKIO", "PITKÄ"};
   for (int i = 0; i < 6; ++i) {
@@ -64,7 +64,10 @@ TEST_F(HelpScreenTest, F1ShowsTheFramedHelp) {
   EXPECT_EQ(Text(4, 8, 17), "Enter");
   EXPECT_EQ(Text(4, 6, 18), "Esc");
   EXPECT_EQ(Text(4, 8, 19), "k / e");
+  EXPECT_EQ(Text(4, 8, 20), "hiiri");
+  EXPECT_EQ(Text(4, 9, 21), "F1 / ?");
   EXPECT_EQ(Text(4, 43, 22), "Ohjelma loppuu valikosta ASETU / Poistu.");
+  EXPECT_EQ(Attr(4, 22), Colors(0, 15));
   EXPECT_EQ(Text(4, 41, 23), "Mikä tahansa näppäin palaa taulukkoon.");
   EXPECT_EQ(Row(25), std::string(80, ' '));
   EXPECT_TRUE(Screen.cursorHidden);
@@ -85,6 +88,25 @@ TEST_F(HelpScreenTest, AnyKeyGivesBackTheTableExactly) {
     ResetProgramState();
     AttachServices(&svc::Table());
   }
+}
+
+TEST_F(HelpScreenTest, QuestionMarkShowsTheSameHelp) {
+  const ScreenBuffer table = Table();
+  Ext(scan::F1);
+  EXPECT_EQ(Start(), -1);
+  const ScreenBuffer byF1 = Screen;
+  ASSERT_FALSE(byF1.cells == table.cells);
+  ResetProgramState();
+  AttachServices(&svc::Table());
+  Key('?');
+  EXPECT_EQ(Start(), -1);
+  EXPECT_TRUE(Screen.cells == byF1.cells);
+  ResetProgramState();
+  AttachServices(&svc::Table());
+  Key('?');
+  Key('?');  // the second one only returns
+  EXPECT_EQ(Start(), -1);
+  EXPECT_TRUE(Screen.cells == table.cells);
 }
 
 TEST_F(HelpScreenTest, TheMenuOpensAsBeforeAfterTheHelp) {
@@ -166,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"UnknownOption", {"--nope"}, 2, 0, 0, {}},
                       LineCase{"UnknownWord", {"sarja"}, 2, 0, 0, {}},
                       LineCase{"TwoCommands", {"--echo", "--init"}, 2, 0, 0, {}},
+                      LineCase{"HelpWinsOverTwoCommands", {"--echo", "--init", "-h"}, 0, 0, 0, {}},
                       LineCase{"InitTakesNothing", {"--init", "x"}, 2, 0, 0, {}},
                       LineCase{"FatalErrorOfACommand", {"--fail"}, 5, 0, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -177,7 +200,8 @@ TEST(CommandLine, HelpNamesTheCommandsTheOptionsAndTheKeys) {
   std::string out = ::testing::internal::GetCapturedStdout();
   for (const char* want : {"Käyttö: pallo", "  --echo A..               kaiku\n", "  --init                   luo\n",
                            "  -h, --help", "  -V, --version", "F10", "Esc ja sitten 0", "  nuolet ", "  Enter ",
-                           "  k / e ", "  F1 ", "  PITKÄ      pitkävedon", "ASETU / Poistu"})
+                           "  k / e ", "  F1 / ? ", "  hiiri ", "  PITKÄ      pitkävedon", "ASETU / Poistu",
+                           "  PALLO_NOMOUSE=1 "})
     EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
   for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string line = out.substr(start, end - start);

@@ -289,6 +289,26 @@ TEST(KeyDecoder, TimedOutPrefixes) {
   }
 }
 
+TEST(KeyDecoder, MouseReportSplitBeyondTheEscDelayIsStillReadWhole) {
+  const std::pair<std::string, std::string> splits[] = {
+      {"\x1b[<0;36", ";2M"}, {"\x1b[<", "0;36;2M"}, {"\x1b[M ", "D\""}, {"\x1b[M", " D\""}};
+  for (const auto& [head, tail] : splits) {
+    KeyDecoder d(30);
+    d.Feed(head, 0);
+    EXPECT_EQ(d.Deadline(), KeyDecoder::kReportDelayMs) << Printable(head);
+    d.Tick(200);
+    EXPECT_FALSE(d.HasKey());
+    d.Feed(tail + "z", 220);
+    ExpectKeys(Drain(d), {Click(36, 2), Ch('z')}, Printable(head) + " then " + Printable(tail));
+  }
+  // Never finished: dropped when its time is up, and what follows is keys.
+  KeyDecoder d(30);
+  d.Feed("\x1b[<0;36", 0);
+  d.Tick(KeyDecoder::kReportDelayMs);
+  d.Feed("z", 300);
+  ExpectKeys(Drain(d), {Ch('z')}, "unfinished report");
+}
+
 TEST(KeyDecoder, EscDelayFromEnvironment) {
   const char* old = std::getenv("ESCDELAY");
   std::string saved = old ? old : "";

@@ -647,6 +647,15 @@ TEST_F(RenderTty, SmallWindowAtStartAsksFor80x25AndForItsSizeBackAtTheEnd) {
     EXPECT_NE(restore.find("\x1b[8;24;80t"), std::string::npos);
     EXPECT_LT(restore.find("\x1b[?1049l"), restore.find("\x1b[8;24;80t"));
   }
+  // Only the side that is too small grows.
+  SetSize(120, 20);
+  {
+    TtyConsole tty(slave_, slave_);
+    tty.Start();
+    EXPECT_NE(Output().find("\x1b[8;25;120t"), std::string::npos);
+    tty.Stop();
+    EXPECT_NE(Output().find("\x1b[8;20;120t"), std::string::npos);
+  }
   // Large enough: the window is left alone, at the start and at the end.
   SetSize(100, 30);
   TtyConsole tty(slave_, slave_);

@@ -1,5 +1,6 @@
 #include "screen/keydecoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -93,7 +94,12 @@ void KeyDecoder::Tick(int64_t nowMs) {
 }
 
 int64_t KeyDecoder::Deadline() const {
-  return pending_.empty() ? -1 : lastByteMs_ + escDelayMs_;
+  if (pending_.empty()) return -1;
+  // A mouse report comes from the terminal, never from typing: its rest is
+  // waited for longer, so that one split by a slow line is still read whole.
+  bool report = pending_.size() >= 3 && static_cast<uint8_t>(pending_[0]) == kEsc && pending_[1] == '[' &&
+                (pending_[2] == '<' || pending_[2] == 'M');
+  return lastByteMs_ + (report ? std::max(escDelayMs_, kReportDelayMs) : escDelayMs_);
 }
 
 std::optional<KeyEvent> KeyDecoder::Next() {

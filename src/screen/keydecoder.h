@@ -15,6 +15,8 @@
 class KeyDecoder {
  public:
   static constexpr int kDefaultEscDelayMs = 30;
+  // How long the rest of a mouse report is waited for, at the least.
+  static constexpr int kReportDelayMs = 250;
   // ESCDELAY (milliseconds) when it holds a valid number, else the default.
   static int EscDelayFromEnv();
 

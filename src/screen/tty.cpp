@@ -221,11 +221,12 @@ void TtyConsole::Start() {
 }
 
 void TtyConsole::AskForFullSize() {
-  // The xterm window-size request; terminals that do not honour it ignore it.
+  // The xterm window-size request; terminals that do not honour it ignore
+  // it. A side that is large enough already is kept.
   int n = std::snprintf(g_sizeBack, sizeof g_sizeBack, "\x1b[8;%d;%dt", rows_, columns_);
   g_sizeBackLen = n > 0 && static_cast<size_t>(n) < sizeof g_sizeBack ? static_cast<size_t>(n) : 0;
   char ask[32];
-  int m = std::snprintf(ask, sizeof ask, "\x1b[8;%d;%dt", kMinRows, kMinColumns);
+  int m = std::snprintf(ask, sizeof ask, "\x1b[8;%d;%dt", std::max(rows_, kMinRows), std::max(columns_, kMinColumns));
   WriteAll(ask, static_cast<size_t>(m));
 }
 

@@ -55,7 +55,8 @@ class TtyConsole : public Console {
   // drawn again. Throws TerminalSignal.
   bool ActOnSignals();
   void QuerySize();
-  // Asks the terminal to make the window 80x25; Stop() asks for the old size back.
+  // Asks the terminal to make the window at least 80x25; Stop() asks for
+  // the old size back.
   void AskForFullSize();
   bool TooSmall() const { return columns_ < kMinColumns || rows_ < kMinRows; }
   void Draw();

@@ -44,6 +44,11 @@ void PrintHelp(const std::vector<Command>& commands) {
   PrintLines("Valikot", MenuHelp());
   PrintLines("Näppäimet", KeyHelp());
   std::printf("\n%s\n", QuitHelp());
+  std::printf(
+      "\n"
+      "Ympäristö:\n"
+      "  PALLO_NOMOUSE=1  hiiri jää päätteelle (esimerkiksi tekstin valintaan)\n"
+      "  ESCDELAY=MS      odotus, jonka jälkeen pelkkä Esc on Esc (oletus 30 ms)\n");
 }
 
 }  // namespace
@@ -62,6 +67,7 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
                    int (*interactive)(const char* programPath)) {
   bool help = false, version = false;
   const Command* chosen = nullptr;
+  const Command* second = nullptr;  // another command named as well
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -80,12 +86,8 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
       rest.push_back(arg);
       continue;
     }
-    if (chosen && chosen != named) {
-      std::fprintf(stderr, "pallo: valitse yksi: %s tai %s (katso pallo --help)\n", chosen->option,
-                   named->option);
-      return 2;
-    }
-    chosen = named;
+    if (chosen && chosen != named) second = named;
+    else chosen = named;
   }
   if (help) {
     PrintHelp(commands);
@@ -94,6 +96,10 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
   if (version) {
     std::printf("%s\n", kVersion);
     return 0;
+  }
+  if (second) {
+    std::fprintf(stderr, "pallo: valitse yksi: %s tai %s (katso pallo --help)\n", chosen->option, second->option);
+    return 2;
   }
   if (!chosen) {
     if (rest.empty()) return interactive(argv[0]);

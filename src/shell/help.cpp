@@ -33,7 +33,7 @@ int Section(int y, const char* heading, const std::vector<HelpLine>& lines) {
 const std::vector<std::string>& OpeningHelp() {
   static const std::vector<std::string> lines = {
       "Valikko avautuu taulukkonäytöltä F10:llä. Jos pääte pitää F10:n itsellään,",
-      "paina Esc ja sitten 0.",
+      "paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä.",
   };
   return lines;
 }
@@ -57,7 +57,8 @@ const std::vector<HelpLine>& KeyHelp() {
       {"Enter", "valikon kohta; luvun tai nimen hyväksyminen"},
       {"Esc", "valikon sulkeminen, syötön peruminen, näytöltä poistuminen"},
       {"k / e", "kyllä / ei kysymyksiin (pienet kirjaimet)"},
-      {"F1", "tämä ohje taulukkonäytöltä"},
+      {"hiiri", "napsauta valikon nimeä tai kohtaa; napsautus muualle sulkee"},
+      {"F1 / ?", "tämä ohje taulukkonäytöltä"},
   };
   return lines;
 }
@@ -78,7 +79,7 @@ void ShowHelpScreen() {
   y = Section(y + 1, "Valikot", MenuHelp());
   y = Section(y + 1, "Näppäimet", KeyHelp());
   SetColors(0, 15);
-  Put(kKeyColumn, y + 1, QuitHelp());
+  Put(kKeyColumn, y, QuitHelp());
   SetColors(0, 14);
   Put(kKeyColumn, kBottom - 1, "Mikä tahansa näppäin palaa taulukkoon.");
   HideCursor();
