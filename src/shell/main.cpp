@@ -15,6 +15,7 @@
 #include "screen/tty.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "shell/systemcmd.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr const char kVersion[] = "pallo 0.1";
 void PrintHelp() {
   std::printf(
       "Käyttö: pallo [--init | --help | --version]\n"
+      "       pallo --system \"MERKIT\" [--guarantee 13|12|11] [--x-count MIN-MAX] [--two-count MIN-MAX]\n"
       "\n"
       "Käynnistä ilman argumentteja hakemistossa, jossa ovat tiedostot bfil.dat ja\n"
       "pitka.dat. Palvelumoduuli PALLOSA.OVR haetaan nykyisestä hakemistosta,\n"
@@ -31,7 +33,11 @@ void PrintHelp() {
       "  --init     luo tyhjät bfil.dat ja pitka.dat nykyiseen hakemistoon\n"
       "             (olemassa olevia tiedostoja ei korvata)\n"
       "  --help     tämä ohje\n"
-      "  --version  ohjelman versio\n");
+      "  --version  ohjelman versio\n"
+      "  --system   vakiojärjestelmän rivit vakiotulostukseen, rivi riviä kohden;\n"
+      "             MERKIT ovat 1-13 välilyönnein erotettua ryhmää (1, X, 2, 1X, 12,\n"
+      "             X2, 1X2), esimerkiksi \"1X2 1 X2 1X2\"; --guarantee 12 tai 11 tekee\n"
+      "             haravan, --x-count ja --two-count rajaavat X- ja 2-merkkien määrän\n");
 }
 
 int InitDataFiles() {
@@ -54,6 +60,7 @@ int InitDataFiles() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--system") return RunSystemCommand({argv + 2, argv + argc});
   if (argc > 1) {
     std::string arg = argv[1];
     if (argc == 2 && arg == "--help") {

@@ -1,0 +1,109 @@
+#include "shell/systemcmd.h"
+
+#include <cstdio>
+#include <optional>
+#include <sstream>
+
+#include "services/pools/system_builder.h"
+#include "services/pools/system_verify.h"
+
+namespace {
+
+struct BadArgument {
+  std::string message;
+};
+
+// "1", "x2", "1X2", ...: each sign at most once, in any order.
+uint8_t ParseGroup(const std::string& group) {
+  uint8_t marks = 0;
+  for (char c : group) {
+    uint8_t bit = c == '1' ? pools::kSign1 : (c == 'x' || c == 'X') ? pools::kSignX : c == '2' ? pools::kSign2 : 0;
+    if (bit == 0 || (marks & bit)) throw BadArgument{"virheellinen merkkiryhmä '" + group + "' (sallitut: 1, X, 2, 1X, 12, X2, 1X2)"};
+    marks |= bit;
+  }
+  return marks;
+}
+
+void ParseMarks(const std::string& text, pools::SystemRequest& req) {
+  std::istringstream in(text);
+  std::string group;
+  req.games = 0;
+  while (in >> group) {
+    if (req.games == pools::kMaxGames) throw BadArgument{"enintään 13 peliä"};
+    req.marks[req.games++] = ParseGroup(group);
+  }
+  if (req.games == 0) throw BadArgument{"merkit puuttuvat (esimerkiksi \"1X2 1 X2\")"};
+}
+
+std::optional<int> ParseCount(const std::string& text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > pools::kMaxGames) return std::nullopt;
+  return value;
+}
+
+// "MIN-MAX" or a single count.
+pools::SignLimit ParseLimit(const std::string& option, const std::string& text) {
+  const size_t dash = text.find('-');
+  auto min = ParseCount(text.substr(0, dash));
+  auto max = dash == std::string::npos ? min : ParseCount(text.substr(dash + 1));
+  if (!min || !max || *min > *max)
+    throw BadArgument{option + ": virheellinen raja '" + text + "' (muoto MIN-MAX, 0..13)"};
+  return {*min, *max};
+}
+
+pools::SystemRequest ParseArguments(const std::vector<std::string>& args) {
+  if (args.empty()) throw BadArgument{"--system: merkit puuttuvat (katso pallo --help)"};
+  pools::SystemRequest req;
+  ParseMarks(args[0], req);
+  for (size_t i = 1; i < args.size(); i += 2) {
+    const std::string& option = args[i];
+    if (option != "--guarantee" && option != "--x-count" && option != "--two-count")
+      throw BadArgument{"tuntematon argumentti '" + option + "' (katso pallo --help)"};
+    if (i + 1 >= args.size()) throw BadArgument{option + ": arvo puuttuu"};
+    const std::string& value = args[i + 1];
+    if (option == "--guarantee") {
+      if (value != "13" && value != "12" && value != "11")
+        throw BadArgument{"--guarantee: sallitut arvot 13, 12 ja 11, ei '" + value + "'"};
+      req.guarantee = std::stoi(value);
+    } else if (option == "--x-count") {
+      req.xCount = ParseLimit(option, value);
+    } else {
+      req.twoCount = ParseLimit(option, value);
+    }
+  }
+  return req;
+}
+
+}  // namespace
+
+int RunSystemCommand(const std::vector<std::string>& args) {
+  pools::SystemRequest req;
+  try {
+    req = ParseArguments(args);
+  } catch (const BadArgument& bad) {
+    std::fprintf(stderr, "pallo: %s\n", bad.message.c_str());
+    return 2;
+  }
+  const std::vector<pools::SystemRow> rows = pools::BuildSystem(req);
+  if (rows.empty()) {
+    std::fprintf(stderr, "pallo: yksikään rivi ei täytä merkkirajoja\n");
+    return 2;
+  }
+  if (!pools::VerifySystem(req, rows).Ok()) {
+    std::fprintf(stderr, "pallo: sisäinen virhe: järjestelmän takuu ei pidä\n");
+    return 70;
+  }
+  std::string out;
+  out.reserve(rows.size() * static_cast<size_t>(req.games + 1));
+  for (const pools::SystemRow& row : rows) {
+    out += pools::RowText(row, req.games);
+    out += '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
