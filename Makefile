@@ -1,15 +1,24 @@
 # Two commands for everything: `make run` and `make test`.
 BUILD ?= build
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# A build directory keeps the generator it was made with.
+GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,$(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja"))
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO ?= demo
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build program run demo test sanitize bench clean
+# What `make install` puts where; the program looks for its module in
+# ../lib/pallo beside its own directory.
+BINDIR = $(DESTDIR)$(PREFIX)/bin
+MODDIR = $(DESTDIR)$(PREFIX)/lib/pallo
+MANDIR = $(DESTDIR)$(PREFIX)/share/man/man1
+
+.PHONY: all build program run demo deps test sanitize bench install uninstall clean
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,19 +34,39 @@ demo: program
 run: demo
 	cd $(DEMO) && "$(CURDIR)/$(BUILD)/pallo"
 
-test: build
-	@test -x $(BUILD)/unit_tests || { echo "tests not built: install libgtest-dev libgmock-dev libvterm-dev pkg-config, then rm -rf $(BUILD)"; exit 1; }
+deps:
+	bash tools/install-deps.sh
+
+# Configured every time, so that packages installed since the last run are
+# found; a missing test dependency stops the configure step.
+test: deps
+	cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALLO_REQUIRE_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize:
-	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPALLO_SANITIZE=ON
+sanitize: deps
+	cmake -S . -B build-asan $(call GENERATOR,build-asan) -DCMAKE_BUILD_TYPE=Debug -DPALLO_SANITIZE=ON -DPALLO_REQUIRE_TESTS=ON
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-bench: build
+bench:
+	bash tools/install-deps.sh --bench
+	cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	$(BUILD)/benchmarks
+
+install: program
+	install -d $(BINDIR) $(MODDIR) $(MANDIR)
+	install -m 755 $(BUILD)/pallo $(BINDIR)/pallo
+	install -m 644 $(BUILD)/PALLOSA.OVR $(MODDIR)/PALLOSA.OVR
+	install -m 644 doc/pallo.1 $(MANDIR)/pallo.1
+
+# Exactly what install wrote; the module directory goes when it is empty.
+uninstall:
+	rm -f $(BINDIR)/pallo $(MODDIR)/PALLOSA.OVR $(MANDIR)/pallo.1
+	rmdir $(MODDIR) 2>/dev/null || true
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -72,6 +72,7 @@ struct TypeCase {
   const char* field;  // the 8 cells afterwards
   DateValue parts;    // on acceptance
 };
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 class DateEntryTest : public DateTest, public ::testing::WithParamInterface<TypeCase> {};
 

@@ -95,6 +95,7 @@ struct ExitCase {
   bool hideModule;
   int code;
 };
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class EndToEndExit : public EndToEnd, public ::testing::WithParamInterface<ExitCase> {};
 

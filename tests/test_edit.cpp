@@ -18,6 +18,7 @@ struct MoveCase {
   uint8_t code;
   int16_t toColumn, toRow;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.teams << " teams, (" << c.column << "," << c.row << ") key " << int(c.code) << " -> (" << c.toColumn << "," << c.toRow << ")"; }
 
 class EditCursorMoves : public ::testing::TestWithParam<MoveCase> {};
 
@@ -203,6 +204,7 @@ struct TextCase {
   const char* text;
   int16_t lastKey;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadTextTest : public test::ProgramTest, public ::testing::WithParamInterface<TextCase> {};
 

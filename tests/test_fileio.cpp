@@ -80,6 +80,7 @@ struct ReadFault {
   int fileSize;  // -1: no file, -2: a directory
   int code;
 };
+void PrintTo(const ReadFault& c, std::ostream* os) { *os << c.name; }
 
 class FileIoReadFaultTest : public FileIoTest, public ::testing::WithParamInterface<ReadFault> {};
 

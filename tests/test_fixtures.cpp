@@ -42,6 +42,7 @@ struct PartsCase {
   const char* text;
   DateValue parts;
 };
+void PrintTo(const PartsCase& c, std::ostream* os) { *os << "\"" << c.text << "\""; }
 
 class FixtureDatePartsTest : public ::testing::TestWithParam<PartsCase> {};
 
@@ -63,6 +64,7 @@ struct OrderCase {
   DateValue a, b;
   bool notLater;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.a.day << "." << c.a.month << "." << c.a.year << (c.notLater ? " not after " : " after ") << c.b.day << "." << c.b.month << "." << c.b.year; }
 
 class FixtureDateOrderTest : public ::testing::TestWithParam<OrderCase> {};
 
@@ -109,6 +111,7 @@ struct FindCase {
   const char* date;
   int16_t place;
 };
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 
 class FixtureFindTest : public FixtureListTest, public ::testing::WithParamInterface<FindCase> {};
 
@@ -160,6 +163,7 @@ struct InsertCase {
   std::vector<std::pair<const char*, int16_t>> adds;  // date, home team
   std::vector<int16_t> homes;                         // places 1.. afterwards
 };
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
 
 class FixtureInsertTest : public FixtureListTest, public ::testing::WithParamInterface<InsertCase> {};
 

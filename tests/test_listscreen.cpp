@@ -164,6 +164,7 @@ struct ColourCase {
   double odds, estimate;
   uint8_t oddsAttr, estimateAttr;
 };
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << "odds " << c.odds << ", estimate " << c.estimate; }
 class ListColourTest : public ListScreenTest, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(ListColourTest, OddsFarFromTheEstimate) {
@@ -197,6 +198,7 @@ struct ResultCase {
   const char* score;
   const char* outcome;  // odds and estimate of the outcome that happened
 };
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.score; }
 class ListResultTest : public ListScreenTest, public ::testing::WithParamInterface<ResultCase> {};
 
 TEST_P(ListResultTest, AResultReplacesTheBlocks) {
@@ -229,6 +231,7 @@ struct NavCase {
   std::vector<uint8_t> scans;
   int16_t column, row, top;
 };
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
 class ListNavTest : public ListScreenTest, public ::testing::WithParamInterface<NavCase> {};
 
 TEST_P(ListNavTest, CursorAndPage) {

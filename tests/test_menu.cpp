@@ -41,6 +41,7 @@ struct NavCase {
   int menu, column, row;
   const char* bar;  // the highlight text, trailing blanks included
 };
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuNavTest : public MenuTest, public ::testing::WithParamInterface<NavCase> {};
 

@@ -21,6 +21,7 @@ struct RankCase {
   std::vector<int16_t> order;   // expected positions 1..n
   std::vector<int16_t> points;  // expected TeamPoints 1..n
 };
+void PrintTo(const RankCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<TeamFigures> Equal(int n) { return std::vector<TeamFigures>(static_cast<size_t>(n)); }
 

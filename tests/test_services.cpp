@@ -32,6 +32,7 @@ struct NumberCase {
   int16_t key;     // expected InputKey
   const char* field;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 KeyEvent K(uint8_t c) { return {false, c}; }
 KeyEvent X(uint8_t s) { return {true, s}; }

@@ -53,6 +53,7 @@ struct KeyCase {
   std::vector<KeyEvent> keys;
   int16_t column, row;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsCursorTest : public SettingsTest, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/item.h"
 #include "harness.h"
 #include "league/table.h"
@@ -81,6 +84,7 @@ struct FileFault {
   long size;  // -1: missing
   int code;
 };
+void PrintTo(const FileFault& c, std::ostream* os) { *os << c.name; }
 
 class StartupFaultTest : public StartupTest, public ::testing::WithParamInterface<FileFault> {};
 
@@ -151,6 +155,65 @@ TEST_F(StartupTest, ModuleSearchFindsNothingHere) {
   WriteBytes("PALLOSA.OVR", {'n', 'o', 't', ' ', 'E', 'L', 'F'});
   AttachServiceModule("/nonexistent/pallo");
   EXPECT_EQ(AttachedServices(), nullptr);  // a file that is no module is passed over
+}
+
+// A module beside the program and another in the current (data) directory.
+class ModuleSearchTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    AttachServices(nullptr);
+    std::filesystem::create_directories(dir_ + "/prog");
+    mark_ = dir_ + "/loaded";
+    ::setenv("PALLO_TEST_MARK", mark_.c_str(), 1);
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", "/nonexistent", 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    ::unsetenv("PALLO_TEST_MARK");
+    StartupTest::TearDown();
+  }
+  void PlaceModule(const std::string& dir) {
+    std::filesystem::copy_file(PALLO_MARK_MODULE, dir + "/PALLOSA.OVR");
+  }
+  std::string Loaded() {
+    std::ifstream f(mark_);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }
+  std::string mark_, oldPath_;
+};
+
+TEST_F(ModuleSearchTest, TheProgramsOwnPlacesComeBeforeTheCurrentDirectory) {
+  std::vector<std::string> dirs = ServiceModuleDirs(dir_ + "/prog");
+  ASSERT_EQ(dirs.size(), 4u);
+  EXPECT_EQ(dirs[0], dir_ + "/prog");
+  EXPECT_EQ(dirs[1], dir_ + "/prog/../lib/pallo");
+  EXPECT_EQ(dirs[2], std::filesystem::current_path().string());
+  EXPECT_EQ(dirs[3], "/nonexistent");
+}
+
+TEST_F(ModuleSearchTest, TheModuleBesideTheProgramIsLoadedAndTheOneHereNever) {
+  PlaceModule(dir_ + "/prog");
+  PlaceModule(".");
+  AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"));
+  EXPECT_EQ(AttachedModulePath(), dir_ + "/prog/PALLOSA.OVR");
+  EXPECT_EQ(Loaded(), dir_ + "/prog/PALLOSA.OVR\n");  // the other one's code never ran
+}
+
+TEST_F(ModuleSearchTest, TheInstalledModuleDirectoryComesSecond) {
+  std::filesystem::create_directories(dir_ + "/lib/pallo");
+  PlaceModule(dir_ + "/lib/pallo");
+  PlaceModule(".");
+  AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"));
+  EXPECT_EQ(Loaded(), dir_ + "/prog/../lib/pallo/PALLOSA.OVR\n");
+}
+
+TEST_F(ModuleSearchTest, WithNoneOfItsOwnTheCurrentDirectoryIsStillSearched) {
+  PlaceModule(".");
+  AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"));
+  EXPECT_NE(AttachedServices(), nullptr);
+  EXPECT_EQ(Loaded(), std::filesystem::current_path().string() + "/PALLOSA.OVR\n");
 }
 
 TEST_F(StartupTest, IdleScreenIgnoresEverythingButF10) {

@@ -44,18 +44,32 @@ bool TryAttach(const std::string& dir) {
 }
 }  // namespace
 
-void AttachServiceModule(const char* programPath) {
+std::vector<std::string> ServiceModuleDirs(const std::string& programDir) {
+  // The program's own places come first: a data directory received from
+  // someone else may hold a module of the same name, and loading it would
+  // run its code.
   std::vector<std::string> dirs;
+  if (!programDir.empty()) {
+    dirs.push_back(programDir);
+    dirs.push_back(programDir + "/" + kInstalledModuleDir);
+  }
   char cwd[4096];
   dirs.push_back(::getcwd(cwd, sizeof cwd) ? cwd : ".");
-  dirs.push_back(ProgramDir(programPath));
   if (const char* path = std::getenv("PATH")) {
     std::stringstream ss(path);
     std::string d;
     while (std::getline(ss, d, ':')) dirs.push_back(d.empty() ? "." : d);
   }
+  return dirs;
+}
+
+void AttachServiceModuleFrom(const std::vector<std::string>& dirs) {
   for (const auto& d : dirs)
     if (!d.empty() && TryAttach(d)) return;
+}
+
+void AttachServiceModule(const char* programPath) {
+  AttachServiceModuleFrom(ServiceModuleDirs(ProgramDir(programPath)));
 }
 
 void AttachServices(const ServiceTable* table) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr uint32_t kServiceInterfaceVersion = 4;
 constexpr const char kServiceModuleName[] = "PALLOSA.OVR";
@@ -39,10 +40,17 @@ struct ServiceTable {
 extern "C" using ServiceEntryFn = const ServiceTable* (*)(uint32_t version);
 constexpr const char kServiceEntrySymbol[] = "PalloServiceEntry";
 
-// Looks for the module in the current directory, the program's directory
-// and then each PATH directory; attaches the first one found whose entry
-// accepts our interface version. Fails silently: the services then end the
-// program at their first use.
+// Where an installed module lies, from the program's directory.
+constexpr const char kInstalledModuleDir[] = "../lib/pallo";
+// The directories searched for the module, in order: the program's own
+// directory, the installed module directory beside it, the current
+// directory, then each PATH directory.
+std::vector<std::string> ServiceModuleDirs(const std::string& programDir);
+// Attaches the first module in dirs whose entry accepts our interface
+// version. Fails silently: the services then end the program at their
+// first use.
+void AttachServiceModuleFrom(const std::vector<std::string>& dirs);
+// Both of the above, from the directory of the running program.
 void AttachServiceModule(const char* programPath);
 // Tests attach the linked-in table directly; null detaches.
 void AttachServices(const ServiceTable* table);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "services/pools/system_builder.h"
+#include "shell/cli.h"
 #include "services/pools/system_verify.h"
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 struct BadArgument {
   std::string message;
 };
+
+constexpr const char kNoMarks[] = "merkit puuttuvat (esimerkiksi \"1X2 1 X2\")";
 
 // "1", "x2", "1X2", ...: each sign at most once, in any order.
 uint8_t ParseGroup(const std::string& group) {
@@ -32,7 +35,7 @@ void ParseMarks(const std::string& text, pools::SystemRequest& req) {
     if (req.games == pools::kMaxGames) throw BadArgument{"enintään 13 peliä"};
     req.marks[req.games++] = ParseGroup(group);
   }
-  if (req.games == 0) throw BadArgument{"merkit puuttuvat (esimerkiksi \"1X2 1 X2\")"};
+  if (req.games == 0) throw BadArgument{kNoMarks};
 }
 
 std::optional<int> ParseCount(const std::string& text) {
@@ -56,16 +59,22 @@ pools::SignLimit ParseLimit(const std::string& option, const std::string& text) 
   return {*min, *max};
 }
 
+// The options in any order; the one other word is the marks.
 pools::SystemRequest ParseArguments(const std::vector<std::string>& args) {
-  if (args.empty()) throw BadArgument{"--system: merkit puuttuvat (katso pallo --help)"};
   pools::SystemRequest req;
-  ParseMarks(args[0], req);
-  for (size_t i = 1; i < args.size(); i += 2) {
+  bool marks = false;
+  for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
+    if (option.empty() || option[0] != '-') {
+      if (marks) throw BadArgument{"ylimääräinen argumentti '" + option + "'"};
+      ParseMarks(option, req);
+      marks = true;
+      continue;
+    }
     if (option != "--guarantee" && option != "--x-count" && option != "--two-count")
-      throw BadArgument{"tuntematon argumentti '" + option + "' (katso pallo --help)"};
-    if (i + 1 >= args.size()) throw BadArgument{option + ": arvo puuttuu"};
-    const std::string& value = args[i + 1];
+      throw BadArgument{"tuntematon valitsin '" + option + "'"};
+    if (++i >= args.size()) throw BadArgument{option + ": arvo puuttuu"};
+    const std::string& value = args[i];
     if (option == "--guarantee") {
       if (value != "13" && value != "12" && value != "11")
         throw BadArgument{"--guarantee: sallitut arvot 13, 12 ja 11, ei '" + value + "'"};
@@ -76,6 +85,7 @@ pools::SystemRequest ParseArguments(const std::vector<std::string>& args) {
       req.twoCount = ParseLimit(option, value);
     }
   }
+  if (!marks) throw BadArgument{kNoMarks};
   return req;
 }
 
@@ -86,16 +96,12 @@ int RunSystemCommand(const std::vector<std::string>& args) {
   try {
     req = ParseArguments(args);
   } catch (const BadArgument& bad) {
-    std::fprintf(stderr, "pallo: %s\n", bad.message.c_str());
-    return 2;
+    return BadArguments("--system", bad.message);
   }
   const std::vector<pools::SystemRow> rows = pools::BuildSystem(req);
-  if (rows.empty()) {
-    std::fprintf(stderr, "pallo: yksikään rivi ei täytä merkkirajoja\n");
-    return 2;
-  }
+  if (rows.empty()) return BadArguments("--system", "yksikään rivi ei täytä merkkirajoja");
   if (!pools::VerifySystem(req, rows).Ok()) {
-    std::fprintf(stderr, "pallo: sisäinen virhe: järjestelmän takuu ei pidä\n");
+    std::fprintf(stderr, "pallo: --system: sisäinen virhe: järjestelmän takuu ei pidä\n");
     return 70;
   }
   std::string out;

@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
-// args are the words after --system. Returns the exit code: 0 with the rows
-// printed, 2 after a one-line message on standard error for bad arguments.
+// Its line in the help.
+inline constexpr const char kSystemUsage[] = "\"MERKIT\" [--guarantee N] [--x-count A-B] [--two-count A-B]";
+inline constexpr const char kSystemHelp[] =
+    "vakiojärjestelmän rivit (MERKIT 1-13 ryhmää, esim. \"1X2 1 X2\"; N 13, 12 tai 11)";
+
+// args are the other words of the command line, in their order. Returns the
+// exit code: 0 with the rows printed, 2 after a one-line message on standard
+// error for bad arguments.
 int RunSystemCommand(const std::vector<std::string>& args);

@@ -1,0 +1,29 @@
+// The command line: options in any order, and commands that run without
+// the terminal, print to standard output and end with an exit code.
+#pragma once
+#include <string>
+#include <vector>
+
+// One command of the command line. Its function gets the words of the
+// command line that are neither its own option nor one of the common
+// options (--help, --version), in their order, and returns the exit code:
+// 0 done, 2 bad arguments (see BadArguments), anything else a failure.
+struct Command {
+  const char* option;  // "--init"
+  const char* usage;   // what follows the option in the help, "" for nothing
+  const char* help;    // one line of Finnish for --help
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// Prints "pallo: OPTION: WHY" to standard error; returns 2 for the caller
+// to return.
+int BadArguments(const char* option, const std::string& why);
+// For commands that take nothing after the option: 2 with a message when
+// there is something, else 0.
+int ExpectNoArguments(const char* option, const std::vector<std::string>& args);
+
+// Parses the command line and runs the one command it names, or prints the
+// help or the version; with no command it runs interactive(argv[0]).
+// A fatal run-time error of a command prints its report and ends with its code.
+int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
+                   int (*interactive)(const char* programPath));

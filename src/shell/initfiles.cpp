@@ -1,0 +1,26 @@
+#include "shell/initfiles.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <tuple>
+
+#include "core/fileio.h"
+#include "core/item.h"
+#include "core/state.h"
+#include "shell/cli.h"
+#include "shell/settings.h"
+
+int InitDataFiles(const std::vector<std::string>& args) {
+  if (int bad = ExpectNoArguments("--init", args)) return bad;
+  std::array<uint8_t, kBetFlagsSize> flags{};
+  std::array<uint8_t, kLongOddsFileSize> items{};
+  for (auto [name, data, size] : {std::tuple{kBetFlagsFile, flags.data(), flags.size()},
+                                  std::tuple{kLongOddsFile, items.data(), items.size()}}) {
+    if (CreateFileAtomic(name, data, size))
+      std::printf("Luotu %s\n", name);
+    else
+      std::printf("%s on jo olemassa; sitä ei muutettu\n", name);
+  }
+  return 0;
+}

@@ -1,0 +1,29 @@
+// A stand-in service module for the module search: loading it writes its
+// own path to the file $PALLO_TEST_MARK, and it accepts the interface
+// version with a table of no services.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/module.h"
+
+namespace {
+
+__attribute__((constructor)) void LeaveMark() {
+  const char* mark = std::getenv("PALLO_TEST_MARK");
+  Dl_info info{};
+  if (!mark || !::dladdr(reinterpret_cast<void*>(&LeaveMark), &info) || !info.dli_fname) return;
+  if (FILE* f = std::fopen(mark, "a")) {
+    std::fprintf(f, "%s\n", info.dli_fname);
+    std::fclose(f);
+  }
+}
+
+const ServiceTable kNoServices{kServiceInterfaceVersion};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const ServiceTable* PalloServiceEntry(uint32_t version) {
+  return version == kServiceInterfaceVersion ? &kNoServices : nullptr;
+}
