@@ -124,15 +124,8 @@ void SaveLeague() {
 
 void QuitProgram() { throw ProgramEnd(0, "QuitProgram"); }
 
-// The pools coupons have no screens yet: each command returns at once and
+// The reduced systems have no screen yet: the command returns at once and
 // has the menu repaint the table, so no pull-down is left on the screen.
-void PoolsAddCoupon() { TableRedrawNeeded = 1; }
-void PoolsShowLatest(int16_t) {
-  InputKey = 27;  // nothing was shown, so no key is waited for
-  TableRedrawNeeded = 1;
-}
-void PoolsAddResults() { TableRedrawNeeded = 1; }
-void PoolsCheck() { TableRedrawNeeded = 1; }
 void PoolsSystem() { TableRedrawNeeded = 1; }
 
 const ServiceTable& Table() {

@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/fileio.h"
+#include "services/bytes.h"
 
 namespace {
 
@@ -29,86 +30,16 @@ const std::array<uint32_t, 256>& CrcTable() {
   return table;
 }
 
-class Writer {
- public:
-  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
-  void U8(uint8_t v) { out_.push_back(v); }
-  void U16(uint16_t v) {
-    out_.push_back(static_cast<uint8_t>(v & 0xFF));
-    out_.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
-  void U32(uint32_t v) {
-    for (int s = 0; s < 32; s += 8) out_.push_back(static_cast<uint8_t>((v >> s) & 0xFF));
-  }
-  void Text(const std::string& s, size_t max) {
-    size_t n = s.size() < max ? s.size() : max;
-    U8(static_cast<uint8_t>(n));
-    out_.insert(out_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
-  }
-
- private:
-  std::vector<uint8_t>& out_;
-};
-
-// Reads from [begin, end) and remembers the first overrun instead of
-// reading past the end; every value after an overrun reads as zero.
-class Reader {
- public:
-  Reader(const uint8_t* begin, const uint8_t* end) : p_(begin), end_(end) {}
-  bool ok() const { return ok_; }
-  bool atEnd() const { return p_ == end_; }
-  uint8_t U8() {
-    if (!Need(1)) return 0;
-    return *p_++;
-  }
-  uint16_t U16() {
-    if (!Need(2)) return 0;
-    uint16_t v = static_cast<uint16_t>(p_[0] | (p_[1] << 8));
-    p_ += 2;
-    return v;
-  }
-  int16_t I16() { return static_cast<int16_t>(U16()); }
-  uint32_t U32() {
-    if (!Need(4)) return 0;
-    uint32_t v = static_cast<uint32_t>(p_[0]) | static_cast<uint32_t>(p_[1]) << 8 |
-                 static_cast<uint32_t>(p_[2]) << 16 | static_cast<uint32_t>(p_[3]) << 24;
-    p_ += 4;
-    return v;
-  }
-  std::string Text(size_t max) {
-    size_t n = U8();
-    if (n > max) ok_ = false;
-    if (!Need(n)) return {};
-    std::string s(reinterpret_cast<const char*>(p_), n);
-    p_ += n;
-    return s;
-  }
-  void Fail() { ok_ = false; }
-
- private:
-  bool Need(size_t n) {
-    if (!ok_ || static_cast<size_t>(end_ - p_) < n) {
-      ok_ = false;
-      return false;
-    }
-    return true;
-  }
-  const uint8_t* p_;
-  const uint8_t* end_;
-  bool ok_ = true;
-};
-
-void WriteCounter(Writer& w, const Counter& c) {
+void WriteCounter(ByteWriter& w, const Counter& c) {
   w.I16(c[kHome]);
   w.I16(c[kAway]);
 }
-void ReadCounter(Reader& r, Counter& c) {
+void ReadCounter(ByteReader& r, Counter& c) {
   c[kHome] = r.I16();
   c[kAway] = r.I16();
 }
 
-void EncodePayload(const LeagueData& d, Writer& w) {
+void EncodePayload(const LeagueData& d, ByteWriter& w) {
   for (const TeamRecord& t : d.teams) {
     w.Text(t.name, kMaxNameLength);
     WriteCounter(w, t.wins);
@@ -141,7 +72,7 @@ void EncodePayload(const LeagueData& d, Writer& w) {
   }
 }
 
-void DecodePayload(Reader& r, LeagueData& d) {
+void DecodePayload(ByteReader& r, LeagueData& d) {
   for (TeamRecord& t : d.teams) {
     t.name = r.Text(kMaxNameLength);
     ReadCounter(r, t.wins);
@@ -175,9 +106,9 @@ void DecodePayload(Reader& r, LeagueData& d) {
   }
 }
 
-// Moves a damaged file to the first free name of name.vioittunut,
-// name.vioittunut.2, ...; an existing file is never replaced.
-std::string KeepAside(const std::string& name) {
+}  // namespace
+
+std::string KeepFileAside(const std::string& name) {
   const std::string base = name + ".vioittunut";
   for (int n = 1; n < 100000; ++n) {
     std::string target = n == 1 ? base : base + "." + std::to_string(n);
@@ -200,8 +131,6 @@ std::string KeepAside(const std::string& name) {
   throw ProgramEnd(errcode::AccessDenied, "rename " + name);
 }
 
-}  // namespace
-
 std::string LeagueFileName(int league) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "sarja%02d.dat", league);
@@ -217,13 +146,13 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> EncodeLeague(const LeagueData& data, int league) {
   std::vector<uint8_t> payload;
-  Writer pw(payload);
+  ByteWriter pw(payload);
   EncodePayload(data, pw);
 
   std::vector<uint8_t> out;
   out.reserve(kLeagueHeaderSize + payload.size() + kLeagueTrailerSize);
   out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
-  Writer w(out);
+  ByteWriter w(out);
   w.U16(kLeagueFormatVersion);
   w.U16(static_cast<uint16_t>(league));
   w.U32(static_cast<uint32_t>(payload.size()));
@@ -236,7 +165,7 @@ DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueD
   data = EmptyLeague();
   if (bytes.size() < kLeagueHeaderSize + kLeagueTrailerSize) return DecodeStatus::Damaged;
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return DecodeStatus::Damaged;
-  Reader header(bytes.data() + sizeof kMagic, bytes.data() + kLeagueHeaderSize);
+  ByteReader header(bytes.data() + sizeof kMagic, bytes.data() + kLeagueHeaderSize);
   uint16_t version = header.U16();
   uint16_t storedLeague = header.U16();
   uint32_t length = header.U32();
@@ -246,11 +175,11 @@ DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueD
 
   const uint8_t* payload = bytes.data() + kLeagueHeaderSize;
   const uint8_t* trailer = payload + length;
-  Reader crc(trailer, trailer + kLeagueTrailerSize);
+  ByteReader crc(trailer, trailer + kLeagueTrailerSize);
   if (crc.U32() != Crc32(payload, length)) return DecodeStatus::Damaged;
 
   LeagueData d = EmptyLeague();
-  Reader r(payload, trailer);
+  ByteReader r(payload, trailer);
   DecodePayload(r, d);
   if (!r.ok() || !r.atEnd()) return DecodeStatus::Damaged;
   data = std::move(d);
@@ -270,7 +199,7 @@ LoadResult ReadLeagueFile(int league, LeagueData& data) {
     result.outcome = LoadOutcome::Loaded;
     return result;
   }
-  result.keptAs = KeepAside(name);
+  result.keptAs = KeepFileAside(name);
   result.outcome = LoadOutcome::Damaged;
   data = EmptyLeague();
   return result;

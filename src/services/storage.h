@@ -42,6 +42,11 @@ enum class DecodeStatus { Ok, Damaged };
 // damage, as every later loop would trust it.
 DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueData& data);
 
+// Moves a damaged file to the first free name of name.vioittunut,
+// name.vioittunut.2, ...; an existing file is never replaced. Returns the
+// new name; failures end the program.
+std::string KeepFileAside(const std::string& name);
+
 enum class LoadOutcome { Loaded, NeverSaved, Damaged };
 struct LoadResult {
   LoadOutcome outcome = LoadOutcome::NeverSaved;

@@ -1,0 +1,111 @@
+// VAKIO / "Vii. vakio" and "Tarkistus": the latest coupons, and one
+// coupon's rows scored against its correct line.
+#include <cstdio>
+
+#include "core/state.h"
+#include "screen/cp437.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+#include "services/pools/ui.h"
+#include "services/services.h"
+
+namespace pools {
+
+namespace {
+
+constexpr int16_t kMarksColumn = 48;
+constexpr int16_t kCorrectColumn = 58;
+constexpr int16_t kHitColumn = 63;
+constexpr int kPageLines = 18;  // rows 5..22
+
+std::string Count(uint64_t n) { return std::to_string(n); }
+
+void ShowCheck(const Coupon& c) {
+  OpenCouponScreen("TARKISTUS", c, "   " + SystemText(c.system));
+  svc::WriteAt(kMarksColumn, 4, "Merkit");
+  svc::WriteAt(kCorrectColumn, 4, "Oikea");
+  svc::WriteAt(kHitColumn, 4, "Osuma");
+  for (int g = 0; g < kGames; ++g) {
+    const Game& game = c.games[g];
+    const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
+    const bool hit = HasSign(game.marked, game.correct);
+    SetColors(0, 15);
+    svc::WriteAt(3, row, GameLineStart(g, game));
+    svc::WriteAt(kMarksColumn, row, MarksText(game.marked));
+    svc::WriteAt(kCorrectColumn + 1, row, std::string(1, SignChar(game.correct)) + (game.byLot ? " (arvottu)" : ""));
+    SetColors(0, hit ? 10 : 12);
+    svc::WriteAt(kHitColumn + 11, row, hit ? "osui" : "ei");
+  }
+  const ScoreCounts s = CountPlayed(c);
+  const Chances ch = PlayedChances(c);
+  SetColors(0, 15);
+  svc::WriteAt(3, 20, "13 oikein: " + Count(s.rows[13]) + "   12 oikein: " + Count(s.rows[12]) +
+                          "   11 oikein: " + Count(s.rows[11]) + "   10 oikein: " + Count(s.rows[10]) +
+                          "   Rivejä: "_cp + Count(PlayedRowCount(c)));
+  svc::WriteAt(3, 21, "Paras rivi: " + RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
+  svc::WriteAt(3, 22, "Mallin ennuste parhaalle riville: 13 " + ChanceText(ch[13]) + "  12 " + ChanceText(ch[12]) +
+                          "  11 " + ChanceText(ch[11]) + "  10 " + ChanceText(ch[10]));
+}
+
+}  // namespace
+
+}  // namespace pools
+
+namespace svc {
+
+void PoolsShowLatest(int16_t count) {
+  using namespace pools;
+  TableRedrawNeeded = 1;
+  InputKey = 0;
+  const std::vector<Coupon> coupons = LoadCoupons();
+  OpenScreen("VIIMEISIMMÄT VAKIOKUPONGIT"_cp);
+  const int shown = std::min<int>(count > 0 ? count : 0, static_cast<int>(coupons.size()));
+  if (shown == 0) {
+    WriteAt(3, 5, "Ei kuponkeja.");
+    return;
+  }
+  const int pages = (shown + kPageLines - 1) / kPageLines;
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) OpenScreen("VIIMEISIMMÄT VAKIOKUPONGIT"_cp);
+    SetColors(0, 11);
+    WriteAt(3, 4, CouponListHeading());
+    SetColors(0, 15);
+    for (int i = 0; i < kPageLines; ++i) {
+      const int line = page * kPageLines + i;
+      if (line >= shown) break;
+      WriteAt(3, static_cast<int16_t>(5 + i), CouponListLine(coupons[coupons.size() - 1 - static_cast<size_t>(line)]));
+    }
+    SetColors(0, 11);
+    const std::string pageText = "Sivu " + std::to_string(page + 1) + "/" + std::to_string(pages);
+    if (page + 1 == pages) {
+      WriteAt(3, 23, pageText);
+      SetColors(0, 15);
+      return;  // the menu waits for the key
+    }
+    WriteAt(3, 23, pageText + "   Enter: seuraava sivu   Esc: lopetus");
+    SetColors(0, 15);
+    int key = ReadKey();
+    if (key == 0) ReadKey();
+    if (key == 27) {
+      InputKey = 27;
+      return;
+    }
+  }
+}
+
+void PoolsCheck() {
+  using namespace pools;
+  TableRedrawNeeded = 1;
+  const std::vector<Coupon> coupons = LoadCoupons();
+  const int chosen = ChooseCoupon(coupons, NewestCoupon(coupons, true), "TARKISTUS: valitse kuponki");
+  if (chosen < 0) return;
+  const Coupon& c = coupons[static_cast<size_t>(chosen)];
+  if (!HasFullCorrectLine(c)) {
+    Notice("Kupongin oikea rivi on kesken: lisää tulokset ensin."_cp);
+    return;
+  }
+  ShowCheck(c);
+  Notice("");
+}
+
+}  // namespace svc

@@ -1,0 +1,180 @@
+// Pools coupons: the records of "vakio.dat", the file itself, and the
+// counting that scores a played system against the correct line.
+//
+// Games are indexed 0..12 here; the screens number them 1..13. A sign is
+// an index 0 ('1', home win), 1 ('X', draw), 2 ('2', away win); a set of
+// marked signs is a bit mask of those indexes.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pools {
+
+constexpr int kGames = 13;
+constexpr int kSigns = 3;
+// The file refuses a new coupon beyond this many until the oldest goes.
+constexpr int kMaxCoupons = 1000;
+// A stored reduced system never has more rows than this (3^11): the rows
+// of any guarantee of 11 or 12 right over 13 games stay below it.
+constexpr int kMaxSystemRows = 177147;
+constexpr int kMaxRound = 999;
+constexpr int kMaxNameLength = 12;
+constexpr int32_t kMaxRowPriceCents = 10000;
+constexpr int32_t kDefaultRowPriceCents = 10;
+inline constexpr const char kCouponFileName[] = "vakio.dat";
+
+using SignSet = uint8_t;  // bit s set: sign s is marked
+constexpr SignSet kSignHome = 1, kSignDraw = 2, kSignAway = 4, kAllSigns = 7;
+
+constexpr SignSet SignBit(int sign) { return static_cast<SignSet>(1u << sign); }
+constexpr bool HasSign(SignSet set, int sign) { return sign >= 0 && sign < kSigns && ((set >> sign) & 1u); }
+int SignCount(SignSet set);  // 0..3
+char SignChar(int sign);     // '1', 'X', '2'
+// "1", "1X", "1X2", ... in that order; "" for the empty set.
+std::string SignSetText(SignSet set);
+
+// The correct sign of a game once it is known.
+constexpr int8_t kUnknown = -1;
+
+struct Game {
+  // 1..10 with team numbers of that league (linked to a fixture of a pools
+  // league), or 0 with two typed names. The names are kept for linked
+  // games too, so the lists need no league in memory.
+  int16_t league = 0;
+  int16_t homeTeam = 0, awayTeam = 0;
+  std::string homeName, awayName;  // CP437, up to kMaxNameLength
+  std::string date;                // "PP.KK.VV", empty when not known
+  SignSet marked = 0;              // never empty on a saved coupon
+  // The model's probabilities of 1, X, 2 when the coupon was saved; only
+  // for linked games.
+  bool hasModel = false;
+  std::array<double, kSigns> model{};
+  // The public's share of the play in whole per cent.
+  bool hasPublic = false;
+  std::array<uint8_t, kSigns> publicShare{};
+  int8_t correct = kUnknown;  // kUnknown or a sign
+  bool byLot = false;         // a cancelled game whose sign was drawn
+  bool fromLeague = false;    // the correct sign came from the league's results
+  bool operator==(const Game&) const = default;
+};
+
+// One played row: a sign per game.
+using Row = std::array<uint8_t, kGames>;
+// "1X21X1122X1X2"
+std::string RowText(const Row& row);
+
+enum class SystemKind : uint8_t { Full = 0, Reduced = 1 };
+
+// A sign limit: the number of signs of one kind in a row, min..max.
+struct SignLimit {
+  bool active = false;
+  uint8_t min = 0, max = kGames;
+  bool operator==(const SignLimit&) const = default;
+};
+
+struct System {
+  SystemKind kind = SystemKind::Full;
+  uint8_t guarantee = 0;  // 12 or 11 for a reduced system, 0 for full
+  SignLimit draws, aways;  // limits on the X and the 2 signs of a row
+  // Reduced only: the rows exactly as they were built and played.
+  std::vector<Row> rows;
+  bool operator==(const System&) const = default;
+};
+
+struct Coupon {
+  int16_t round = 0;      // 1..999
+  std::string closing;    // "PP.KK.VV"
+  int32_t rowPriceCents = kDefaultRowPriceCents;
+  std::array<Game, kGames> games{};
+  System system;
+  bool operator==(const Coupon&) const = default;
+};
+
+std::array<SignSet, kGames> MarkedSigns(const Coupon& c);
+std::array<int8_t, kGames> CorrectLine(const Coupon& c);
+bool HasFullCorrectLine(const Coupon& c);
+// The first game (0..12) with no sign marked, or -1.
+int FirstEmptyGame(const Coupon& c);
+// 2^halves * 3^fulls; 0 when a game is empty.
+uint64_t FullRowCount(const std::array<SignSet, kGames>& marked);
+// The rows played: the full system's count, or the stored rows.
+uint64_t PlayedRowCount(const Coupon& c);
+
+// --- vakio.dat ---------------------------------------------------------
+//
+// Layout (little-endian): magic "PALLOVAK" (8 bytes), version (u16),
+// coupon count (u16), payload length (u32), payload, CRC-32 of the payload
+// (u32). Every number is checked on reading; anything out of its range, a
+// short or long payload or a wrong CRC makes the whole file damaged.
+constexpr uint16_t kCouponFormatVersion = 1;
+
+std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons);
+// True and the coupons for a sound image; false leaves out empty.
+bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out);
+
+enum class CouponLoad { Loaded, Missing, Damaged };
+struct CouponFileResult {
+  CouponLoad outcome = CouponLoad::Missing;
+  std::string keptAs;  // where a damaged file was moved
+};
+// Reads "vakio.dat" in the current directory. Missing: an empty list.
+// Damaged: the file is moved aside (never overwritten) and the list is
+// empty.
+CouponFileResult ReadCouponFile(std::vector<Coupon>& out);
+// Writes every coupon through the atomic replace; the old file stays whole
+// on failure.
+void WriteCouponFile(const std::vector<Coupon>& coupons);
+
+// --- Scoring -----------------------------------------------------------
+
+// rows[k]: the number of played rows with exactly k games right (k 0..13).
+struct ScoreCounts {
+  std::array<uint64_t, kGames + 1> rows{};
+  int Best() const;  // the highest k with a row, -1 when there is none
+  bool operator==(const ScoreCounts&) const = default;
+};
+
+// A full system: the product of one polynomial per game, (c + w*x) with
+// c the marked signs that are correct and w the others, so nothing is
+// listed. A game with no known correct sign counts as wrong.
+ScoreCounts CountFullSystem(const std::array<SignSet, kGames>& marked,
+                            const std::array<int8_t, kGames>& correct);
+// Stored rows, each scored in turn.
+ScoreCounts CountRows(const std::vector<Row>& rows, const std::array<int8_t, kGames>& correct);
+// The coupon's own system, whichever kind it is.
+ScoreCounts CountPlayed(const Coupon& c);
+// A played row with the most games right.
+Row BestRow(const Coupon& c);
+
+// --- The model's chances -------------------------------------------------
+
+// Per game the probabilities of 1, X, 2 (each row sums to 1).
+using Probabilities = std::array<std::array<double, kSigns>, kGames>;
+// The stored model of each game; a game without one has 1/3 for each sign.
+Probabilities ModelOf(const Coupon& c);
+
+// chance[k]: the probability, by the model, that the best played row has
+// exactly k right (k 0..13). Full system: the covered games are
+// independent, so a product of polynomials again.
+using Chances = std::array<double, kGames + 1>;
+Chances FullSystemChances(const std::array<SignSet, kGames>& marked, const Probabilities& p);
+// Stored rows: a distance pass over every line of the 3^13 space from the
+// rows outward.
+Chances RowsChances(const std::vector<Row>& rows, const Probabilities& p);
+Chances PlayedChances(const Coupon& c);
+// chance[k] + ... + chance[13]
+double ChanceAtLeast(const Chances& c, int k);
+
+// --- The suggestion --------------------------------------------------------
+
+// For every game a single, a half or a full cover (its most likely one or
+// two signs, or all three) so that 2^halves * 3^fulls <= budget and the
+// product of the covered probabilities is the highest possible. A budget
+// below 1 is taken as 1.
+std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budget);
+// The same over the first n games only (n <= 13); the rest are left empty.
+std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budget, int n);
+
+}  // namespace pools

@@ -1,0 +1,112 @@
+// VAKIO / "Lis. tulos": the correct line of a coupon, filled from the
+// leagues' results where they are known and typed for the rest.
+#include <cstdio>
+
+#include "core/state.h"
+#include "league/league.h"
+#include "screen/cp437.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+#include "services/pools/fixtures.h"
+#include "services/pools/ui.h"
+#include "services/services.h"
+
+namespace pools {
+
+namespace {
+
+constexpr int16_t kMarksColumn = 48;
+constexpr int16_t kCorrectColumn = 58;
+constexpr int16_t kSourceColumn = 63;
+
+std::string SourceText(const Game& g) {
+  if (g.correct == kUnknown) return "";
+  if (g.byLot) return "arvottu";
+  if (g.fromLeague) return "sarjasta";
+  return "annettu";
+}
+
+void DrawResultGame(const Coupon& c, int g, bool current) {
+  const Game& game = c.games[g];
+  const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
+  SetColors(0, 15);
+  svc::WriteAt(3, row, GameLineStart(g, game));
+  svc::WriteAt(kMarksColumn, row, MarksText(game.marked));
+  SetColors(current ? 13 : 0, 15);
+  svc::WriteAt(kCorrectColumn, row,
+               std::string(" ") + (game.correct == kUnknown ? ' ' : SignChar(game.correct)) + " ");
+  SetColors(0, 15);
+  svc::WriteAt(kSourceColumn, row, PadTo(SourceText(game), 10));
+}
+
+void DrawResultScreen(const Coupon& c, int cursor, int filled) {
+  OpenCouponScreen("TULOKSET", c);
+  svc::WriteAt(kMarksColumn, 4, "Merkit");
+  svc::WriteAt(kCorrectColumn, 4, "Oikea");
+  svc::WriteAt(kSourceColumn, 4, "Mistä"_cp);
+  svc::WriteAt(3, 23, "1 X 2: oikea merkki   a: arvottu   0: tyhjennä   Esc: tallenna ja palaa"_cp);
+  SetColors(0, 15);
+  svc::WriteAt(3, 20, "Sarjojen tuloksista: "_cp + std::to_string(filled) + " peliä"_cp);
+  for (int g = 0; g < kGames; ++g) DrawResultGame(c, g, g == cursor);
+}
+
+}  // namespace
+
+}  // namespace pools
+
+namespace svc {
+
+void PoolsAddResults() {
+  using namespace pools;
+  TableRedrawNeeded = 1;
+  std::vector<Coupon> coupons = LoadCoupons();
+  const int chosen = ChooseCoupon(coupons, NewestCoupon(coupons, false), "LISÄÄ TULOKSET: valitse kuponki"_cp);
+  if (chosen < 0) return;
+  Coupon c = coupons[static_cast<size_t>(chosen)];
+  const int filled = FillFromLeagues(c);
+  int cursor = 0;
+  DrawResultScreen(c, cursor, filled);
+  for (;;) {
+    int key = ReadKey();
+    if (key == 27) break;
+    Game& game = c.games[cursor];
+    if (key == 0) {
+      key = ReadKey();
+      int to = cursor;
+      if (key == scan::Up) to = (cursor + kGames - 1) % kGames;
+      if (key == scan::Down) to = (cursor + 1) % kGames;
+      DrawResultGame(c, cursor, false);
+      cursor = to;
+      DrawResultGame(c, cursor, true);
+      continue;
+    }
+    if (key == '1' || key == 'x' || key == 'X' || key == '2') {
+      game.correct = static_cast<int8_t>(key == '1' ? 0 : key == '2' ? 2 : 1);
+      game.fromLeague = false;
+      game.byLot = false;
+    } else if (key == '0' || key == ' ') {
+      game.correct = kUnknown;
+      game.fromLeague = false;
+      game.byLot = false;
+    } else if (key == 'a') {
+      if (game.correct == kUnknown) {
+        Notice("Anna ensin arvottu merkki.");
+        continue;
+      }
+      game.byLot = !game.byLot;
+      if (game.byLot) game.fromLeague = false;
+    } else {
+      continue;
+    }
+    // The next game comes under the cursor once a sign is typed.
+    DrawResultGame(c, cursor, false);
+    if (key != 'a' && cursor < kGames - 1) ++cursor;
+    DrawResultGame(c, cursor, true);
+  }
+  if (!(c == coupons[static_cast<size_t>(chosen)])) {
+    coupons[static_cast<size_t>(chosen)] = c;
+    SaveCoupons(coupons);
+  }
+}
+
+}  // namespace svc

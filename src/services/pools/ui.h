@@ -1,0 +1,75 @@
+// What the pools screens share: the framed screen, row 25, number entry,
+// the coupon file with its notices, texts of games, prices and chances,
+// and the choice of a coupon from the list.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "services/pools/coupon.h"
+
+namespace pools {
+
+// Clears the screen, frames it and writes the title on row 2 in the
+// heading colours; leaves (0, 15) current.
+void OpenScreen(const std::string& title);
+// Blanks row 25 (columns 1..79).
+void ClearRow25();
+// A notice on row 25 in (0, 13) with " <Press key>", a key, then the row
+// blanked.
+void Notice(const std::string& text);
+// A yes/no question on row 25; true for k. The row is blanked after.
+bool Ask(const std::string& question);
+
+// A number typed at (x, y) in a field of width columns, with offer shown
+// and taken by Enter; a digit starts the number anew. Only low..high is
+// accepted. False on Esc (value unchanged).
+bool ReadOfferedNumber(int16_t x, int16_t y, int width, int64_t offer, int64_t low, int64_t high,
+                       int64_t& value);
+
+// Reads vakio.dat; a damaged file was kept aside and row 25 says where.
+std::vector<Coupon> LoadCoupons();
+void SaveCoupons(const std::vector<Coupon>& coupons);
+
+// "Home - Away" of a game, each name cut to 12, or "" for a game not set.
+std::string GameText(const Game& g);
+// s cut or padded with blanks to width.
+std::string PadTo(const std::string& s, size_t width);
+// The league's name without trailing blanks, cut to 11; "" for league 0.
+std::string LeagueShort(int league);
+// "NN. Home - Away                 League     ": the first 43 columns of a
+// game line on every pools screen, g counted from 0.
+std::string GameLineStart(int g, const Game& game);
+// " 1 X 2 " with a blank where a sign is not marked (7 columns).
+std::string MarksText(SignSet set);
+// The headings above those columns.
+std::string GameHeading();
+// "129,60" for 12960 cents.
+std::string PriceText(int64_t cents);
+// "0,52 %" style, with a precision that keeps small chances readable.
+std::string ChanceText(double p);
+// "Täysi", "Harava 12", "Harava 11" (CP437).
+std::string SystemText(const System& s);
+
+// Game g (from 0) stands on row kFirstGameRow + g of the coupon screens.
+constexpr int16_t kFirstGameRow = 6;
+// A coupon screen: "NAME   Kierros N   Sulkeutuu PP.KK.VV" and the
+// extra text as title, the game headings on row 4 and a divider on row 19.
+// Leaves the heading colours (0, 11) current.
+void OpenCouponScreen(const std::string& name, const Coupon& c, const std::string& extra = "");
+// The newest coupon whose correct line is full (full true) or not full
+// (full false); else the newest; -1 with no coupons.
+int NewestCoupon(const std::vector<Coupon>& coupons, bool full);
+
+// The coupon list for choosing, newest first, the cursor on offered (an
+// index into coupons). The index chosen, or -1 on Esc or with no coupons
+// (then "Ei kuponkeja." has been shown).
+int ChooseCoupon(const std::vector<Coupon>& coupons, int offered, const std::string& title);
+
+// Lines of the coupon list: "kierros, date, rows, price, system" and once
+// the correct line is full the best score and the counts of 13..10.
+std::string CouponListLine(const Coupon& c);
+// The heading above those lines.
+std::string CouponListHeading();
+
+}  // namespace pools
