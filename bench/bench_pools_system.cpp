@@ -14,8 +14,8 @@ namespace {
 pools::SystemRequest Request(int fulls, int halves, int guarantee) {
   pools::SystemRequest req;
   req.guarantee = guarantee;
-  for (int g = 0; g < pools::kMaxGames; ++g)
-    req.marks[g] = g < fulls ? pools::kAllSigns : g < fulls + halves ? (pools::kSign1 | pools::kSignX) : pools::kSign1;
+  for (int g = 0; g < pools::kGames; ++g)
+    req.marks[g] = g < fulls ? pools::kAllSigns : g < fulls + halves ? (pools::kSignHome | pools::kSignDraw) : pools::kSignHome;
   return req;
 }
 

@@ -18,6 +18,8 @@ using namespace pools;
 
 namespace {
 
+SignLimit Limit(int min, int max) { return {true, static_cast<uint8_t>(min), static_cast<uint8_t>(max)}; }
+
 int Distance(const SystemRow& a, const SystemRow& b, int games) {
   int d = 0;
   for (int g = 0; g < games; ++g) d += a[g] != b[g];
@@ -56,13 +58,13 @@ bool BruteHolds(const SystemRequest& req, const std::vector<SystemRow>& rows) {
 
 // halves of two signs (cycling 1X, 12, X2) and fulls, with singles between
 // them while there is room, on a 13-game coupon.
-SystemRequest Coupon(int halves, int fulls, int guarantee) {
+SystemRequest Marks(int halves, int fulls, int guarantee) {
   SystemRequest req;
   req.guarantee = guarantee;
-  const uint8_t halfKinds[] = {kSign1 | kSignX, kSign1 | kSign2, kSignX | kSign2};
-  const uint8_t singles[] = {kSign1, kSignX, kSign2};
-  int singlesLeft = kMaxGames - halves - fulls;
-  for (int g = 0, h = 0, f = 0; g < kMaxGames; ++g) {
+  const uint8_t halfKinds[] = {kSignHome | kSignDraw, kSignHome | kSignAway, kSignDraw | kSignAway};
+  const uint8_t singles[] = {kSignHome, kSignDraw, kSignAway};
+  int singlesLeft = kGames - halves - fulls;
+  for (int g = 0, h = 0, f = 0; g < kGames; ++g) {
     if (singlesLeft > 0 && (g % 2 == 1 || h + f == halves + fulls)) {
       req.marks[g] = singles[g % 3];
       --singlesLeft;
@@ -86,7 +88,7 @@ SystemRequest RandomRequest(std::mt19937& rng, int games) {
 
 void ExpectSound(const SystemRequest& req, const std::vector<SystemRow>& rows, const std::string& what) {
   const VerifyResult v = VerifySystem(req, rows);
-  EXPECT_TRUE(v.Ok()) << what << ": fault " << v.fault << " line " << RowText(v.line, req.games);
+  EXPECT_TRUE(v.Ok()) << what << ": fault " << v.fault << " line " << ShortRowText(v.line, req.games);
   std::set<SystemRow> distinct(rows.begin(), rows.end());
   EXPECT_EQ(distinct.size(), rows.size()) << what << ": repeated rows";
 }
@@ -97,7 +99,7 @@ TEST(PoolsVerify, AgreesWithBruteForceOnRandomSystems) {
   std::mt19937 rng(12);
   for (int round = 0; round < 400; ++round) {
     SystemRequest req = RandomRequest(rng, 1 + static_cast<int>(rng() % 7));
-    if (round % 4 == 0) req.xCount = {0, static_cast<int>(rng() % 3)};
+    if (round % 4 == 0) req.draws = Limit(0, static_cast<int>(rng() % 3));
     std::vector<SystemRow> rows;
     for (const SystemRow& line : AllLines(req))
       if (rng() % (2 + round % 12) == 0 && RowKeepsLimits(line, req)) rows.push_back(line);
@@ -120,7 +122,7 @@ TEST(PoolsVerify, AgreesWithBruteForceOnRandomSystems) {
 TEST(PoolsVerify, RejectsASystemWithARowRemoved) {
   // Pruned covers need every row: without any one of them some line is far.
   for (auto [halves, fulls, guarantee] : {std::tuple{0, 4, 12}, {3, 0, 12}, {4, 3, 12}, {2, 4, 11}, {5, 0, 11}}) {
-    const SystemRequest req = Coupon(halves, fulls, guarantee);
+    const SystemRequest req = Marks(halves, fulls, guarantee);
     const std::vector<SystemRow> rows = BuildSystem(req);
     for (size_t drop = 0; drop < rows.size(); ++drop) {
       std::vector<SystemRow> broken = rows;
@@ -134,7 +136,7 @@ TEST(PoolsVerify, RejectsASystemWithARowRemoved) {
 }
 
 TEST(PoolsVerify, RejectsRowsOutsideTheMarksOrLimits) {
-  SystemRequest req = Coupon(0, 4, 13);
+  SystemRequest req = Marks(0, 4, 13);
   std::vector<SystemRow> rows = BuildSystem(req);  // the full system
   ASSERT_TRUE(VerifySystem(req, rows).Ok());
   SystemRow stray = rows[5];
@@ -144,7 +146,7 @@ TEST(PoolsVerify, RejectsRowsOutsideTheMarksOrLimits) {
   EXPECT_EQ(v.fault, VerifyResult::kRowOutsideMarks);
   EXPECT_EQ(v.row, rows.size() - 1);
 
-  req.twoCount = {0, 1};
+  req.aways = Limit(0, 1);
   rows.pop_back();
   v = VerifySystem(req, rows);
   EXPECT_EQ(v.fault, VerifyResult::kRowBreaksLimits);
@@ -152,7 +154,7 @@ TEST(PoolsVerify, RejectsRowsOutsideTheMarksOrLimits) {
 }
 
 TEST(PoolsVerify, EmptySystemNamesTheFirstLine) {
-  const SystemRequest req = Coupon(1, 1, 12);
+  const SystemRequest req = Marks(1, 1, 12);
   const VerifyResult v = VerifySystem(req, {});
   ASSERT_EQ(v.fault, VerifyResult::kLineUncovered);
   EXPECT_EQ(v.line, AllLines(req).front());
@@ -162,7 +164,7 @@ TEST(PoolsBuilder, EverySmallSpacePassesTheVerifier) {
   for (int fulls = 0; fulls <= 6; ++fulls)
     for (int halves = 0; halves <= 8 && halves + fulls <= 13; ++halves)
       for (int guarantee : {13, 12, 11}) {
-        const SystemRequest req = Coupon(halves, fulls, guarantee);
+        const SystemRequest req = Marks(halves, fulls, guarantee);
         const std::vector<SystemRow> rows = BuildSystem(req);
         const std::string what = std::to_string(halves) + " halves, " + std::to_string(fulls) + " fulls, " +
                                  std::to_string(guarantee);
@@ -181,7 +183,7 @@ TEST(PoolsBuilder, EverySmallSpacePassesTheVerifier) {
 TEST(PoolsBuilder, SampledMixesUpToTheWholeCouponPassTheVerifier) {
   for (auto [halves, fulls] : {std::pair{7, 6}, {0, 13}, {1, 12}, {13, 0}, {3, 10}, {9, 4}, {5, 8}, {10, 3}})
     for (int guarantee : {12, 11}) {
-      const SystemRequest req = Coupon(halves, fulls, guarantee);
+      const SystemRequest req = Marks(halves, fulls, guarantee);
       ExpectSound(req, BuildSystem(req),
                   std::to_string(halves) + "/" + std::to_string(fulls) + "/" + std::to_string(guarantee));
     }
@@ -198,7 +200,7 @@ TEST(PoolsBuilder, PerfectCasesHaveTheirExactSizes) {
     size_t rows;
   };
   for (Case c : {Case{0, 4, 9}, Case{0, 13, 59049}, Case{7, 0, 16}, Case{3, 0, 2}}) {
-    const SystemRequest req = Coupon(c.halves, c.fulls, 12);
+    const SystemRequest req = Marks(c.halves, c.fulls, 12);
     const std::vector<SystemRow> rows = BuildSystem(req);
     EXPECT_EQ(rows.size(), c.rows) << c.halves << " halves, " << c.fulls << " fulls";
     ExpectSound(req, rows, "perfect");
@@ -207,7 +209,7 @@ TEST(PoolsBuilder, PerfectCasesHaveTheirExactSizes) {
 
 TEST(PoolsBuilder, SameMarksGiveTheSameRows) {
   for (auto [halves, fulls, guarantee] : {std::tuple{4, 5, 12}, {6, 3, 11}, {2, 2, 12}}) {
-    const SystemRequest req = Coupon(halves, fulls, guarantee);
+    const SystemRequest req = Marks(halves, fulls, guarantee);
     EXPECT_EQ(BuildSystem(req), BuildSystem(req));
   }
 }
@@ -217,8 +219,8 @@ TEST(PoolsBuilder, LimitsFilterRowsAndKeepTheGuaranteeForLinesThatKeepThem) {
   for (int round = 0; round < 60; ++round) {
     SystemRequest req = RandomRequest(rng, 3 + static_cast<int>(rng() % 6));
     const int a = static_cast<int>(rng() % 4), b = static_cast<int>(rng() % 4);
-    req.xCount = {std::min(a, b), std::max(a, b)};
-    if (round % 2) req.twoCount = {0, static_cast<int>(rng() % 3)};
+    req.draws = Limit(std::min(a, b), std::max(a, b));
+    if (round % 2) req.aways = Limit(0, static_cast<int>(rng() % 3));
     const std::vector<SystemRow> rows = BuildSystem(req);
     size_t keeping = 0;
     for (const SystemRow& line : AllLines(req)) keeping += RowKeepsLimits(line, req);
@@ -232,9 +234,9 @@ TEST(PoolsBuilder, LimitsFilterRowsAndKeepTheGuaranteeForLinesThatKeepThem) {
     EXPECT_LE(rows.size(), keeping);
   }
   // A limit no line can keep.
-  SystemRequest none = Coupon(0, 2, 12);
+  SystemRequest none = Marks(0, 2, 12);
   none.games = 2;
-  none.xCount = {3, 3};
+  none.draws = Limit(3, 3);
   EXPECT_TRUE(BuildSystem(none).empty());
 }
 
@@ -259,7 +261,7 @@ TEST(PoolsSystemCommand, PrintsVerifiedRows) {
   std::istringstream lines(out);
   SystemRequest req;
   req.games = 6;
-  req.marks = {kAllSigns, kSign1, kSignX | kSign2, kAllSigns, kAllSigns, kAllSigns};
+  req.marks = {kAllSigns, kSignHome, kSignDraw | kSignAway, kAllSigns, kAllSigns, kAllSigns};
   req.guarantee = 12;
   std::vector<SystemRow> rows;
   for (std::string line; std::getline(lines, line);) {

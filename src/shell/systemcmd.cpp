@@ -20,7 +20,7 @@ constexpr const char kNoMarks[] = "merkit puuttuvat (esimerkiksi \"1X2 1 X2\")";
 uint8_t ParseGroup(const std::string& group) {
   uint8_t marks = 0;
   for (char c : group) {
-    uint8_t bit = c == '1' ? pools::kSign1 : (c == 'x' || c == 'X') ? pools::kSignX : c == '2' ? pools::kSign2 : 0;
+    uint8_t bit = c == '1' ? pools::kSignHome : (c == 'x' || c == 'X') ? pools::kSignDraw : c == '2' ? pools::kSignAway : 0;
     if (bit == 0 || (marks & bit)) throw BadArgument{"virheellinen merkkiryhmä '" + group + "' (sallitut: 1, X, 2, 1X, 12, X2, 1X2)"};
     marks |= bit;
   }
@@ -32,7 +32,7 @@ void ParseMarks(const std::string& text, pools::SystemRequest& req) {
   std::string group;
   req.games = 0;
   while (in >> group) {
-    if (req.games == pools::kMaxGames) throw BadArgument{"enintään 13 peliä"};
+    if (req.games == pools::kGames) throw BadArgument{"enintään 13 peliä"};
     req.marks[req.games++] = ParseGroup(group);
   }
   if (req.games == 0) throw BadArgument{kNoMarks};
@@ -45,7 +45,7 @@ std::optional<int> ParseCount(const std::string& text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
   }
-  if (value > pools::kMaxGames) return std::nullopt;
+  if (value > pools::kGames) return std::nullopt;
   return value;
 }
 
@@ -56,7 +56,7 @@ pools::SignLimit ParseLimit(const std::string& option, const std::string& text) 
   auto max = dash == std::string::npos ? min : ParseCount(text.substr(dash + 1));
   if (!min || !max || *min > *max)
     throw BadArgument{option + ": virheellinen raja '" + text + "' (muoto MIN-MAX, 0..13)"};
-  return {*min, *max};
+  return {true, static_cast<uint8_t>(*min), static_cast<uint8_t>(*max)};
 }
 
 // The options in any order; the one other word is the marks.
@@ -80,9 +80,9 @@ pools::SystemRequest ParseArguments(const std::vector<std::string>& args) {
         throw BadArgument{"--guarantee: sallitut arvot 13, 12 ja 11, ei '" + value + "'"};
       req.guarantee = std::stoi(value);
     } else if (option == "--x-count") {
-      req.xCount = ParseLimit(option, value);
+      req.draws = ParseLimit(option, value);
     } else {
-      req.twoCount = ParseLimit(option, value);
+      req.aways = ParseLimit(option, value);
     }
   }
   if (!marks) throw BadArgument{kNoMarks};
@@ -107,7 +107,7 @@ int RunSystemCommand(const std::vector<std::string>& args) {
   std::string out;
   out.reserve(rows.size() * static_cast<size_t>(req.games + 1));
   for (const pools::SystemRow& row : rows) {
-    out += pools::RowText(row, req.games);
+    out += pools::ShortRowText(row, req.games);
     out += '\n';
   }
   std::fwrite(out.data(), 1, out.size(), stdout);

@@ -17,7 +17,7 @@ int Digit(uint8_t marks, uint8_t sign) {
 
 }  // namespace
 
-LineSpace::LineSpace(int g, const std::array<uint8_t, kMaxGames>& m) : games(g), marks(m) {
+LineSpace::LineSpace(int g, const std::array<uint8_t, kGames>& m) : games(g), marks(m) {
   for (int i = games - 1; i >= 0; --i) {
     stride[i] = size;
     size *= static_cast<uint32_t>(Count(marks[i]));

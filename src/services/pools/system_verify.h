@@ -13,11 +13,11 @@ namespace pools {
 // order of their text (the first game the most significant).
 struct LineSpace {
   int games = 0;
-  std::array<uint8_t, kMaxGames> marks{};
-  std::array<uint32_t, kMaxGames> stride{};
+  std::array<uint8_t, kGames> marks{};
+  std::array<uint32_t, kGames> stride{};
   uint32_t size = 1;
 
-  LineSpace(int games, const std::array<uint8_t, kMaxGames>& marks);
+  LineSpace(int games, const std::array<uint8_t, kGames>& marks);
   SystemRow Line(uint32_t index) const;
   // -1 when the row has a sign outside the marks.
   int64_t IndexOf(const SystemRow& row) const;
