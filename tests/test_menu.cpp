@@ -195,14 +195,19 @@ TEST_F(MenuTest, PoistuEndsTheProgram) {
 }
 
 TEST_F(MenuTest, VakioEntriesRepaintTheTable) {
+  LoadedLeague = CurrentLeague;  // as after start-up: nothing to restore
   ScreenBuffer table = Screen;
+  // With no coupons: Esc at the round number, the "Ei kuponkeja." screen
+  // and its key, the two notices of no coupon to choose, and Harava.
+  const std::vector<std::vector<uint8_t>> inside = {{27}, {' '}, {' '}, {' '}, {}};
   for (int row = 0; row < 5; ++row) {
     Right(4);
     Down(row);
     Key(13);
+    for (uint8_t k : inside[static_cast<size_t>(row)]) Key(k);
     EXPECT_EQ(Menu(), -2) << row;
     EXPECT_TRUE(Screen.cells == table.cells) << row;
-    EXPECT_EQ(keys.Remaining(), 0u);  // "Vii. vakio" waited for no key
+    EXPECT_EQ(keys.Remaining(), 0u) << row;
   }
 }
 
