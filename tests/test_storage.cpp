@@ -725,12 +725,13 @@ TEST_F(DemoToolTest, WritesTheDataSetAndKeepsExistingFiles) {
   const std::string target = dir_ + "/new/demo";
   ASSERT_EQ(RunTool(target), 0);
   EXPECT_EQ(Entries(target), (std::vector<std::string>{"bfil.dat", "pitka.dat", "sarja01.dat", "sarja03.dat",
-                                                       "sarja08.dat", "sarja10.dat"}));
+                                                       "sarja08.dat", "sarja10.dat", "vakio.dat"}));
   fs::current_path(target);
   const auto leagues = demo::BuildAll();
   auto flags = demo::BetFlags();
   EXPECT_EQ(Get("bfil.dat"), Bytes(flags.begin(), flags.end()));
   EXPECT_EQ(Get("pitka.dat"), demo::LongOddsFile(leagues));
+  EXPECT_EQ(Get("vakio.dat"), pools::EncodeCoupons(demo::Coupons(leagues)));
   for (const auto& l : leagues) {
     LeagueData d;
     EXPECT_EQ(ReadLeagueFile(l.league, d).outcome, LoadOutcome::Loaded) << l.league;
@@ -754,7 +755,7 @@ TEST_F(DemoToolTest, WritesTheDataSetAndKeepsExistingFiles) {
   EXPECT_EQ(d, other);
   ASSERT_EQ(ReadLeagueFile(3, d).outcome, LoadOutcome::Loaded);
   EXPECT_EQ(d, leagues[1].data);
-  EXPECT_EQ(Entries().size(), 6u);
+  EXPECT_EQ(Entries().size(), 7u);
 }
 
 TEST(DemoTest, LongOddsItemsAreOpenBetsOnComingGames) {

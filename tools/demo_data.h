@@ -16,6 +16,7 @@
 #include "core/real6.h"
 #include "league/league.h"
 #include "screen/cp437.h"
+#include "services/pools/coupon.h"
 
 namespace demo {
 
@@ -373,6 +374,100 @@ inline std::vector<uint8_t> LongOddsFile(const std::vector<DemoLeague>& leagues)
     EncodeItem(item, file.data() + i * kItemBytes);
   }
   return file;
+}
+
+// --- Pools coupons -------------------------------------------------------
+
+// A coupon game linked to a demo game, with the model's chances of the
+// demo's own strengths.
+inline pools::Game CouponGame(const DemoLeague& l, const std::string& date, int16_t home, int16_t away) {
+  pools::Game g;
+  g.league = static_cast<int16_t>(l.league);
+  g.homeTeam = home;
+  g.awayTeam = away;
+  g.homeName = l.data.teams[home].name.substr(0, pools::kMaxNameLength);
+  g.awayName = l.data.teams[away].name.substr(0, pools::kMaxNameLength);
+  g.date = date;
+  const double sh = l.strength[static_cast<size_t>(home)], sa = l.strength[static_cast<size_t>(away)];
+  g.model = OutcomeChances(l.homeRate * sh / sa, l.awayRate * sa / sh);
+  g.hasModel = true;
+  return g;
+}
+
+// The first games of the pools leagues on one date: eight of league 1,
+// then five of league 3.
+inline std::vector<pools::Game> PoolsGamesOn(const std::vector<DemoLeague>& leagues, int64_t day) {
+  const std::string date = DateText(day);
+  std::vector<pools::Game> games;
+  for (const DemoLeague& l : leagues) {
+    if (std::find(std::begin(kPoolsLeagues), std::end(kPoolsLeagues), l.league) == std::end(kPoolsLeagues)) continue;
+    const size_t want = games.size() + (l.league == kPoolsLeagues[0] ? 8 : 5);
+    for (int p = 1; p <= kFixturePlaces && games.size() < want; ++p) {
+      const MatchRecord& m = l.data.fixtures[p];
+      if (m.homeTeam > 0 && m.date == date && m.kind == 0) games.push_back(CouponGame(l, date, m.homeTeam, m.awayTeam));
+    }
+    for (const PlayedGame& g : l.played)
+      if (games.size() < want && g.date == date) games.push_back(CouponGame(l, date, g.home, g.away));
+  }
+  return games;
+}
+
+inline void MarkBySuggestion(pools::Coupon& c, uint64_t budget) {
+  const auto marks = pools::SuggestCovers(pools::ModelOf(c), budget);
+  for (int g = 0; g < pools::kGames; ++g) c.games[g].marked = marks[g];
+}
+
+// Three coupons, oldest first: round 49 of typed games, checked, one game
+// cancelled and decided by lot; round 50 on the last played round, its
+// results still to be taken from the leagues; round 51 on the coming round.
+inline std::vector<pools::Coupon> Coupons(const std::vector<DemoLeague>& leagues) {
+  using namespace pools;
+  std::vector<Coupon> out;
+
+  Coupon typed;
+  typed.round = 49;
+  typed.closing = DateText(LastPlayedDay() - 7);
+  typed.rowPriceCents = 10;
+  const char* names[kGames][2] = {
+      {"Arsenal", "Everton"},   {"Leeds", "Fulham"},     {"Celtic", "Hibernian"}, {"Ajax", "PSV"},
+      {"Lazio", "Roma"},        {"Porto", "Benfica"},    {"Lyon", "Nantes"},      {"Malmö", "AIK"},
+      {"Brann", "Molde"},       {"Basel", "Servette"},   {"Genk", "Gent"},        {"Sevilla", "Betis"},
+      {"Wolves", "Burnley"}};
+  const char* marks = "1X 2 1 1X2 X 1 12 2 1 X2 1 1X 2";
+  const char* correct = "X2111X2X11212";
+  const char* p = marks;
+  for (int g = 0; g < kGames; ++g) {
+    Game& game = typed.games[g];
+    game.homeName = Cp437(names[g][0]);
+    game.awayName = Cp437(names[g][1]);
+    game.date = typed.closing;
+    while (*p == ' ') ++p;
+    for (; *p && *p != ' '; ++p) game.marked |= SignBit(*p == '1' ? 0 : *p == 'X' ? 1 : 2);
+    game.correct = static_cast<int8_t>(correct[g] == '1' ? 0 : correct[g] == 'X' ? 1 : 2);
+  }
+  typed.games[8].byLot = true;
+  typed.games[2].hasPublic = true;
+  typed.games[2].publicShare = {71, 18, 11};
+  out.push_back(typed);
+
+  Coupon played;
+  played.round = 50;
+  played.closing = DateText(LastPlayedDay());
+  const auto last = PoolsGamesOn(leagues, LastPlayedDay());
+  for (int g = 0; g < kGames && g < static_cast<int>(last.size()); ++g) played.games[g] = last[static_cast<size_t>(g)];
+  MarkBySuggestion(played, 96);
+  out.push_back(played);
+
+  Coupon coming;
+  coming.round = 51;
+  coming.closing = DateText(LastPlayedDay() + 7);
+  const auto next = PoolsGamesOn(leagues, LastPlayedDay() + 7);
+  for (int g = 0; g < kGames && g < static_cast<int>(next.size()); ++g) coming.games[g] = next[static_cast<size_t>(g)];
+  MarkBySuggestion(coming, 216);
+  coming.games[0].hasPublic = true;
+  coming.games[0].publicShare = {52, 27, 21};
+  out.push_back(coming);
+  return out;
 }
 
 }  // namespace demo

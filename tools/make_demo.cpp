@@ -1,6 +1,6 @@
-// make_demo DIR: fills DIR with a demo data set (bfil.dat, pitka.dat and
-// four league files) so the program has something to show. A file that
-// already exists in DIR is left alone.
+// make_demo DIR: fills DIR with a demo data set (bfil.dat, pitka.dat,
+// vakio.dat and four league files) so the program has something to show.
+// A file that already exists in DIR is left alone.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     Report(dir, "bfil.dat", CreateFileAtomic("bfil.dat", flags.data(), flags.size()));
     const auto items = demo::LongOddsFile(leagues);
     Report(dir, "pitka.dat", CreateFileAtomic("pitka.dat", items.data(), items.size()));
+
+    const auto coupons = pools::EncodeCoupons(demo::Coupons(leagues));
+    Report(dir, pools::kCouponFileName,
+           CreateFileAtomic(pools::kCouponFileName, coupons.data(), coupons.size()));
 
     for (const demo::DemoLeague& l : leagues) {
       const std::string name = LeagueFileName(l.league);

@@ -1,0 +1,93 @@
+// The pools computations: the suggestion for a whole coupon, the check of
+// the largest full system through the per-game polynomials, and the
+// model's chances of a coupon (full system, and stored rows by the
+// distance pass).
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "services/pools/coupon.h"
+
+namespace {
+
+using namespace pools;
+
+Probabilities RandomModel(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(0.1, 1.0);
+  Probabilities p{};
+  for (auto& g : p) {
+    const double a = u(rng), b = u(rng), c = u(rng), t = a + b + c;
+    g = {a / t, b / t, c / t};
+  }
+  return p;
+}
+
+void BM_SuggestCovers13Games(benchmark::State& state) {
+  const Probabilities p = RandomModel(1);
+  const uint64_t budget = static_cast<uint64_t>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(SuggestCovers(p, budget));
+}
+BENCHMARK(BM_SuggestCovers13Games)->Arg(96)->Arg(1296)->Arg(1594323);
+
+void BM_CheckFullSystem3Pow13(benchmark::State& state) {
+  std::array<SignSet, kGames> marked;
+  marked.fill(kAllSigns);
+  std::array<int8_t, kGames> correct{};
+  for (int g = 0; g < kGames; ++g) correct[g] = static_cast<int8_t>(g % 3);
+  for (auto _ : state) {
+    const ScoreCounts s = CountFullSystem(marked, correct);
+    benchmark::DoNotOptimize(s);
+  }
+  state.counters["rows"] = static_cast<double>(FullRowCount(marked));
+}
+BENCHMARK(BM_CheckFullSystem3Pow13);
+
+// The same count by scoring each of the 1,594,323 rows, for scale.
+void BM_CheckFullSystem3Pow13ByRows(benchmark::State& state) {
+  std::vector<Row> rows(1594323);
+  for (uint32_t code = 0; code < rows.size(); ++code) {
+    uint32_t c = code;
+    for (int g = kGames - 1; g >= 0; --g) {
+      rows[code][g] = static_cast<uint8_t>(c % 3);
+      c /= 3;
+    }
+  }
+  std::array<int8_t, kGames> correct{};
+  for (auto _ : state) benchmark::DoNotOptimize(CountRows(rows, correct));
+}
+BENCHMARK(BM_CheckFullSystem3Pow13ByRows)->Unit(benchmark::kMillisecond);
+
+Coupon MixedCoupon() {
+  Coupon c;
+  const Probabilities p = RandomModel(2);
+  const auto marks = SuggestCovers(p, 1296);
+  for (int g = 0; g < kGames; ++g) {
+    c.games[g].hasModel = true;
+    c.games[g].model = p[g];
+    c.games[g].marked = marks[g];
+  }
+  return c;
+}
+
+void BM_ModelChancesFullSystem(benchmark::State& state) {
+  const Coupon c = MixedCoupon();
+  for (auto _ : state) benchmark::DoNotOptimize(PlayedChances(c));
+}
+BENCHMARK(BM_ModelChancesFullSystem);
+
+// Stored rows: every line of the 3^13 space reached from the rows.
+void BM_ModelChancesStoredRows(benchmark::State& state) {
+  Coupon c = MixedCoupon();
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> sign(0, 2);
+  c.system.kind = SystemKind::Reduced;
+  c.system.guarantee = 12;
+  c.system.rows.resize(static_cast<size_t>(state.range(0)));
+  for (Row& r : c.system.rows)
+    for (uint8_t& s : r) s = static_cast<uint8_t>(sign(rng));
+  for (auto _ : state) benchmark::DoNotOptimize(PlayedChances(c));
+}
+BENCHMARK(BM_ModelChancesStoredRows)->Arg(100)->Arg(59049)->Unit(benchmark::kMillisecond);
+
+}  // namespace
