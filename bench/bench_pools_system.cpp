@@ -19,10 +19,12 @@ pools::SystemRequest Request(int fulls, int halves, int guarantee) {
   return req;
 }
 
-// Build and verify; the plans are kept between builds, as in the program.
+// Build and verify once the plans are made (they are kept between builds,
+// as in a running program); the first build of a process is timed below.
 void BM_BuildAndVerify(benchmark::State& state) {
   const auto req = Request(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                            static_cast<int>(state.range(2)));
+  pools::BuildSystem(req);
   size_t rows = 0;
   for (auto _ : state) {
     const auto system = pools::BuildSystem(req);

@@ -26,6 +26,10 @@ constexpr uint64_t kPruneWork = 100'000'000;
 // visits spent on them.
 constexpr uint64_t kGreedyTries = 64;
 constexpr uint64_t kTriesWork = 200'000;
+// The local search: the spaces it runs on (radius 1 only), and its moves for
+// each row it tries to drop.
+constexpr uint64_t kShrinkWork = 3'000;
+constexpr uint64_t kShrinkSteps = 5'000;
 
 uint64_t Power(uint64_t base, int exp) {
   uint64_t out = 1;
@@ -158,6 +162,119 @@ std::vector<uint32_t> Prune(const Space& space, int radius, const std::vector<ui
   return kept;
 }
 
+// Local search for a smaller cover: one row of a sound cover is dropped,
+// then, while some line is left uncovered, a row at distance radius + 1 from
+// an uncovered line is moved one game towards it, the move that leaves the
+// fewest lines uncovered first, a row just moved resting a few steps. Each
+// success drops another row. Returns the smallest sound cover found; the
+// pseudo-random choices come from a fixed seed.
+std::vector<uint32_t> Shrink(const Space& space, int radius, std::vector<uint32_t> rows, uint64_t steps) {
+  const uint32_t n = space.size;
+  uint64_t seed = 0x2545F4914F6CDD1Dull;
+  auto random = [&seed](uint64_t below) {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    return seed % below;
+  };
+  std::vector<uint16_t> times(n, 0);
+  std::vector<int32_t> owner(n, -1);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    owner[rows[i]] = static_cast<int32_t>(i);
+    space.ForBall(rows[i], radius, [&](uint32_t t) { ++times[t]; });
+  }
+  std::vector<uint32_t> open;              // uncovered lines
+  std::vector<int32_t> openAt(n, -1);      // their places in open
+  auto cover = [&](uint32_t t) {
+    if (times[t]++ == 0) {
+      const int32_t at = openAt[t];
+      openAt[open.back()] = at;
+      open[static_cast<size_t>(at)] = open.back();
+      open.pop_back();
+      openAt[t] = -1;
+    }
+  };
+  auto uncover = [&](uint32_t t) {
+    if (--times[t] == 0) {
+      openAt[t] = static_cast<int32_t>(open.size());
+      open.push_back(t);
+    }
+  };
+  auto moveRow = [&](size_t i, uint32_t to) {
+    const uint32_t from = rows[i];
+    owner[from] = -1;
+    owner[to] = static_cast<int32_t>(i);
+    rows[i] = to;
+    space.ForBall(to, radius, cover);
+    space.ForBall(from, radius, uncover);
+  };
+  std::vector<uint32_t> mark(n, 0);
+  uint32_t stamp = 0;
+  // The change in uncovered lines if a row moved from a to b.
+  auto delta = [&](uint32_t a, uint32_t b) {
+    int d = 0;
+    ++stamp;
+    space.ForBall(b, radius, [&](uint32_t t) { mark[t] = stamp; });
+    space.ForBall(a, radius, [&](uint32_t t) { d += mark[t] != stamp && times[t] == 1; });
+    ++stamp;
+    space.ForBall(a, radius, [&](uint32_t t) { mark[t] = stamp; });
+    space.ForBall(b, radius, [&](uint32_t t) { d -= mark[t] != stamp && times[t] == 0; });
+    return d;
+  };
+
+  std::vector<uint32_t> best = rows;
+  std::vector<uint64_t> movedAt;
+  while (rows.size() > 1) {
+    // Drop the row that alone covers the fewest lines.
+    size_t drop = 0;
+    int fewest = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      int alone = 0;
+      space.ForBall(rows[i], radius, [&](uint32_t t) { alone += times[t] == 1; });
+      if (fewest < 0 || alone < fewest) fewest = alone, drop = i;
+    }
+    space.ForBall(rows[drop], radius, uncover);
+    owner[rows[drop]] = -1;
+    if (drop + 1 != rows.size()) {
+      rows[drop] = rows.back();
+      owner[rows[drop]] = static_cast<int32_t>(drop);
+    }
+    rows.pop_back();
+    movedAt.assign(rows.size(), 0);
+    const uint64_t tenure = 2 + rows.size() / 10;
+    uint64_t step = 0;
+    for (; step < steps && !open.empty(); ++step) {
+      const uint32_t u = open[random(open.size())];
+      int bestDelta = 1 << 30;
+      size_t bestRow = 0, ties = 0;
+      uint32_t bestTo = 0;
+      // Rows radius + 1 away from u, each moved one game towards it.
+      space.ForBall(u, radius + 1, [&](uint32_t c) {
+        const int32_t i = owner[c];
+        if (i < 0) return;
+        for (size_t k = 0; k < space.radix.size(); ++k) {
+          const int have = space.Digit(c, k), want = space.Digit(u, k);
+          if (have == want) continue;
+          const uint32_t to = c + static_cast<uint32_t>(want) * space.stride[k] - static_cast<uint32_t>(have) * space.stride[k];
+          if (owner[to] >= 0) continue;
+          const int d = delta(c, to);
+          const bool resting = step < movedAt[static_cast<size_t>(i)] + tenure && movedAt[static_cast<size_t>(i)] > 0;
+          if (resting && static_cast<int>(open.size()) + d > 0) continue;
+          if (d < bestDelta) {
+            bestDelta = d, bestRow = static_cast<size_t>(i), bestTo = to, ties = 1;
+          } else if (d == bestDelta && random(++ties) == 0) {
+            bestRow = static_cast<size_t>(i), bestTo = to;
+          }
+        }
+      });
+      if (bestDelta == (1 << 30)) continue;
+      moveRow(bestRow, bestTo);
+      movedAt[bestRow] = step + 1;
+    }
+    if (!open.empty()) break;
+    best = rows;
+  }
+  return best;
+}
+
 // Code words over a shape: h binary digits, then f ternary ones.
 struct Code {
   int halves = 0, fulls = 0;
@@ -220,7 +337,7 @@ std::vector<uint8_t> WordsOf(const Space& space, const std::vector<uint32_t>& po
   return words;
 }
 
-enum class Kind { kOne, kFull, kHamming, kGreedy, kProduct, kFold };
+enum class Kind { kOne, kFull, kHamming, kGreedy, kProduct, kFold, kSearched };
 
 struct Plan {
   uint64_t size = 0;
@@ -255,11 +372,33 @@ class Planner {
         }
     }
     for (int k = 1; r > 0 && k <= h; ++k) offer({Best(h - k, f + k, r).size, Kind::kFold, h - k, f + k, r});
+    // Small spaces: the local search starts from the best cover so far.
+    const Space space = ShapeSpace(h, f);
+    if (r == 1 && h + f > r && best.kind != Kind::kHamming && space.size * space.BallSize(r) <= kShrinkWork) {
+      const Code start = BuildPlan(best, h, f, r);
+      std::vector<uint32_t> points;
+      for (size_t i = 0; i < start.Size(); ++i) {
+        uint32_t p = 0;
+        for (int d = 0; d < h + f; ++d) p += start.words[i * static_cast<size_t>(h + f) + d] * space.stride[d];
+        points.push_back(p);
+      }
+      const std::vector<uint32_t> found = Shrink(space, r, points, std::min<uint64_t>(kShrinkSteps, 8 * space.size));
+      if (found.size() < points.size()) {
+        searched_[key] = Code{h, f, WordsOf(space, found)};
+        best = {found.size(), Kind::kSearched};
+      }
+    }
     return plans_[key] = best;
   }
 
   Code Build(int h, int f, int r, bool whole = false) {
-    const Plan plan = Best(h, f, r, whole);
+    const Plan& plan = Best(h, f, r, whole);
+    if (plan.kind == Kind::kSearched) return searched_.at(std::tuple{h, f, r, whole});
+    return BuildPlan(plan, h, f, r);
+  }
+
+ private:
+  Code BuildPlan(const Plan& plan, int h, int f, int r) {
     Code code{h, f, {}};
     switch (plan.kind) {
       case Kind::kOne:
@@ -280,11 +419,12 @@ class Planner {
         return Product(Build(plan.h, plan.f, plan.r), Build(h - plan.h, f - plan.f, r - plan.r));
       case Kind::kFold:
         return Fold(Build(plan.h, plan.f, plan.r), h);
+      case Kind::kSearched:
+        break;  // kept in searched_
     }
     return code;
   }
 
- private:
   Code Hamming(int h, int f) {
     if (f == 0) return Code{h, 0, HammingWords(2, h == 3 ? 2 : 3)};
     return Code{0, f, HammingWords(3, f == 4 ? 2 : 3)};
@@ -340,6 +480,7 @@ class Planner {
 
   std::map<std::tuple<int, int, int, bool>, Plan> plans_;
   std::map<std::tuple<int, int, int>, Code> greedy_;
+  std::map<std::tuple<int, int, int, bool>, Code> searched_;
 };
 
 // The sign of a game for a digit of its coordinate: the marked signs in
