@@ -2,8 +2,9 @@
 // three, and a covering radius. A plan for a shape is the smallest of the
 // known constructions (perfect Hamming codes, products of smaller shapes, a
 // ternary code folded onto binary coordinates, a greedy covering search),
-// found by a small search over the shapes below it. The code is then placed on
-// the coupon's games, pruned, and, with sign limits, filtered and repaired.
+// found by a small search over the shapes below it; small spaces then get a
+// local search for a smaller cover. The code is placed on the coupon's games
+// and pruned, and with sign limits filtered and repaired.
 #include "services/pools/system_builder.h"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ constexpr uint64_t kWholeGreedyWork = 4'000'000;
 // The pruning pass and the repair search run on the whole coupon space up to
 // this many ball visits; larger spaces are repaired first-fit.
 constexpr uint64_t kPruneWork = 100'000'000;
+// With sign limits, a second covering search of the limited lines alone
+// runs up to this many ball visits.
+constexpr uint64_t kFreshWork = 10'000'000;
 // The most tie orders the greedy search tries on a small space, and the
 // visits spent on them.
 constexpr uint64_t kGreedyTries = 64;
@@ -549,7 +553,13 @@ std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
     for (uint32_t p : points)
       if (target[p]) kept.push_back(p);
     if (work <= kPruneWork) {
-      points = GreedyCover(space, radius, target, target, kept);
+      points = Prune(space, radius, target, GreedyCover(space, radius, target, target, kept));
+      // A search of its own over the lines that keep the limits is sometimes
+      // smaller than the filtered code; where it is cheap, both are made.
+      if (work <= kFreshWork) {
+        std::vector<uint32_t> fresh = Prune(space, radius, target, GreedyCover(space, radius, target, target, {}));
+        if (fresh.size() < points.size()) points = std::move(fresh);
+      }
     } else {
       std::vector<uint8_t> covered(space.size, 0);
       for (uint32_t p : kept) space.ForBall(p, radius, [&](uint32_t t) { covered[t] = 1; });
@@ -561,8 +571,8 @@ std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
       points = kept;
     }
   }
-  // A perfect code has nothing to drop.
-  if (radius > 0 && work <= kPruneWork && (req.HasLimits() || points.size() * space.BallSize(radius) > space.size))
+  // A perfect code has nothing to drop; the limited covers are pruned above.
+  if (radius > 0 && work <= kPruneWork && !req.HasLimits() && points.size() * space.BallSize(radius) > space.size)
     points = Prune(space, radius, target, points);
 
   std::vector<SystemRow> rows;
