@@ -165,9 +165,8 @@ TEST_F(HaravaTest, CouponsThatCannotTakeASystemAreRefusedWithAReason) {
   };
   const Case cases[] = {
       {"Kupongilla on jo tuloksia", [](Coupon& c) { c.games[9].correct = 1; }},
-      {"liian vähän varmistuksia", [](Coupon& c) {
+      {"Kupongissa ei ole varmistuksia", [](Coupon& c) {
          for (Game& g : c.games) g.marked = kSignDraw;
-         c.games[0].marked = kSignDraw | kSignHome;
        }},
   };
   for (const Case& k : cases) {
@@ -178,6 +177,22 @@ TEST_F(HaravaTest, CouponsThatCannotTakeASystemAreRefusedWithAReason) {
     EXPECT_EQ(Run(), -1);
     EXPECT_NE(test::Row(25).find(k.text), std::string::npos) << test::Row(25);
     EXPECT_EQ(StoredCoupons().at(0), c);
+  }
+}
+
+TEST_F(HaravaTest, CouponSystemsHaveTheKnownSizes) {
+  struct Case {
+    int fulls, halves, guarantee;
+    size_t rows;
+  };
+  for (Case k : {Case{0, 1, 12, 1}, {0, 3, 12, 2}, {4, 0, 12, 9}, {0, 7, 12, 16}, {13, 0, 12, 59049}, {2, 0, 11, 1}}) {
+    const Coupon c = MakeCoupon(k.fulls, k.halves);
+    std::string why;
+    const auto s = MakeReducedSystem(c, k.guarantee, {}, {}, why);
+    ASSERT_TRUE(s) << why;
+    EXPECT_EQ(s->rows.size(), k.rows) << k.fulls << " fulls, " << k.halves << " halves";
+    EXPECT_EQ(s->kind, SystemKind::Reduced);
+    EXPECT_EQ(s->guarantee, k.guarantee);
   }
 }
 

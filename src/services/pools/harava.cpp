@@ -169,7 +169,7 @@ std::string Refusal(const Coupon& c) {
   if (empty >= 0) return "Peli "_cp + std::to_string(empty + 1) + " on tyhjä: merkitse se ensin."_cp;
   for (const Game& g : c.games)
     if (g.correct != kUnknown) return "Kupongilla on jo tuloksia: järjestelmää ei voi enää muuttaa."_cp;
-  if (FullRowCount(MarkedSigns(c)) < 3) return "Kupongissa on liian vähän varmistuksia haravalle."_cp;
+  if (FullRowCount(MarkedSigns(c)) < 2) return "Kupongissa ei ole varmistuksia: haravasta ei ole hyötyä."_cp;
   return "";
 }
 
