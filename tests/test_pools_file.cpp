@@ -1,5 +1,6 @@
 // vakio.dat: what goes in comes back, and nothing damaged is trusted.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <functional>
@@ -192,6 +193,18 @@ TEST_F(PoolsFileTest, ARowCountBeyondTheFileIsRefusedBeforeAnyRowIsRead) {
   for (int s = 0; s < 4; ++s) image[image.size() - 4 + static_cast<size_t>(s)] = static_cast<uint8_t>(crc >> (8 * s));
   std::vector<Coupon> out;
   EXPECT_FALSE(DecodeCoupons(image, out));
+}
+
+TEST_F(PoolsFileTest, ASaveThatCannotBeWrittenKeepsTheOldFile) {
+  WriteCouponFile(Samples(3));
+  ASSERT_EQ(::chmod(kCouponFileName, 0666), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  const std::vector<uint8_t> before = ReadBytes(kCouponFileName);
+  const int code = test::InChild(true, [] { WriteCouponFile(Samples(4)); });
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  EXPECT_EQ(code, errcode::AccessDenied);
+  EXPECT_EQ(ReadBytes(kCouponFileName), before);
+  EXPECT_EQ(test::Entries(), std::vector<std::string>{"vakio.dat"});
 }
 
 }  // namespace

@@ -218,6 +218,32 @@ TEST_F(PoolsScreenTest, SummaryFollowsTheMarks) {
   ExpectAt(3, 22, "Mallin mukaan: 13 oikein ");
 }
 
+TEST_F(PoolsScreenTest, PublicPerCentsAreKeptOnEscAndRefusedOverAHundred) {
+  auto entries = [&](bool withNotice) {
+    Header();
+    Key('p');
+    for (const char* v : {"50", "30", "20"}) {
+      Keys(v);
+      Key(13);
+    }
+    Key('p');
+    Keys("9");
+    Key(27);  // the old shares stay
+    Key('p');
+    for (const char* v : {"60", "40", "20"}) {
+      Keys(v);
+      Key(13);
+    }
+    if (!withNotice) Key(' ');
+  };
+  entries(true);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  ExpectAt(2, 25, "Yleisön osuudet ovat yhteensä yli 100 %. <Press key>");
+  entries(false);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  ExpectAt(59, 6, " 50  30  20 ");
+}
+
 TEST_F(PoolsScreenTest, EmptyGameIsNamedAndNothingIsSaved) {
   Header();
   TypedGame("A", "B");
@@ -250,6 +276,8 @@ TEST_F(PoolsScreenTest, EscAsksAndAbandonsWithoutWriting) {
   Key(27);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
   ExpectAt(2, 25, "Hylätäänkö kuponki (k/e)?");
+  EXPECT_EQ(Attr(2, 25), kNormal);
+  EXPECT_EQ(Attr(28, 25), kField);  // the answer's cell, after a blank
   Header();
   Key(27);
   Key('e');  // back on the coupon
@@ -422,10 +450,10 @@ TEST_F(PoolsResultsTest, ResultsScreenFillsTypesDrawsByLotAndSavesOnLeaving) {
   Key('a');  // game 4 (filled X) decided by lot
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddResults(); }), -1);
   ExpectAt(3, 2, "TULOKSET   Kierros 7   Sulkeutuu 12.12.26");
-  ExpectAt(58, 6, " 1   sarjasta  ");
-  ExpectAt(58, 7, " X   sarjasta  ");
-  ExpectAt(58, 8, " 2   annettu   ");
-  ExpectAt(58, 9, " X   arvottu   ");
+  ExpectAt(58, 6, " 1    sarjasta  ");
+  ExpectAt(58, 7, " X    sarjasta  ");
+  ExpectAt(58, 8, " 2    annettu   ");
+  ExpectAt(58, 9, " X    arvottu   ");
   EXPECT_EQ(Attr(59, 9), kField);
   ExpectAt(58, 10, "   ");
   ExpectAt(3, 20, "Sarjojen tuloksista: 3 peliä");
@@ -479,8 +507,10 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   const std::string counts = "13 oikein: 0   12 oikein: 0   11 oikein: 0   10 oikein: 0   Rivejä: 12";
   ExpectAt(3, 20, counts);
   ExpectAt(3, 21, "Paras rivi: 1X11111111111  (7 oikein)");
-  EXPECT_EQ(Text(3, 40, 22).substr(0, 36), "Mallin ennuste parhaalle riville: 13");
-  ExpectAt(2, 25, " <Press key>");
+  const Chances ch = FullSystemChances(MarkedSigns(c), ModelOf(c));
+  ExpectAt(3, 22, "Mallin ennuste: 13 oikein " + ToUtf8(ChanceText(ch[13])) + "   12: " + ToUtf8(ChanceText(ch[12])) +
+                      "   11: " + ToUtf8(ChanceText(ch[11])) + "   10: " + ToUtf8(ChanceText(ch[10])));
+  ExpectAt(2, 25, "<Press key>");
 }
 
 TEST_F(PoolsResultsTest, CheckRefusesACouponWithoutAFullLine) {

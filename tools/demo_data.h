@@ -434,7 +434,7 @@ inline std::vector<pools::Coupon> Coupons(const std::vector<DemoLeague>& leagues
       {"Brann", "Molde"},       {"Basel", "Servette"},   {"Genk", "Gent"},        {"Sevilla", "Betis"},
       {"Wolves", "Burnley"}};
   const char* marks = "1X 2 1 1X2 X 1 12 2 1 X2 1 1X 2";
-  const char* correct = "X2111X2X11212";
+  const char* correct = "X211XX2X12212";
   const char* p = marks;
   for (int g = 0; g < kGames; ++g) {
     Game& game = typed.games[g];

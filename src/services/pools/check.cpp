@@ -15,7 +15,7 @@ namespace {
 
 constexpr int16_t kMarksColumn = 48;
 constexpr int16_t kCorrectColumn = 58;
-constexpr int16_t kHitColumn = 63;
+constexpr int16_t kHitColumn = 74;
 constexpr int kPageLines = 18;  // rows 5..22
 
 std::string Count(uint64_t n) { return std::to_string(n); }
@@ -24,7 +24,7 @@ void ShowCheck(const Coupon& c) {
   OpenCouponScreen("TARKISTUS", c, "   " + SystemText(c.system));
   svc::WriteAt(kMarksColumn, 4, "Merkit");
   svc::WriteAt(kCorrectColumn, 4, "Oikea");
-  svc::WriteAt(kHitColumn, 4, "Osuma");
+  svc::WriteAt(kHitColumn, 4, "Osuma");  // over "osui" / "ei"
   for (int g = 0; g < kGames; ++g) {
     const Game& game = c.games[g];
     const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
@@ -34,7 +34,7 @@ void ShowCheck(const Coupon& c) {
     svc::WriteAt(kMarksColumn, row, MarksText(game.marked));
     svc::WriteAt(kCorrectColumn + 1, row, std::string(1, SignChar(game.correct)) + (game.byLot ? " (arvottu)" : ""));
     SetColors(0, hit ? 10 : 12);
-    svc::WriteAt(kHitColumn + 11, row, hit ? "osui" : "ei");
+    svc::WriteAt(kHitColumn, row, hit ? "osui" : "ei");
   }
   const ScoreCounts s = CountPlayed(c);
   const Chances ch = PlayedChances(c);
@@ -43,8 +43,8 @@ void ShowCheck(const Coupon& c) {
                           "   11 oikein: " + Count(s.rows[11]) + "   10 oikein: " + Count(s.rows[10]) +
                           "   Rivejä: "_cp + Count(PlayedRowCount(c)));
   svc::WriteAt(3, 21, "Paras rivi: " + RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
-  svc::WriteAt(3, 22, "Mallin ennuste parhaalle riville: 13 " + ChanceText(ch[13]) + "  12 " + ChanceText(ch[12]) +
-                          "  11 " + ChanceText(ch[11]) + "  10 " + ChanceText(ch[10]));
+  svc::WriteAt(3, 22, "Mallin ennuste: 13 oikein " + ChanceText(ch[13]) + "   12: " + ChanceText(ch[12]) +
+                          "   11: " + ChanceText(ch[11]) + "   10: " + ChanceText(ch[10]));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int16_t kMarksColumn = 48;
 constexpr int16_t kCorrectColumn = 58;
-constexpr int16_t kSourceColumn = 63;
+constexpr int16_t kSourceColumn = 64;
 
 std::string SourceText(const Game& g) {
   if (g.correct == kUnknown) return "";

@@ -34,7 +34,7 @@ void ClearRow25() {
 }
 
 void Notice(const std::string& text) {
-  const std::string tail = " <Press key>";
+  const std::string tail = text.empty() ? "<Press key>" : " <Press key>";
   std::string line = text.substr(0, std::min(text.size(), static_cast<size_t>(77) - tail.size()));
   ClearRow25();
   SetColors(0, 13);
@@ -45,7 +45,7 @@ void Notice(const std::string& text) {
 
 bool Ask(const std::string& question) {
   ClearRow25();
-  SetColors(0, 13);
+  SetColors(0, 15);
   svc::WriteAt(2, 25, question);
   SetColors(13, 15);
   svc::WriteAt(static_cast<int16_t>(3 + question.size()), 25, " ");
@@ -187,7 +187,7 @@ int NewestCoupon(const std::vector<Coupon>& coupons, bool full) {
 
 std::string CouponListHeading() {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%-4s %-8s %8s %10s  %-9s %4s %6s %6s %6s %6s", "Kier", "Sulkeut.",
+  std::snprintf(buf, sizeof buf, "%-4s %-8s %8s %10s  %-9s %4s %5s %5s %5s %5s", "Kier", "Sulkeut.",
                 "Rivit", "Hinta", "Systeemi", "Par.", "13", "12", "11", "10");
   return buf;
 }
@@ -201,7 +201,7 @@ std::string CouponListLine(const Coupon& c) {
   std::string line = buf;
   if (HasFullCorrectLine(c)) {
     const ScoreCounts s = CountPlayed(c);
-    std::snprintf(buf, sizeof buf, " %4d %6llu %6llu %6llu %6llu", s.Best(),
+    std::snprintf(buf, sizeof buf, " %4d %5llu %5llu %5llu %5llu", s.Best(),
                   static_cast<unsigned long long>(s.rows[13]), static_cast<unsigned long long>(s.rows[12]),
                   static_cast<unsigned long long>(s.rows[11]), static_cast<unsigned long long>(s.rows[10]));
     line += buf;

@@ -15,10 +15,11 @@ namespace pools {
 void OpenScreen(const std::string& title);
 // Blanks row 25 (columns 1..79).
 void ClearRow25();
-// A notice on row 25 in (0, 13) with " <Press key>", a key, then the row
-// blanked.
+// A notice on row 25 in (0, 13) with " <Press key>" (alone for an empty
+// text), a key, then the row blanked.
 void Notice(const std::string& text);
-// A yes/no question on row 25; true for k. The row is blanked after.
+// A yes/no question on row 25 with the answer cell highlighted; true for
+// k. The row is blanked after.
 bool Ask(const std::string& question);
 
 // A number typed at (x, y) in a field of width columns, with offer shown
