@@ -6,6 +6,7 @@
 
 #include "screen/cp437.h"
 #include "screen/draw.h"
+#include "screen/keydecoder.h"
 #include "screen/render.h"
 #include "screen/screen.h"
 
@@ -127,5 +128,28 @@ void BM_RenderDiffUnchanged(benchmark::State& state) {
   Report(state, bytes);
 }
 BENCHMARK(BM_RenderDiffUnchanged);
+
+// Decoding what a terminal sends while the mouse is on: keys, cursor keys
+// and click reports (press and release) mixed, fed in reads of 7 bytes.
+void BM_DecodeKeysAndClicks(benchmark::State& state) {
+  std::string input;
+  for (int i = 0; i < 100; ++i)
+    input += "k\x1b[B\x1b[<0;" + std::to_string(i % 80 + 1) + ";2M\x1b[<0;" + std::to_string(i % 80 + 1) + ";2m\xc3\xa4";
+  int64_t keys = 0;
+  for (auto _ : state) {
+    KeyDecoder d;
+    int64_t t = 0;
+    for (size_t at = 0; at < input.size(); at += 7) {
+      d.Feed(std::string_view(input).substr(at, 7), ++t);
+      while (auto k = d.Next()) {
+        benchmark::DoNotOptimize(*k);
+        ++keys;
+      }
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input.size()));
+  state.counters["keys"] = benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DecodeKeysAndClicks);
 
 }  // namespace

@@ -56,6 +56,7 @@ class EndToEnd : public test::ProgramTest {
     EXPECT_EQ(stty.find("-echo "), std::string::npos);
     EXPECT_EQ(tmux->Format("#{alternate_on}"), "0");
     EXPECT_EQ(tmux->Format("#{cursor_flag}"), "1");
+    EXPECT_EQ(tmux->Format("#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_any_flag}"), "000");
   }
 
   std::unique_ptr<e2e::Tmux> tmux;
@@ -94,6 +95,7 @@ struct ExitCase {
   long truncateTo;       // or to shorten, when >= 0
   bool hideModule;
   int code;
+  bool initHint;  // the report is followed by the pallo --init line
 };
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
@@ -120,16 +122,173 @@ TEST_P(EndToEndExit, FatalErrorReportAndStatus) {
   std::snprintf(want, sizeof want, "Runtime error %03d at ", c.code);
   std::string screen;
   for (auto& l : tmux->Lines()) screen += l + "\n";
-  EXPECT_NE(screen.find(want), std::string::npos) << screen;
+  size_t report = screen.find(want);
+  ASSERT_NE(report, std::string::npos) << screen;
+  // The report stays one line of its own; the hint, when due, is the next.
+  std::string next = screen.substr(screen.find('\n', report) + 1);
+  next = next.substr(0, next.find('\n'));
+  EXPECT_EQ(next == "Tyhjät datatiedostot luodaan komennolla pallo --init.", c.initHint) << screen;
   ExpectRestored();
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, EndToEndExit,
-                         ::testing::Values(ExitCase{"MissingBfil", "bfil.dat", -1, false, 2},
-                                           ExitCase{"MissingPitka", "pitka.dat", -1, false, 2},
-                                           ExitCase{"ShortPitka", nullptr, 100, false, 100},
-                                           ExitCase{"ModuleOutOfReach", nullptr, -1, true, 208}),
+                         ::testing::Values(ExitCase{"MissingBfil", "bfil.dat", -1, false, 2, true},
+                                           ExitCase{"MissingPitka", "pitka.dat", -1, false, 2, true},
+                                           ExitCase{"ShortPitka", nullptr, 100, false, 100, false},
+                                           ExitCase{"ModuleOutOfReach", nullptr, -1, true, 208, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EndToEnd, F1ShowsTheHelpAndAnyKeyTheTableAgain) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartProgram();
+  ASSERT_TRUE(TableShown());
+  auto table = tmux->Lines();
+  tmux->Keys("F1");
+  ASSERT_TRUE(tmux->WaitForText(1, " OHJE ")) << tmux->Line(1);
+  auto lines = tmux->Lines();
+  ASSERT_GE(lines.size(), 24u);
+  EXPECT_EQ(lines[2].substr(0, 6), "│  V");  // the frame is three bytes of UTF-8
+  EXPECT_NE(lines[2].find("Valikko avautuu taulukkonäytöltä F10:llä."), std::string::npos);
+  EXPECT_NE(lines[3].find("paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä."), std::string::npos);
+  EXPECT_NE(lines[9].find("TOIMI     pelit:"), std::string::npos) << lines[9];
+  EXPECT_NE(lines[21].find("Ohjelma loppuu valikosta ASETU / Poistu."), std::string::npos);
+  auto title = tmux->Cells(1);
+  ASSERT_EQ(title.size(), 80u);
+  EXPECT_EQ(title[36].ch, "O");
+  EXPECT_EQ(title[36].fg, 11);  // yellow (PC 14)
+  EXPECT_EQ(title[0].fg, 14);   // the frame in light cyan
+  auto menuRow = tmux->Cells(10);
+  EXPECT_EQ(menuRow[3].fg, 14);
+  EXPECT_EQ(menuRow[13].fg, 15);
+  tmux->Keys("Down");
+  ASSERT_TRUE(TableShown());
+  EXPECT_EQ(tmux->Lines(), table);
+}
+
+// Command lines typed at a shell in the window, as a user would.
+TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
+  const std::string p = Quote(kBinary);
+  tmux->Start(p + " --help; echo \"status=$?\"; sleep 30", 80, 60);
+  ASSERT_TRUE(tmux->WaitFor([&] {
+    for (auto& l : tmux->Lines())
+      if (l == "status=0") return true;
+    return false;
+  })) << tmux->Line(1);
+  std::string help;
+  for (auto& l : tmux->Lines()) help += l + "\n";
+  for (const char* want : {"Käyttö: pallo", "  --init ", "  -h, --help ", "  -V, --version ", "Näppäimet:",
+                           "  F10 ", "  F1 / ? ", "  hiiri ", "Esc ja sitten 0", "ASETU / Poistu"})
+    EXPECT_NE(help.find(want), std::string::npos) << want << "\n" << help;
+  tmux.reset();
+  tmux = std::make_unique<e2e::Tmux>(dir_);
+  tmux->Start(p + " -h | head -1; " + p + " -V; echo \"s=$?\"; " + p + " --bogus; echo \"s=$?\"; TERM=dumb " + p +
+                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; sleep 30",
+              120, 25);
+  std::vector<std::string> want = {"Käyttö: pallo [VALITSIN]",
+                                   "pallo 0.1",
+                                   "s=0",
+                                   "pallo: tuntematon valitsin '--bogus' (katso pallo --help)",
+                                   "s=2",
+                                   "pallo: TERM=dumb ei osaa koko näyttöä: ohjelma tarvitsee koko näytön päätteen "
+                                   "(esimerkiksi TERM=xterm-256color)",
+                                   "s=1",
+                                   "pallo: TERM-muuttuja puuttuu: ohjelma tarvitsee koko näytön päätteen (esimerkiksi "
+                                   "TERM=xterm-256color)",
+                                   "s=1"};
+  ASSERT_TRUE(tmux->WaitForText(9, "s=")) << tmux->Line(1);
+  auto lines = tmux->Lines();
+  ASSERT_GE(lines.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]) << i;
+}
+
+TEST_F(EndToEnd, SmallWindowSaysQEndsAndQDoes) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  tmux->Start(Quote(kBinary) + "; echo $? > status; stty -a > stty.txt; sleep 30", 80, 24);
+  ASSERT_TRUE(tmux->WaitForText(1, "Ikkuna on liian pieni (80x24)")) << tmux->Line(1);
+  EXPECT_NE((tmux->Line(1) + tmux->Line(2)).find("q lopettaa ohjelman."), std::string::npos) << tmux->Line(1);
+  tmux->Literal("x");
+  tmux->Literal("q");
+  ASSERT_TRUE(WaitForFile("status"));
+  EXPECT_EQ(std::stoi(ReadFile("status")), 0);
+  ExpectRestored();
+}
+
+// make install into a temporary prefix; the installed program runs from a
+// data directory elsewhere, and a module placed there is never loaded.
+TEST_F(EndToEnd, InstalledProgramRunsFromAnyDirectoryAndUninstallRemovesIt) {
+  const std::string prefix = dir_ + "/prefix";
+  const std::string build = std::filesystem::path(kBinary).parent_path().string();
+  const std::string make = "make -s -C " + Quote(PALLO_SOURCE_DIR) + " BUILD=" + Quote(build) + " PREFIX=" + Quote(prefix);
+  int status = -1;
+  std::string out = e2e::Run(make + " install 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const char* f : {"/bin/pallo", "/lib/pallo/PALLOSA.OVR", "/share/man/man1/pallo.1"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix + f)) << f;
+
+  std::filesystem::create_directory(dir_ + "/data");
+  std::filesystem::current_path(dir_ + "/data");
+  WriteDataFiles();
+  StoreLeagueOne();
+  std::filesystem::copy_file(PALLO_MARK_MODULE, "PALLOSA.OVR");
+  tmux = std::make_unique<e2e::Tmux>(dir_ + "/data");
+  tmux->Start("PALLO_TEST_MARK=" + Quote(dir_ + "/loaded") + " PATH=/usr/bin:/bin exec " + Quote(prefix + "/bin/pallo"));
+  ASSERT_TRUE(TableShown()) << tmux->Line(1);
+  EXPECT_NE(tmux->Line(8).find("Hölmö"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/loaded"));  // the module in the data directory never ran
+  tmux.reset();
+  std::filesystem::current_path(dir_);
+
+  out = e2e::Run(make + " uninstall 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(prefix))
+    EXPECT_FALSE(e.is_regular_file()) << e.path();
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/lib/pallo"));
+}
+
+TEST_F(EndToEnd, ClickToimiThenTulevatPelitShowsTheUpcomingGames) {
+  ASSERT_EQ(std::system((Quote(PALLO_DEMO_TOOL) + " " + Quote(dir_) + " >/dev/null").c_str()), 0);
+  // The same steps by keys first, for the screen to expect.
+  StartProgram();
+  ASSERT_TRUE(TableShown());
+  tmux->Keys("F10 Right Right Right");
+  ASSERT_TRUE(tmux->WaitForText(2, "TOIMINTO"));
+  tmux->Keys("Enter");
+  ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Line(2).find("TOIMINTO") == std::string::npos; }));
+  tmux->WaitFor([] { return false; }, 300);
+  const auto byKeys = tmux->Lines();
+  tmux = std::make_unique<e2e::Tmux>(dir_);
+
+  StartInShell();
+  ASSERT_TRUE(TableShown());
+  EXPECT_EQ(tmux->Format("#{mouse_standard_flag}#{mouse_sgr_flag}"), "11");
+  e2e::MouseClient mouse(*tmux);
+  ASSERT_TRUE(mouse.Attached());
+  mouse.Click(36, 2);  // "TOIMI"
+  ASSERT_TRUE(tmux->WaitForText(2, "TOIMINTO")) << tmux->Line(2);
+  EXPECT_NE(tmux->Line(4).find("Tul. pelit"), std::string::npos);
+  mouse.Click(37, 4);  // "Tul. pelit"
+  ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Lines() == byKeys; })) << tmux->Line(2);
+  EXPECT_NE(byKeys[1].find("."), std::string::npos) << byKeys[1];  // a dated line of games
+  // A key back to the table, then ASETU / Poistu by the mouse.
+  tmux->Keys("Escape");
+  ASSERT_TRUE(TableShown());
+  mouse.Click(6, 2);
+  ASSERT_TRUE(tmux->WaitForText(2, "ASETUKSET"));
+  mouse.Click(6, 5);
+  ASSERT_TRUE(WaitForFile("status"));
+  EXPECT_EQ(std::stoi(ReadFile("status")), 0);
+  ExpectRestored();
+}
+
+TEST_F(EndToEnd, NoMouseLeavesTheMouseToTheTerminal) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartProgram(kBinary, "PALLO_NOMOUSE=1 ");
+  ASSERT_TRUE(TableShown());
+  EXPECT_EQ(tmux->Format("#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_any_flag}"), "000");
+}
 
 TEST_F(EndToEnd, F10SplitAcrossReadsOpensTheMenu) {
   WriteDataFiles();

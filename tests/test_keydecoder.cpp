@@ -11,6 +11,7 @@ namespace {
 
 KeyEvent Ch(uint8_t c) { return {false, c}; }
 KeyEvent Ex(uint8_t scan) { return {true, scan}; }
+KeyEvent Click(int x, int y) { return {true, scan::Click, x, y}; }
 const KeyEvent kEscKey = Ch(27);
 
 std::vector<KeyEvent> Drain(KeyDecoder& d) {
@@ -21,7 +22,11 @@ std::vector<KeyEvent> Drain(KeyDecoder& d) {
 
 std::string Show(const std::vector<KeyEvent>& keys) {
   std::string s;
-  for (const auto& k : keys) s += (k.extended ? "ext " : "chr ") + std::to_string(k.code) + "; ";
+  for (const auto& k : keys) {
+    s += (k.extended ? "ext " : "chr ") + std::to_string(k.code);
+    if (k.extended && k.code == scan::Click) s += " at " + std::to_string(k.x) + "," + std::to_string(k.y);
+    s += "; ";
+  }
   return s;
 }
 
@@ -137,11 +142,32 @@ const std::vector<Case>& Cases() {
       {"\x1b[99~", {}},
       {"x\x1b[200~y", {Ch('x'), Ch('y')}},
       {"\x1b[?1;2c", {}},
-      {"\x1b[<0;12;5M", {}},
       {"\x1b[Z1", {Ch('1')}},
       {"\x1bOZ", {}},
       {"\x1b[[Z", {}},
       {"\x1b[E", {}},
+      // mouse reports: a press of the left button is a click, the rest is dropped
+      {"\x1b[<0;12;5M", {Click(12, 5)}},
+      {"\x1b[<0;12;5m", {}},                   // release
+      {"\x1b[<0;300;120M", {Click(300, 120)}},  // no column limit
+      {"\x1b[<2;5;7M\x1b[<1;5;7M", {}},         // right and middle button
+      {"\x1b[<64;5;7M\x1b[<65;5;7M", {}},       // wheel
+      {"\x1b[<32;5;7M", {}},                    // motion with the button down
+      {"\x1b[<4;5;7M\x1b[<16;5;7M", {}},        // with Shift, with Ctrl
+      {"a\x1b[<0;36;2Mb", {Ch('a'), Click(36, 2), Ch('b')}},
+      {"\x1b[A\x1b[<0;1;1M\x1b[<0;1;1m\r", {Ex(scan::Up), Click(1, 1), Ch(13)}},
+      {"\x1b[<0;5;7M\x1b[<0;6;8M", {Click(5, 7), Click(6, 8)}},
+      // ... and a broken one never eats the key after it
+      {"\x1b[<0;12Mk", {Ch('k')}},       // a field short
+      {"\x1b[<0;1;2;3Mk", {Ch('k')}},    // a field too many
+      {"\x1b[<;1;2Mk", {Ch('k')}},       // an empty field
+      {"\x1b[<0;5k", {Ch('k')}},         // cut off by a key
+      {"\x1b[<0;5\x1b[A", {Ex(scan::Up)}},  // cut off by the next sequence
+      {"\x1b[<0;99999999;1Mz", {Ch('z')}},  // a number past any screen
+      // the old report form: ESC [ M and three bytes that are never keys
+      {"\x1b[M !!", {Click(1, 1)}},
+      {"\x1b[M#!!k", {Ch('k')}},               // release
+      {"x\x1b[M D%y", {Ch('x'), Click(36, 5), Ch('y')}},
       // UTF-8 to CP437
       {"ä", {Ch(0x84)}},
       {"ö", {Ch(0x94)}},
@@ -261,6 +287,26 @@ TEST(KeyDecoder, TimedOutPrefixes) {
     want.push_back(Ch('z'));
     ExpectKeys(Drain(d), want, Printable(c.bytes) + " timed out");
   }
+}
+
+TEST(KeyDecoder, MouseReportSplitBeyondTheEscDelayIsStillReadWhole) {
+  const std::pair<std::string, std::string> splits[] = {
+      {"\x1b[<0;36", ";2M"}, {"\x1b[<", "0;36;2M"}, {"\x1b[M ", "D\""}, {"\x1b[M", " D\""}};
+  for (const auto& [head, tail] : splits) {
+    KeyDecoder d(30);
+    d.Feed(head, 0);
+    EXPECT_EQ(d.Deadline(), KeyDecoder::kReportDelayMs) << Printable(head);
+    d.Tick(200);
+    EXPECT_FALSE(d.HasKey());
+    d.Feed(tail + "z", 220);
+    ExpectKeys(Drain(d), {Click(36, 2), Ch('z')}, Printable(head) + " then " + Printable(tail));
+  }
+  // Never finished: dropped when its time is up, and what follows is keys.
+  KeyDecoder d(30);
+  d.Feed("\x1b[<0;36", 0);
+  d.Tick(KeyDecoder::kReportDelayMs);
+  d.Feed("z", 300);
+  ExpectKeys(Drain(d), {Ch('z')}, "unfinished report");
 }
 
 TEST(KeyDecoder, EscDelayFromEnvironment) {

@@ -325,4 +325,127 @@ TEST_F(MenuTest, MainLoopOpensOnF10AndOnEscZero) {
   }
 }
 
+// Clicks compared with the keys that do the same, from the idle table
+// screen through the main loop: the same screen and the same menu state.
+KeyEvent Click(int x, int y) { return {true, scan::Click, x, y}; }
+KeyEvent Ext(uint8_t s) { return {true, s}; }
+KeyEvent Chr(uint8_t c) { return {false, c}; }
+std::vector<KeyEvent> Repeat(KeyEvent k, int n) { return std::vector<KeyEvent>(static_cast<size_t>(n), k); }
+std::vector<KeyEvent> Join(std::initializer_list<std::vector<KeyEvent>> parts) {
+  std::vector<KeyEvent> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+// F10 and Right n-1 times: pull-down n open.
+std::vector<KeyEvent> OpenByKeys(int n) { return Join({{Ext(scan::F10)}, Repeat(Ext(scan::Right), n - 1)}); }
+KeyEvent NameClick(int n, int offset = 0) { return Click(5 + 10 * (n - 1) + offset, 2); }
+// The text column of pull-down n's items.
+constexpr int kItemColumn[] = {0, 5, 15, 25, 35, 45, 55};
+
+struct ClickCase {
+  const char* name;
+  std::vector<KeyEvent> keys, clicks;
+};
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuClickTest : public MenuTest, public ::testing::WithParamInterface<ClickCase> {
+ protected:
+  struct Seen {
+    ScreenBuffer screen;
+    int16_t open, column, row, league, mode;
+    int end;
+  };
+  Seen Run(const std::vector<KeyEvent>& steps) {
+    ResetProgramState();
+    AttachServices(&svc::Table());
+    ResetKeyboard();
+    CurrentLeague = 1;
+    NameTeams({"Alfa", "Beeta", "Gamma"});
+    ShowTable(0);
+    for (const KeyEvent& k : steps) keys.Push(k);
+    int end = RunUntilKeysEnd([] { MainLoop(); });
+    return {Screen, OpenMenu, MenuColumn, MenuRow, CurrentLeague, TableMode, end};
+  }
+};
+
+TEST_P(MenuClickTest, ClicksDoWhatTheKeysDo) {
+  const ClickCase& c = GetParam();
+  const Seen byKeys = Run(c.keys);
+  const Seen byClicks = Run(c.clicks);
+  EXPECT_EQ(byClicks.end, byKeys.end);
+  for (int y = 1; y <= kScreenHeight; ++y)
+    for (int x = 1; x <= kScreenWidth; ++x)
+      ASSERT_EQ(byClicks.screen.at(x, y), byKeys.screen.at(x, y)) << "cell " << x << "," << y;
+  EXPECT_EQ(byClicks.screen.attr, byKeys.screen.attr);
+  EXPECT_EQ(byClicks.screen.cursorX, byKeys.screen.cursorX);
+  EXPECT_EQ(byClicks.screen.cursorY, byKeys.screen.cursorY);
+  EXPECT_EQ(byClicks.open, byKeys.open);
+  EXPECT_EQ(byClicks.column, byKeys.column);
+  EXPECT_EQ(byClicks.row, byKeys.row);
+  EXPECT_EQ(byClicks.league, byKeys.league);
+  EXPECT_EQ(byClicks.mode, byKeys.mode);
+}
+
+const KeyEvent kDown = Ext(scan::Down), kEnter = Chr(13), kEsc = Chr(27);
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, MenuClickTest,
+    ::testing::Values(
+        // Each name of the bar opens its pull-down, on any of its cells.
+        ClickCase{"Asetu", OpenByKeys(1), {NameClick(1)}},
+        ClickCase{"Sarja", OpenByKeys(2), {NameClick(2, 4)}},
+        ClickCase{"Taulu", OpenByKeys(3), {NameClick(3, 2)}},
+        ClickCase{"Toimi", OpenByKeys(4), {NameClick(4)}},
+        ClickCase{"Vakio", OpenByKeys(5), {NameClick(5, 1)}},
+        ClickCase{"Pitka", OpenByKeys(6), {NameClick(6, 4)}},
+        ClickCase{"PitkaByLeft", {Ext(scan::F10), Ext(scan::Left)}, {NameClick(6)}},
+        ClickCase{"F10Menu", {Ext(scan::F10)}, {Click(69, 2)}},
+        ClickCase{"F10MenuLastCell", {Ext(scan::F10)}, {Click(78, 2)}},
+        // Beside a name, or anywhere else at the table: nothing.
+        ClickCase{"BetweenNames", {}, {Click(10, 2), Click(14, 2), Click(60, 2), Click(68, 2), Click(79, 2)}},
+        ClickCase{"TableBody", {}, {Click(10, 8), Click(1, 1), Click(80, 25), Click(200, 90)}},
+        ClickCase{"NothingThenF10", {Ext(scan::F10)}, {Click(10, 8), Ext(scan::F10)}},
+        // An item of each pull-down runs as the arrows and Enter run it.
+        ClickCase{"ItemAsetukset", Join({OpenByKeys(1), {kEnter}}), {NameClick(1), Click(kItemColumn[1], 4)}},
+        ClickCase{"ItemLeagueThree", Join({OpenByKeys(2), Repeat(kDown, 2), {kEnter}}),
+                  {NameClick(2), Click(kItemColumn[2] + 3, 6)}},
+        ClickCase{"ItemLastLeague", Join({OpenByKeys(2), Repeat(kDown, 9), {kEnter}}),
+                  {NameClick(2), Click(12, 13)}},
+        ClickCase{"ItemKotona", Join({OpenByKeys(3), {kDown, kEnter}}), {NameClick(3), Click(kItemColumn[3], 5)}},
+        ClickCase{"ItemTulevatPelit", Join({OpenByKeys(4), {kEnter}}), {NameClick(4), Click(kItemColumn[4], 4)}},
+        ClickCase{"ItemKertoimet", Join({OpenByKeys(4), Repeat(kDown, 7), {kEnter}}),
+                  {NameClick(4), Click(48, 11)}},
+        ClickCase{"ItemTarkistus", Join({OpenByKeys(5), Repeat(kDown, 3), {kEnter}}),
+                  {NameClick(5), Click(kItemColumn[5], 7)}},
+        ClickCase{"ItemPitkaveto", Join({OpenByKeys(6), {kEnter}}), {NameClick(6), Click(kItemColumn[6], 4)}},
+        ClickCase{"ItemAfterArrows", Join({OpenByKeys(4), Repeat(kDown, 2), {kEnter}}),
+                  {Ext(scan::F10), Ext(scan::Right), Ext(scan::Right), Ext(scan::Right), kDown, kDown, kDown, kDown,
+                   Click(kItemColumn[4], 6)}},
+        // Another name while a pull-down is open switches as Left and Right do.
+        ClickCase{"OtherName", OpenByKeys(4), {NameClick(1), NameClick(4)}},
+        ClickCase{"OtherNameFromSarja", OpenByKeys(5), {NameClick(2), NameClick(5)}},
+        ClickCase{"OtherNameThenItem", Join({OpenByKeys(3), {kDown, kEnter}}),
+                  {NameClick(6), NameClick(3), Click(kItemColumn[3], 5)}},
+        ClickCase{"OtherNameVisiblePart", OpenByKeys(2), {NameClick(1), Click(18, 2)}},
+        // Anywhere else closes the pull-down as Esc does.
+        ClickCase{"Outside", Join({OpenByKeys(4), {kEsc}}), {NameClick(4), Click(70, 20)}},
+        ClickCase{"OwnName", Join({OpenByKeys(4), {kEsc}}), {NameClick(4), NameClick(4)}},
+        ClickCase{"FrameOfThePullDown", Join({OpenByKeys(1), {kEsc}}), {NameClick(1), Click(1, 4)}},
+        ClickCase{"TitleOfThePullDown", Join({OpenByKeys(3), {kEsc}}), {NameClick(3), Click(26, 2)}},
+        ClickCase{"BarCellUnderThePullDown", Join({OpenByKeys(1), {kEsc}}), {NameClick(1), Click(16, 2)}},
+        ClickCase{"BelowTheLastItem", Join({OpenByKeys(1), {kEsc}}), {NameClick(1), Click(8, 6)}},
+        ClickCase{"F10MenuWhileOpen", Join({OpenByKeys(2), {kEsc}}), {NameClick(2), Click(70, 2)}},
+        // After a pull-down has closed, its place is the bar again.
+        ClickCase{"AfterEsc", Join({OpenByKeys(3), {kEsc}, OpenByKeys(4)}), {NameClick(3), kEsc, NameClick(4, 1)}},
+        ClickCase{"AfterALeagueSwitch", Join({OpenByKeys(2), Repeat(kDown, 7), {kEnter}, OpenByKeys(3)}),
+                  {NameClick(2), Click(20, 11), NameClick(3, 1)}},
+        ClickCase{"AfterAClickOutside", Join({OpenByKeys(1), {kEsc}, OpenByKeys(2)}),
+                  {NameClick(1), Click(40, 20), NameClick(2)}},
+        // Inside a command clicks are passed over.
+        ClickCase{"InSettings", Join({OpenByKeys(1), {kEnter, kDown}}),
+                  {NameClick(1), Click(kItemColumn[1], 4), Click(25, 9), kDown}},
+        ClickCase{"InUpcomingGames", Join({OpenByKeys(4), {kEnter}}),
+                  {NameClick(4), Click(kItemColumn[4], 4), Click(35, 2), Click(40, 10)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -636,6 +636,86 @@ TEST_F(RenderTty, TooSmallWindowSaysSoAndRedrawsWhenLargeAgain) {
   tty.Stop();
 }
 
+TEST_F(RenderTty, SmallWindowAtStartAsksFor80x25AndForItsSizeBackAtTheEnd) {
+  SetSize(80, 24);
+  {
+    TtyConsole tty(slave_, slave_);
+    tty.Start();
+    EXPECT_NE(Output().find("\x1b[8;25;80t"), std::string::npos);
+    tty.Stop();
+    std::string restore = Output();
+    EXPECT_NE(restore.find("\x1b[8;24;80t"), std::string::npos);
+    EXPECT_LT(restore.find("\x1b[?1049l"), restore.find("\x1b[8;24;80t"));
+  }
+  // Only the side that is too small grows.
+  SetSize(120, 20);
+  {
+    TtyConsole tty(slave_, slave_);
+    tty.Start();
+    EXPECT_NE(Output().find("\x1b[8;25;120t"), std::string::npos);
+    tty.Stop();
+    EXPECT_NE(Output().find("\x1b[8;20;120t"), std::string::npos);
+  }
+  // Large enough: the window is left alone, at the start and at the end.
+  SetSize(100, 30);
+  TtyConsole tty(slave_, slave_);
+  tty.Start();
+  EXPECT_EQ(Output().find("\x1b[8;"), std::string::npos);
+  tty.Stop();
+  EXPECT_EQ(Output().find("\x1b[8;"), std::string::npos);
+}
+
+TEST_F(RenderTty, QAtTheTooSmallNoticeEndsTheProgram) {
+  SetSize(80, 24);
+  TtyConsole tty(slave_, slave_);
+  tty.Start();
+  tty.Present(TableScreen(0));
+  std::string notice = Output();
+  EXPECT_NE(notice.find(ToUtf8("vähintään 80x25 merkkiä. q lopettaa ohjelman."_cp)), std::string::npos) << notice;
+  Type("xQq");  // other keys, a capital Q among them, are dropped
+  EXPECT_THROW(tty.ReadKey(), TerminalQuit);
+  tty.Stop();
+  struct termios after {};
+  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+  EXPECT_EQ(after.c_lflag, before_.c_lflag);
+  // With the window large enough q is an ordinary key.
+  SetSize(80, 25);
+  TtyConsole big(slave_, slave_);
+  big.Start();
+  Type("q");
+  EXPECT_EQ(big.ReadKey(), (KeyEvent{false, 'q'}));
+  big.Stop();
+}
+
+TEST_F(RenderTty, MouseReportsOnWhileRunningOffOnEveryWayOut) {
+  ::unsetenv("PALLO_NOMOUSE");
+  TtyConsole tty(slave_, slave_);
+  tty.Start();
+  EXPECT_NE(Output().find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
+  Type("\x1b[<0;36;2M\x1b[<0;36;2mk");
+  EXPECT_EQ(tty.ReadKey(), (KeyEvent{true, scan::Click, 36, 2}));
+  EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, 'k'}));
+  tty.Stop();
+  std::string restore = Output();
+  EXPECT_NE(restore.find("\x1b[?1006l\x1b[?1000l"), std::string::npos);
+  // The signal handlers' restore says the same.
+  tty.Start();
+  Output();
+  TtyConsole::EmergencyRestore();
+  EXPECT_NE(Output().find("\x1b[?1006l\x1b[?1000l"), std::string::npos);
+  tty.Stop();
+  Output();
+}
+
+TEST_F(RenderTty, NoMouseLeavesTheMouseToTheTerminal) {
+  ::setenv("PALLO_NOMOUSE", "1", 1);
+  TtyConsole tty(slave_, slave_);
+  tty.Start();
+  EXPECT_EQ(Output().find("\x1b[?1000h"), std::string::npos);
+  tty.Stop();
+  ::unsetenv("PALLO_NOMOUSE");
+}
+
 TEST_F(RenderTty, TerminationSignalAndLostTerminalEndReadsAndWaits) {
   struct sigaction inherited {};
   ::sigaction(SIGTERM, nullptr, &inherited);

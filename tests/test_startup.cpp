@@ -216,7 +216,7 @@ TEST_F(ModuleSearchTest, WithNoneOfItsOwnTheCurrentDirectoryIsStillSearched) {
   EXPECT_EQ(Loaded(), std::filesystem::current_path().string() + "/PALLOSA.OVR\n");
 }
 
-TEST_F(StartupTest, IdleScreenIgnoresEverythingButF10) {
+TEST_F(StartupTest, IdleScreenIgnoresEverythingButF10AndF1) {
   WriteDataFiles();
   StoreLeagueOne();
   EXPECT_EQ(Start(), -1);
@@ -224,7 +224,7 @@ TEST_F(StartupTest, IdleScreenIgnoresEverythingButF10) {
   ResetProgramState();
   AttachServices(&svc::Table());
   for (int c : {27, 13, int{'D'}, int{'k'}, int{'e'}, int{' '}, 8}) Key(static_cast<uint8_t>(c));
-  for (uint8_t s : {scan::Up, scan::Down, scan::Left, scan::Right, scan::F1, scan::F9, scan::F11, scan::Home}) Ext(s);
+  for (uint8_t s : {scan::Up, scan::Down, scan::Left, scan::Right, scan::F2, scan::F9, scan::F11, scan::Home}) Ext(s);
   EXPECT_EQ(Start(), -1);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_TRUE(Screen.cells == first.cells);

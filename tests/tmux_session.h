@@ -1,8 +1,11 @@
 // Runs the real program inside a detached tmux server of its own, types
 // with send-keys and reads the screen back with capture-pane.
 #pragma once
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -159,6 +162,68 @@ class Tmux {
  private:
   std::string dir_;
   std::string socket_;
+};
+
+// A tmux client attached to the session in a terminal of our own, with
+// tmux's mouse on: what is written to it comes from "the terminal", so a
+// click goes through tmux to the program as a real one does.
+class MouseClient {
+ public:
+  MouseClient(Tmux& tmux, int width = 80, int height = 25) : tmux_(tmux) {
+    Run(tmux.Base() + " set-option -g mouse on \\; set-option -g status off");
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(width);
+    ws.ws_row = static_cast<unsigned short>(height);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+    std::string slave = ::ptsname(master_);
+    std::string attach = tmux.Base() + " attach -t main";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      int fd = ::open(slave.c_str(), O_RDWR);
+      ::ioctl(fd, TIOCSCTTY, 0);
+      ::dup2(fd, 0);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::execl("/bin/sh", "sh", "-c", attach.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // What tmux draws is read and dropped, so that it never blocks.
+    drain_ = std::thread([fd = master_] {
+      char buf[4096];
+      while (::read(fd, buf, sizeof buf) > 0) {
+      }
+    });
+  }
+  ~MouseClient() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (drain_.joinable()) drain_.join();
+    if (master_ >= 0) ::close(master_);
+  }
+  MouseClient(const MouseClient&) = delete;
+  MouseClient& operator=(const MouseClient&) = delete;
+
+  bool Attached() {
+    return tmux_.WaitFor([&] { return !Run(tmux_.Base() + " list-clients 2>/dev/null").empty(); });
+  }
+  // A press and release of the left button on cell (x, y), 1-based.
+  void Click(int x, int y) {
+    std::string report = "\x1b[<0;" + std::to_string(x) + ";" + std::to_string(y);
+    std::string both = report + "M" + report + "m";
+    if (::write(master_, both.data(), both.size()) < 0) return;
+  }
+
+ private:
+  Tmux& tmux_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::thread drain_;
 };
 
 }  // namespace e2e

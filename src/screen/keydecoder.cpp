@@ -1,5 +1,6 @@
 #include "screen/keydecoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -93,7 +94,12 @@ void KeyDecoder::Tick(int64_t nowMs) {
 }
 
 int64_t KeyDecoder::Deadline() const {
-  return pending_.empty() ? -1 : lastByteMs_ + escDelayMs_;
+  if (pending_.empty()) return -1;
+  // A mouse report comes from the terminal, never from typing: its rest is
+  // waited for longer, so that one split by a slow line is still read whole.
+  bool report = pending_.size() >= 3 && static_cast<uint8_t>(pending_[0]) == kEsc && pending_[1] == '[' &&
+                (pending_[2] == '<' || pending_[2] == 'M');
+  return lastByteMs_ + (report ? std::max(escDelayMs_, kReportDelayMs) : escDelayMs_);
 }
 
 std::optional<KeyEvent> KeyDecoder::Next() {
@@ -165,6 +171,17 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool timedOut) {
     return Step::Done;
   }
 
+  if (at(2) == '<') return DecodeSgrMouse(timedOut);
+  if (at(2) == 'M') {
+    // The old mouse report: ESC [ M and three bytes, each 32 more than the
+    // button, the column and the row. Sent by terminals that lack the SGR
+    // form; its bytes are never keys.
+    if (len < 6) return truncated();
+    EmitClick(at(3) - 32, at(4) - 32, at(5) - 32, true);
+    Consume(6);
+    return Step::Done;
+  }
+
   if (at(2) == '[') {  // linux console F1-F5
     if (len == 3) return truncated();
     uint8_t f = at(3);
@@ -207,6 +224,46 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool timedOut) {
   Consume(i + 1);
   if (key) Emit(Ext(*key));
   return Step::Done;
+}
+
+// ESC [ < button ; column ; row, then M for a press or m for a release.
+// Digits and semicolons belong to the report, whatever their number; a
+// report of the wrong shape is dropped through its M or m. Any other byte
+// ends it as broken: what came of it is dropped and that byte is a key.
+KeyDecoder::Step KeyDecoder::DecodeSgrMouse(bool timedOut) {
+  const size_t len = pending_.size();
+  int fields[3] = {0, 0, 0};
+  int field = 0;
+  bool digits = false, broken = false;
+  for (size_t i = 3; i < len; ++i) {
+    char c = pending_[i];
+    if (c >= '0' && c <= '9') {
+      if (fields[field] > 99999) broken = true;  // no terminal is that large
+      else fields[field] = fields[field] * 10 + (c - '0');
+      digits = true;
+    } else if (c == ';') {
+      if (field < 2 && digits) ++field;
+      else broken = true;  // an empty or a fourth field
+      digits = false;
+    } else if (c == 'M' || c == 'm') {
+      if (field == 2 && digits && !broken) EmitClick(fields[0], fields[1], fields[2], c == 'M');
+      Consume(i + 1);
+      return Step::Done;
+    } else {
+      Consume(i);
+      return Step::Done;
+    }
+  }
+  if (timedOut || len - 3 > kMaxParams) {
+    Consume(len);
+    return Step::Done;
+  }
+  return Step::NeedMore;
+}
+
+void KeyDecoder::EmitClick(int button, int x, int y, bool press) {
+  // Only a press of the left button, without motion, wheel or modifiers.
+  if (press && button == 0 && x >= 1 && y >= 1) Emit({true, scan::Click, x, y});
 }
 
 KeyDecoder::Step KeyDecoder::DecodeUtf8(bool timedOut) {

@@ -1,6 +1,7 @@
 // Turns the bytes a UTF-8 terminal sends into the keys of the PC keyboard:
 // ordinary keys as CP437 codes, cursor and function keys as extended keys
-// with their scan codes. A pure function of the bytes and of the time they
+// with their scan codes; mouse reports (the SGR form and the old one) as
+// clicks, never as keys. A pure function of the bytes and of the time they
 // arrived, so tests can drive it without sleeping.
 #pragma once
 #include <cstdint>
@@ -14,6 +15,8 @@
 class KeyDecoder {
  public:
   static constexpr int kDefaultEscDelayMs = 30;
+  // How long the rest of a mouse report is waited for, at the least.
+  static constexpr int kReportDelayMs = 250;
   // ESCDELAY (milliseconds) when it holds a valid number, else the default.
   static int EscDelayFromEnv();
 
@@ -37,6 +40,8 @@ class KeyDecoder {
   Step DecodeOne(bool timedOut);
   Step DecodeEscape(bool timedOut);
   Step DecodeUtf8(bool timedOut);
+  Step DecodeSgrMouse(bool timedOut);
+  void EmitClick(int button, int x, int y, bool press);
   void Emit(KeyEvent k) { keys_.push_back(k); }
   void Consume(size_t n) { pending_.erase(0, n); }
 

@@ -57,21 +57,35 @@ void SetTextForeground(int foreground) {
 
 void HideCursor() { Screen.cursorHidden = true; }
 
-int ReadKey() {
+namespace {
+ClickPlace g_lastClick;
+
+int ReadFromConsole(bool clicks) {
   if (g_pendingScan >= 0) {
     int code = g_pendingScan;
     g_pendingScan = -1;
     return code;
   }
   if (!g_console) throw std::runtime_error("no console");
-  g_console->Present(Screen);
-  KeyEvent k = g_console->ReadKey();
-  if (k.extended) {
-    g_pendingScan = k.code;
-    return 0;
+  for (;;) {
+    g_console->Present(Screen);
+    KeyEvent k = g_console->ReadKey();
+    if (k.extended && k.code == scan::Click) {
+      if (!clicks) continue;
+      g_lastClick = {k.x, k.y};
+    }
+    if (k.extended) {
+      g_pendingScan = k.code;
+      return 0;
+    }
+    return k.code;
   }
-  return k.code;
 }
+}  // namespace
+
+int ReadKey() { return ReadFromConsole(false); }
+int ReadKeyOrClick() { return ReadFromConsole(true); }
+ClickPlace LastClick() { return g_lastClick; }
 
 void WaitMs(int milliseconds) {
   if (!g_console) return;

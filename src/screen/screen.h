@@ -28,10 +28,12 @@ struct ScreenBuffer {
 };
 
 // One key as the keyboard delivers it: an ordinary character (CP437 code)
-// or an extended key with its scan code.
+// or an extended key with its scan code. A press of the left mouse button
+// comes as the extended key scan::Click with the cell it hit.
 struct KeyEvent {
   bool extended = false;
   uint8_t code = 0;
+  int x = 0, y = 0;  // a click: 1-based column and row; may lie off the screen
   bool operator==(const KeyEvent&) const = default;
 };
 
@@ -41,6 +43,8 @@ constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
                   F9 = 67, F10 = 68, F11 = 133, F12 = 134;
 constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
                   PgDn = 81, Ins = 82, Del = 83;
+// No key of the keyboard: a mouse click, seen only through ReadKeyOrClick.
+constexpr uint8_t Click = 250;
 }  // namespace scan
 
 class Console {
@@ -69,8 +73,15 @@ void SetTextBackground(int background);  // 0..7
 void SetTextForeground(int foreground);  // 0..15 (16 and up: blink form, mod 16)
 void HideCursor();
 // Reads one key: an ordinary key gives its code; an extended key gives 0,
-// and its scan code on the next call.
+// and its scan code on the next call. Mouse clicks are passed over.
 int ReadKey();
+// ReadKey that gives mouse clicks too, as 0 and then scan::Click; the
+// place of the click is then LastClick().
+int ReadKeyOrClick();
+struct ClickPlace {
+  int x = 0, y = 0;
+};
+ClickPlace LastClick();
 void WaitMs(int milliseconds);
 // Waits for any one key; an extended key is taken whole.
 void WaitForKey();

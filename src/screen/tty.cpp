@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -29,9 +32,22 @@ int g_inFd = 0;
 int g_outFd = 1;
 struct termios g_saved;
 struct termios g_raw;
+// The window-size request that gives back the size the window had, when
+// start-up asked for a larger one; empty otherwise.
+char g_sizeBack[32];
+size_t g_sizeBackLen = 0;
 
 // CAN first: it cuts short any sequence a signal interrupted half-written.
-constexpr char kRestoreSeq[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Mouse reports go off whether or not they were asked for.
+constexpr char kRestoreSeq[] = "\x18\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Reports of button presses and releases, in the SGR form (no column limit).
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+
+// PALLO_NOMOUSE=1 leaves the mouse to the terminal, for selecting text.
+bool MouseWanted() {
+  const char* v = std::getenv("PALLO_NOMOUSE");
+  return !v || !*v || std::strcmp(v, "0") == 0;
+}
 
 constexpr int kTermSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -52,6 +68,13 @@ void WriteRaw(int fd, const char* data, size_t len) {
       return;  // nothing more can be done for a terminal that fails
     }
   }
+}
+
+// The restore sequence and, when the window was asked to grow, the request
+// for its old size.
+void WriteRestore(int fd) {
+  WriteRaw(fd, kRestoreSeq, sizeof kRestoreSeq - 1);
+  if (g_sizeBackLen > 0) WriteRaw(fd, g_sizeBack, g_sizeBackLen);
 }
 
 void OnTermSignal(int sig) {
@@ -151,7 +174,7 @@ bool TtyConsole::StdioIsTerminal() { return ::isatty(0) == 1 && ::isatty(1) == 1
 void TtyConsole::EmergencyRestore() {
   if (!g_active) return;
   g_active = 0;
-  WriteRaw(g_outFd, kRestoreSeq, sizeof kRestoreSeq - 1);
+  WriteRestore(g_outFd);
   ::tcsetattr(g_inFd, TCSANOW, &g_saved);
 }
 
@@ -182,6 +205,7 @@ void TtyConsole::Start() {
   g_continued = 0;
   g_active = 1;
   started_ = true;
+  mouse_ = MouseWanted();
   InstallAll();
   try {
     EnterRawMode();
@@ -190,19 +214,33 @@ void TtyConsole::Start() {
     throw;
   }
   QuerySize();
+  g_sizeBackLen = 0;
+  if (TooSmall()) AskForFullSize();
   renderer_.Invalidate();
   tooSmallShown_ = false;
+}
+
+void TtyConsole::AskForFullSize() {
+  // The xterm window-size request; terminals that do not honour it ignore
+  // it. A side that is large enough already is kept.
+  int n = std::snprintf(g_sizeBack, sizeof g_sizeBack, "\x1b[8;%d;%dt", rows_, columns_);
+  g_sizeBackLen = n > 0 && static_cast<size_t>(n) < sizeof g_sizeBack ? static_cast<size_t>(n) : 0;
+  char ask[32];
+  int m = std::snprintf(ask, sizeof ask, "\x1b[8;%d;%dt", std::max(rows_, kMinRows), std::max(columns_, kMinColumns));
+  WriteAll(ask, static_cast<size_t>(m));
 }
 
 void TtyConsole::EnterRawMode() {
   if (::tcsetattr(in_, TCSAFLUSH, &g_raw) != 0) throw TerminalLost{};
   WriteAll(term::kSetup.data(), term::kSetup.size());
+  if (mouse_) WriteAll(kMouseOn, sizeof kMouseOn - 1);
 }
 
 void TtyConsole::Stop() {
   if (!started_) return;
   started_ = false;
-  WriteRaw(out_, kRestoreSeq, sizeof kRestoreSeq - 1);
+  WriteRestore(out_);
+  g_sizeBackLen = 0;
   ::tcsetattr(in_, TCSAFLUSH, &g_saved);
   g_active = 0;
   RestoreAll();
@@ -248,7 +286,7 @@ void TtyConsole::Draw() {
     if (tooSmallShown_) return;
     std::string msg = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h";  // let the line wrap on a narrow window
     msg += ToUtf8("Ikkuna on liian pieni ("_cp + std::to_string(columns_) + "x" +
-                  std::to_string(rows_) + "): tarvitaan vähintään 80x25 merkkiä."_cp);
+                  std::to_string(rows_) + "): tarvitaan vähintään 80x25 merkkiä. q lopettaa ohjelman."_cp);
     msg += "\x1b[?7l";
     WriteAll(msg.data(), msg.size());
     tooSmallShown_ = true;
@@ -273,7 +311,9 @@ KeyEvent TtyConsole::ReadKey() {
   for (;;) {
     if (ActOnSignals()) Draw();
     while (auto k = decoder_.Next()) {
-      if (!TooSmall()) return *k;  // keys typed at the too-small notice are dropped
+      if (!TooSmall()) return *k;
+      // At the too-small notice q ends the program; other keys are dropped.
+      if (*k == KeyEvent{false, 'q'}) throw TerminalQuit{};
     }
     int64_t deadline = decoder_.Deadline();
     int timeout = -1;

@@ -1,5 +1,6 @@
 // The console on a real terminal: raw keyboard through termios, the
-// alternate screen, the buffer presented as a diff of what changed.
+// alternate screen, mouse clicks unless PALLO_NOMOUSE=1, the buffer
+// presented as a diff of what changed.
 // The terminal is put back on every way out: Stop(), a termination signal
 // (raised again by main after Stop()), or a crash signal.
 #pragma once
@@ -18,6 +19,9 @@ struct TerminalSignal {
 
 // The terminal is gone (end of input, a hang-up, an I/O error).
 struct TerminalLost {};
+
+// q was typed at the notice of a too-small window: the user ends the program.
+struct TerminalQuit {};
 
 class TtyConsole : public Console {
  public:
@@ -51,6 +55,9 @@ class TtyConsole : public Console {
   // drawn again. Throws TerminalSignal.
   bool ActOnSignals();
   void QuerySize();
+  // Asks the terminal to make the window at least 80x25; Stop() asks for
+  // the old size back.
+  void AskForFullSize();
   bool TooSmall() const { return columns_ < kMinColumns || rows_ < kMinRows; }
   void Draw();
   void EnterRawMode();
@@ -58,6 +65,7 @@ class TtyConsole : public Console {
 
   int in_, out_;
   bool started_ = false;
+  bool mouse_ = true;  // mouse reports asked for
   int columns_ = kMinColumns, rows_ = kMinRows;
   bool tooSmallShown_ = false;
   bool hasScreen_ = false;

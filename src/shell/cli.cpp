@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "shell/help.h"
 
 namespace {
 
@@ -12,20 +13,42 @@ constexpr const char kVersion[] = "pallo 0.1";
 bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 bool IsVersion(const std::string& a) { return a == "--version" || a == "-V"; }
 
+// Text and blanks to width characters (UTF-8: continuation bytes take no room).
+std::string Padded(const std::string& text, size_t width) {
+  size_t shown = 0;
+  for (char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return text + std::string(shown < width ? width - shown : 0, ' ');
+}
+
+void PrintLines(const char* heading, const std::vector<HelpLine>& lines) {
+  std::printf("\n%s:\n", heading);
+  for (const HelpLine& l : lines) std::printf("  %s %s\n", Padded(l.key, 10).c_str(), l.text);
+}
+
 void PrintHelp(const std::vector<Command>& commands) {
   std::printf(
       "Käyttö: pallo [VALITSIN]\n"
       "\n"
-      "Ilman valitsimia ohjelma käynnistyy päätteessä hakemistossa, jossa ovat\n"
-      "tiedostot bfil.dat ja pitka.dat.\n"
+      "Ilman valitsimia ohjelma käynnistyy päätteessä (vähintään 80x25 merkkiä)\n"
+      "hakemistossa, jossa ovat tiedostot bfil.dat ja pitka.dat.\n"
       "\n"
       "Valitsimet:\n");
   for (const Command& c : commands) {
     std::string head = std::string(c.option) + (*c.usage ? " " : "") + c.usage;
-    std::printf("  %-24s %s\n", head.c_str(), c.help);
+    std::printf("  %s %s\n", Padded(head, 24).c_str(), c.help);
   }
   std::printf("  %-24s %s\n", "-h, --help", "tämä ohje");
   std::printf("  %-24s %s\n", "-V, --version", "ohjelman versio");
+  std::printf("\n");
+  for (const std::string& line : OpeningHelp()) std::printf("%s\n", line.c_str());
+  PrintLines("Valikot", MenuHelp());
+  PrintLines("Näppäimet", KeyHelp());
+  std::printf("\n%s\n", QuitHelp());
+  std::printf(
+      "\n"
+      "Ympäristö:\n"
+      "  PALLO_NOMOUSE=1  hiiri jää päätteelle (esimerkiksi tekstin valintaan)\n"
+      "  ESCDELAY=MS      odotus, jonka jälkeen pelkkä Esc on Esc (oletus 30 ms)\n");
 }
 
 }  // namespace
@@ -44,6 +67,7 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
                    int (*interactive)(const char* programPath)) {
   bool help = false, version = false;
   const Command* chosen = nullptr;
+  const Command* second = nullptr;  // another command named as well
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -62,12 +86,8 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
       rest.push_back(arg);
       continue;
     }
-    if (chosen && chosen != named) {
-      std::fprintf(stderr, "pallo: valitse yksi: %s tai %s (katso pallo --help)\n", chosen->option,
-                   named->option);
-      return 2;
-    }
-    chosen = named;
+    if (chosen && chosen != named) second = named;
+    else chosen = named;
   }
   if (help) {
     PrintHelp(commands);
@@ -76,6 +96,10 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
   if (version) {
     std::printf("%s\n", kVersion);
     return 0;
+  }
+  if (second) {
+    std::fprintf(stderr, "pallo: valitse yksi: %s tai %s (katso pallo --help)\n", chosen->option, second->option);
+    return 2;
   }
   if (!chosen) {
     if (rest.empty()) return interactive(argv[0]);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "core/errors.h"
 #include "core/fileio.h"
 #include "core/item.h"
 #include "core/state.h"
@@ -23,4 +24,10 @@ int InitDataFiles(const std::vector<std::string>& args) {
       std::printf("%s on jo olemassa; sitä ei muutettu\n", name);
   }
   return 0;
+}
+
+std::string InitHint(int code, const std::string& place) {
+  if (code != errcode::FileNotFound) return "";
+  if (place != std::string("open ") + kBetFlagsFile && place != std::string("open ") + kLongOddsFile) return "";
+  return "Tyhjät datatiedostot luodaan komennolla pallo --init.";
 }

@@ -11,7 +11,7 @@ namespace {
 // the help. Each prints to standard output and returns its exit code
 // (2 for bad arguments).
 const std::vector<Command> kCommands = {
-    {"--init", "", "luo puuttuvat bfil.dat ja pitka.dat tyhjinä nykyiseen hakemistoon", InitDataFiles},
+    {"--init", "", "luo puuttuvat bfil.dat ja pitka.dat tyhjinä", InitDataFiles},
     {"--system", kSystemUsage, kSystemHelp, RunSystemCommand},
 };
 

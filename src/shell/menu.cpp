@@ -94,9 +94,42 @@ constexpr int16_t kVakioColumn = 45;
 constexpr int16_t kPitkavetoColumn = 55;
 constexpr int16_t kLeagueMarkColumn = 27;
 
+// The menu bar as the mouse sees it: six names of five cells on row 2, and
+// "F10 = MENU".
+constexpr int kBarRow = 2;
+constexpr int kNameWidth = 5;
+constexpr int kMenuKeyFirst = 69, kMenuKeyLast = 78;
+
+bool InBox(const Menu& m, int x, int y) { return x >= m.x1 && x <= m.x2 && y >= m.y1 && y <= m.y2; }
+
+// The menu (1..6) whose name on the bar is at (x, y), 0 for none. The cells
+// covered by pull-down `open` (0: none is open) are not the bar.
+int16_t BarNameAt(int x, int y, int16_t open) {
+  if (y != kBarRow) return 0;
+  if (open >= 1 && InBox(Menus()[static_cast<size_t>(open - 1)], x, y)) return 0;
+  for (int16_t n = 1; n <= 6; ++n) {
+    int first = 5 + 10 * (n - 1);
+    if (x >= first && x < first + kNameWidth) return n;
+  }
+  return 0;
+}
+
 const Menu& OpenMenuDef() { return Menus()[static_cast<size_t>(OpenMenu - 1)]; }
 int16_t LastItemRow() { return static_cast<int16_t>(3 + OpenMenuDef().items.size()); }
 const std::string& HighlightAt(int16_t row) { return OpenMenuDef().items[static_cast<size_t>(row - 4)].highlight; }
+
+// The row of the open pull-down's item at (x, y), 0 for none.
+int16_t ItemRowAt(int x, int y) {
+  const Menu& m = OpenMenuDef();
+  if (x <= m.x1 || x >= m.x2 || y < 4 || y > LastItemRow()) return 0;
+  return static_cast<int16_t>(y);
+}
+
+// From one pull-down to another, as Left and Right do.
+void SwitchPullDown(int16_t n) {
+  RedrawAfterMenu(TableMode, OpenMenu);
+  OpenPullDown(n);
+}
 
 void SwitchLeague(int16_t row) {
   SetColors(0, 11);
@@ -167,13 +200,33 @@ void OpenPullDown(int16_t n) {
   OpenMenu = n;
 }
 
-void RunMenu() {
+void RunMenu() { RunMenuFrom(1); }
+
+void RunMenuFrom(int16_t n) {
   OpenPullDown(1);
+  if (n != 1) SwitchPullDown(n);
   for (;;) {
-    int key = ReadKey();
+    int key = ReadKeyOrClick();
     if (key == 0) {
       int code = ReadKey();
       bool single = OpenMenuDef().items.size() == 1;
+      if (code == scan::Click) {
+        const ClickPlace at = LastClick();
+        if (int16_t row = ItemRowAt(at.x, at.y)) {
+          // The highlight moves there and the item runs, as with the arrows and Enter.
+          if (row != MenuRow && !single) MoveHighlight(MenuColumn, MenuRow, row, HighlightAt(MenuRow), HighlightAt(row));
+          MenuRow = row;
+          RunEntry();
+          return;
+        }
+        int16_t other = BarNameAt(at.x, at.y, OpenMenu);
+        if (other != 0 && other != OpenMenu) {
+          SwitchPullDown(other);
+          continue;
+        }
+        ShowTable(TableMode);  // anywhere else: as Esc
+        return;
+      }
       if (code == 80 && !single) {
         int16_t next = MenuRow < LastItemRow() ? static_cast<int16_t>(MenuRow + 1) : int16_t{4};
         MoveHighlight(MenuColumn, MenuRow, next, HighlightAt(MenuRow), HighlightAt(next));
@@ -183,9 +236,7 @@ void RunMenu() {
         MoveHighlight(MenuColumn, MenuRow, prev, HighlightAt(MenuRow), HighlightAt(prev));
         MenuRow = prev;
       } else if (code == 77 || code == 75) {
-        RedrawAfterMenu(TableMode, OpenMenu);
-        int16_t n = code == 77 ? static_cast<int16_t>(OpenMenu % 6 + 1) : static_cast<int16_t>((OpenMenu + 4) % 6 + 1);
-        OpenPullDown(n);
+        SwitchPullDown(code == 77 ? static_cast<int16_t>(OpenMenu % 6 + 1) : static_cast<int16_t>((OpenMenu + 4) % 6 + 1));
       }
       continue;
     }
@@ -196,4 +247,10 @@ void RunMenu() {
     if (key == 27) ShowTable(TableMode);
     return;
   }
+}
+
+void ClickAtTable(int x, int y) {
+  // OpenMenu still names the menu used last; at the table none is open.
+  if (int16_t n = BarNameAt(x, y, 0)) RunMenuFrom(n);
+  else if (y == kBarRow && x >= kMenuKeyFirst && x <= kMenuKeyLast) RunMenu();
 }

@@ -2,15 +2,31 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "core/errors.h"
 #include "screen/tty.h"
+#include "shell/initfiles.h"
 #include "shell/startup.h"
+
+const char* TerminalTypeProblem(const char* type) {
+  // A full screen needs cursor addressing and colours, which a dumb
+  // terminal, or one that names no type, does not promise.
+  if (!type || !*type) return "TERM-muuttuja puuttuu";
+  if (std::strcmp(type, "dumb") == 0) return "TERM=dumb ei osaa koko näyttöä";
+  return nullptr;
+}
 
 int RunOnTerminal(const char* programPath) {
   if (!TtyConsole::StdioIsTerminal()) {
     std::fprintf(stderr, "pallo: ohjelma toimii vain päätteessä: vakiosyöttö ja vakiotulostus eivät ole pääte\n");
+    return 1;
+  }
+  if (const char* problem = TerminalTypeProblem(std::getenv("TERM"))) {
+    std::fprintf(stderr, "pallo: %s: ohjelma tarvitsee koko näytön päätteen (esimerkiksi TERM=xterm-256color)\n",
+                 problem);
     return 1;
   }
 
@@ -24,6 +40,8 @@ int RunOnTerminal(const char* programPath) {
     tty.Stop();
     if (e.code != 0) {
       std::printf("%s\n", FatalReport(e).c_str());
+      std::string hint = InitHint(e.code, e.place);
+      if (!hint.empty()) std::printf("%s\n", hint.c_str());
       std::fflush(stdout);
     }
     status = e.code;
@@ -32,6 +50,9 @@ int RunOnTerminal(const char* programPath) {
     std::signal(s.sig, SIG_DFL);
     std::raise(s.sig);
     status = 128 + s.sig;
+  } catch (const TerminalQuit&) {
+    tty.Stop();
+    status = 0;
   } catch (const TerminalLost&) {
     tty.Stop();
     status = 1;

@@ -8,6 +8,7 @@
 #include "league/table.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
+#include "shell/help.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 
@@ -27,18 +28,27 @@ void StartUp(const char* programPath, bool attachModule) {
 
 void MainLoop() {
   for (;;) {
-    int key = ReadKey();
+    int key = ReadKeyOrClick();
     // Many terminals keep F10 for themselves: Esc followed by 0 opens the
     // menu as well.
     while (key == 27) {
-      key = ReadKey();
+      key = ReadKeyOrClick();
       if (key == '0') {
         RunMenu();
         key = -1;
       }
     }
+    if (key == '?') ShowHelpScreen();
     if (key != 0) continue;
-    if (ReadKey() == scan::F10) RunMenu();
+    int code = ReadKey();
+    if (code == scan::F10) {
+      RunMenu();
+    } else if (code == scan::F1) {
+      ShowHelpScreen();
+    } else if (code == scan::Click) {
+      const ClickPlace at = LastClick();
+      ClickAtTable(at.x, at.y);
+    }
   }
 }
 

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
-// Its line in the help.
-inline constexpr const char kSystemUsage[] = "\"MERKIT\" [--guarantee N] [--x-count A-B] [--two-count A-B]";
+// Its lines in the help (continuation lines indented to the help column).
+inline constexpr const char kSystemUsage[] = "\"MERKIT\" [...]";
 inline constexpr const char kSystemHelp[] =
-    "vakiojärjestelmän rivit (MERKIT 1-13 ryhmää, esim. \"1X2 1 X2\"; N 13, 12 tai 11)";
+    "vakiojärjestelmän rivit, yksi riviä kohden; MERKIT ovat\n"
+    "                           1-13 ryhmää (1, X, 2, 1X, 12, X2, 1X2), esim. \"1X2 1 X2\"\n"
+    "                           --guarantee 13|12|11  takuu (13 = täysi järjestelmä)\n"
+    "                           --x-count MIN-MAX     X-merkkien määrä rivillä\n"
+    "                           --two-count MIN-MAX   2-merkkien määrä rivillä";
 
 // args are the other words of the command line, in their order. Returns the
 // exit code: 0 with the rows printed, 2 after a one-line message on standard

@@ -1,0 +1,88 @@
+#include "shell/help.h"
+
+#include "screen/cp437.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+
+namespace {
+
+// The frame of the table screen, so that the help reads as one of the program's screens.
+constexpr int kLeft = 1, kRight = 80, kTop = 1, kBottom = 24;
+constexpr int kKeyColumn = 4, kTextColumn = 14;
+
+void Put(int x, int y, const std::string& utf8) {
+  MoveCursor(x, y);
+  PutText(Cp437(utf8));
+}
+
+// A heading and its lines; returns the row after them.
+int Section(int y, const char* heading, const std::vector<HelpLine>& lines) {
+  SetColors(0, 14);
+  Put(kKeyColumn, y++, heading);
+  for (const HelpLine& l : lines) {
+    SetColors(0, 11);
+    Put(kKeyColumn, y, l.key);
+    SetColors(0, 15);
+    Put(kTextColumn, y++, l.text);
+  }
+  return y;
+}
+
+}  // namespace
+
+const std::vector<std::string>& OpeningHelp() {
+  static const std::vector<std::string> lines = {
+      "Valikko avautuu taulukkonäytöltä F10:llä. Jos pääte pitää F10:n itsellään,",
+      "paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä.",
+  };
+  return lines;
+}
+
+const std::vector<HelpLine>& MenuHelp() {
+  static const std::vector<HelpLine> lines = {
+      {"ASETU", "asetukset: vakion ja pitkävedon sarjat; Poistu lopettaa"},
+      {"SARJA", "käsiteltävä sarja kymmenestä"},
+      {"TAULU", "taulukot: yhteensä, kotona, vieraissa; muutokset, joukkueet"},
+      {"TOIMI", "pelit: listat, lisäys, poisto, tulokset, kuntopuntari, kertoimet"},
+      {"VAKIO", "vakioveikkaus: rivit, tulokset, tarkistus, harava"},
+      {"PITKÄ", "pitkävedon kohteet, kertoimet ja rivit"},
+  };
+  return lines;
+}
+
+const std::vector<HelpLine>& KeyHelp() {
+  static const std::vector<HelpLine> lines = {
+      {"F10", "valikko (myös Esc ja sitten 0)"},
+      {"nuolet", "liikkuminen valikoissa, taulukon muokkauksessa ja asetuksissa"},
+      {"Enter", "valikon kohta; luvun tai nimen hyväksyminen"},
+      {"Esc", "valikon sulkeminen, syötön peruminen, näytöltä poistuminen"},
+      {"k / e", "kyllä / ei kysymyksiin (pienet kirjaimet)"},
+      {"hiiri", "napsauta valikon nimeä tai kohtaa; napsautus muualle sulkee"},
+      {"F1 / ?", "tämä ohje taulukkonäytöltä"},
+  };
+  return lines;
+}
+
+const char* QuitHelp() { return "Ohjelma loppuu valikosta ASETU / Poistu."; }
+
+void ShowHelpScreen() {
+  const ScreenBuffer saved = Screen;
+  SetColors(0, 15);
+  ClearScreen();
+  SetColors(0, 11);
+  DrawBox(kLeft, kTop, kRight, kBottom);
+  SetColors(0, 14);
+  Put(36, kTop, " OHJE ");
+  SetColors(0, 15);
+  int y = kTop + 2;
+  for (const std::string& line : OpeningHelp()) Put(kKeyColumn, y++, line);
+  y = Section(y + 1, "Valikot", MenuHelp());
+  y = Section(y + 1, "Näppäimet", KeyHelp());
+  SetColors(0, 15);
+  Put(kKeyColumn, y, QuitHelp());
+  SetColors(0, 14);
+  Put(kKeyColumn, kBottom - 1, "Mikä tahansa näppäin palaa taulukkoon.");
+  HideCursor();
+  WaitForKey();
+  Screen = saved;
+}
