@@ -279,6 +279,13 @@ TEST(PoolsSystemCommand, PrintsVerifiedRows) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 27);
   out = RunSystem("'1X2 1X2 1X2' --x-count 1-1 --two-count 0", &status);
   EXPECT_EQ(out, "11X\n1X1\nX11\n");
+
+  // The options may come first, and the help names the command.
+  out = e2e::Run(e2e::Quote(PALLO_BINARY) + " --guarantee 12 --system '1x2 1x2 1x2 1x2'", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 9);
+  out = e2e::Run(e2e::Quote(PALLO_BINARY) + " --help", &status);
+  EXPECT_NE(out.find("--system \"MERKIT\""), std::string::npos) << out;
 }
 
 TEST(PoolsSystemCommand, BadArgumentsExitTwoWithOneLine) {
