@@ -33,6 +33,7 @@ constexpr uint64_t kTriesWork = 200'000;
 // The local search: the spaces it runs on (radius 1 only), and its moves for
 // each row it tries to drop.
 constexpr uint64_t kShrinkWork = 3'000;
+constexpr uint64_t kWholeShrinkWork = 40'000;
 constexpr uint64_t kShrinkSteps = 5'000;
 
 uint64_t Power(uint64_t base, int exp) {
@@ -378,7 +379,8 @@ class Planner {
     for (int k = 1; r > 0 && k <= h; ++k) offer({Best(h - k, f + k, r).size, Kind::kFold, h - k, f + k, r});
     // Small spaces: the local search starts from the best cover so far.
     const Space space = ShapeSpace(h, f);
-    if (r == 1 && h + f > r && best.kind != Kind::kHamming && space.size * space.BallSize(r) <= kShrinkWork) {
+    if (r == 1 && h + f > r && best.kind != Kind::kHamming &&
+        space.size * space.BallSize(r) <= (whole ? kWholeShrinkWork : kShrinkWork)) {
       const Code start = BuildPlan(best, h, f, r);
       std::vector<uint32_t> points;
       for (size_t i = 0; i < start.Size(); ++i) {
@@ -512,7 +514,8 @@ std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
     }
   }
   const Space space(radix);
-  const int radius = std::min<int>(req.Radius(), static_cast<int>(radix.size()));
+  // Past 11 right the builder gives 11 right, which keeps any weaker promise.
+  const int radius = std::min<int>(std::min(req.Radius(), 2), static_cast<int>(radix.size()));
 
   // The game order point of each code word.
   // Plans depend on the shape alone, so they are kept between calls.
