@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "services/pools/system_builder.h"
 #include "services/pools/system_verify.h"
@@ -243,12 +244,14 @@ TEST(PoolsBuilder, LimitsFilterRowsAndKeepTheGuaranteeForLinesThatKeepThem) {
 namespace {
 
 std::string RunSystem(const std::string& args, int* status, std::string* err = nullptr) {
-  const std::string errFile = ::testing::TempDir() + "pallo_system_err.txt";
+  // Tests run side by side in processes of their own: one file each.
+  const std::string errFile = ::testing::TempDir() + "pallo_system_err_" + std::to_string(::getpid()) + ".txt";
   const std::string out = e2e::Run(e2e::Quote(PALLO_BINARY) + " --system " + args + " 2>" + e2e::Quote(errFile), status);
   if (err) {
     std::ifstream in(errFile);
     *err = std::string(std::istreambuf_iterator<char>(in), {});
   }
+  std::remove(errFile.c_str());
   return out;
 }
 
