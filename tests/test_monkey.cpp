@@ -20,14 +20,17 @@ class MonkeyTest : public test::ProgramTest, public ::testing::WithParamInterfac
     ASSERT_EQ(std::system(out.c_str()), 0);
   }
 
-  // Keys a user might press, weighted so that the menu commands are reached.
+  // Keys a user might press, and clicks, weighted so that the menu commands
+  // are reached.
   KeyEvent RandomKey(std::mt19937& rng) {
     static const uint8_t kExtended[] = {scan::Up, scan::Down, scan::Left, scan::Right, scan::F10, scan::Home, scan::F1};
-    static const std::string kChars = "0123456789012kkkeee\r\r\r\x1b\bmHKPMx a";
+    static const std::string kChars = "0123456789012kkkeee\r\r\r\x1b\bmHKPMx a?";
     int roll = static_cast<int>(rng() % 100);
     if (roll < 3) return {true, scan::F10};
     if (roll < 25) return {true, kExtended[rng() % 4]};
     if (roll < 27) return {true, kExtended[4 + rng() % 3]};
+    if (roll < 30) return {true, scan::Click, static_cast<int>(rng() % 80) + 1, 2};  // the bar
+    if (roll < 33) return {true, scan::Click, static_cast<int>(rng() % 90), static_cast<int>(rng() % 30)};
     return {false, static_cast<uint8_t>(kChars[rng() % kChars.size()])};
   }
 
