@@ -198,8 +198,8 @@ TEST_F(MenuTest, VakioEntriesRepaintTheTable) {
   LoadedLeague = CurrentLeague;  // as after start-up: nothing to restore
   ScreenBuffer table = Screen;
   // With no coupons: Esc at the round number, the "Ei kuponkeja." screen
-  // and its key, the two notices of no coupon to choose, and Harava.
-  const std::vector<std::vector<uint8_t>> inside = {{27}, {' '}, {' '}, {' '}, {}};
+  // and its key, and the three notices of no coupon to choose.
+  const std::vector<std::vector<uint8_t>> inside = {{27}, {' '}, {' '}, {' '}, {' '}};
   for (int row = 0; row < 5; ++row) {
     Right(4);
     Down(row);

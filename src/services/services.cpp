@@ -129,10 +129,6 @@ void SaveLeague() {
 
 void QuitProgram() { throw ProgramEnd(0, "QuitProgram"); }
 
-// The reduced systems have no screen yet: the command returns at once and
-// has the menu repaint the table, so no pull-down is left on the screen.
-void PoolsSystem() { TableRedrawNeeded = 1; }
-
 const ServiceTable& Table() {
   static const ServiceTable table = {
       kServiceInterfaceVersion,

@@ -5,6 +5,7 @@
 #include "shell/importcmd.h"
 #include "shell/initfiles.h"
 #include "shell/session.h"
+#include "shell/systemcmd.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ const std::vector<Command> kCommands = {
     {"--init", "", "luo puuttuvat bfil.dat ja pitka.dat tyhjinä", InitDataFiles},
     {"--import", "N TIEDOSTO", "tuo tulokset ja ottelut CSV-tiedostosta sarjaan N (1-10)", ImportCommand},
     {"--export", "N", "tulosta sarjan N tulokset ja ottelut CSV-muodossa", ExportCommand},
+    {"--system", kSystemUsage, kSystemHelp, RunSystemCommand},
 };
 
 // The directory is taken before anything in it is read or changed.

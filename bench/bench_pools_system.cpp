@@ -1,0 +1,69 @@
+// Reduced pools systems: building and verifying the largest space (13 fulls)
+// and a mixed one (6 fulls, 7 halves), warm and from a fresh process, and
+// the verifier alone on 3^13 lines.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "services/pools/system_builder.h"
+#include "services/pools/system_verify.h"
+
+namespace {
+
+pools::SystemRequest Request(int fulls, int halves, int guarantee) {
+  pools::SystemRequest req;
+  req.guarantee = guarantee;
+  for (int g = 0; g < pools::kGames; ++g)
+    req.marks[g] = g < fulls ? pools::kAllSigns : g < fulls + halves ? (pools::kSignHome | pools::kSignDraw) : pools::kSignHome;
+  return req;
+}
+
+// Build and verify once the plans are made (they are kept between builds,
+// as in a running program); the first build of a process is timed below.
+void BM_BuildAndVerify(benchmark::State& state) {
+  const auto req = Request(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                           static_cast<int>(state.range(2)));
+  pools::BuildSystem(req);
+  size_t rows = 0;
+  for (auto _ : state) {
+    const auto system = pools::BuildSystem(req);
+    if (!pools::VerifySystem(req, system).Ok()) state.SkipWithError("guarantee broken");
+    rows = system.size();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_BuildAndVerify)
+    ->ArgNames({"fulls", "halves", "guarantee"})
+    ->Args({13, 0, 12})
+    ->Args({6, 7, 12})
+    ->Args({13, 0, 11})
+    ->Args({6, 7, 11})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Verify13Fulls(benchmark::State& state) {
+  const auto req = Request(13, 0, 12);
+  const auto system = pools::BuildSystem(req);
+  for (auto _ : state) benchmark::DoNotOptimize(pools::VerifySystem(req, system).Ok());
+}
+BENCHMARK(BM_Verify13Fulls)->Unit(benchmark::kMillisecond);
+
+// The same from a fresh process, plans not yet made: `pallo --system`.
+void BM_SystemCommandCold(benchmark::State& state) {
+  const std::string marks = state.range(0) == 13 ? "1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2"
+                                                 : "1X2 1X2 1X2 1X2 1X2 1X2 1X 1X 1X 1X 1X 1X 1X";
+  const std::string cmd = std::string("'") + PALLO_BINARY + "' --system '" + marks + "' --guarantee " +
+                          std::to_string(state.range(1)) + " >/dev/null";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("pallo --system failed");
+}
+BENCHMARK(BM_SystemCommandCold)
+    ->ArgNames({"fulls", "guarantee"})
+    ->Args({13, 12})
+    ->Args({6, 12})
+    ->Args({13, 11})
+    ->Args({6, 11})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

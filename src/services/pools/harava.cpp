@@ -1,0 +1,219 @@
+// VAKIO / "Harava": a reduced system for a coupon. The rows are built,
+// proved against the guarantee over the whole space, shown beside the full
+// system, and on a yes stored in the coupon and written to a rows file.
+#include <cstdio>
+
+#include "core/fileio.h"
+#include "core/state.h"
+#include "screen/cp437.h"
+#include "screen/draw.h"
+#include "screen/screen.h"
+#include "services/pools/harava.h"
+#include "services/pools/system_builder.h"
+#include "services/pools/system_verify.h"
+#include "services/pools/ui.h"
+#include "services/services.h"
+
+namespace pools {
+
+std::string SystemFileName(int round) { return "harava" + std::to_string(round) + ".txt"; }
+
+std::string SystemFileText(const std::vector<Row>& rows) {
+  std::string text;
+  text.reserve(rows.size() * (kGames + 1));
+  for (const Row& row : rows) text += RowText(row) + "\n";
+  return text;
+}
+
+std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const SignLimit& draws,
+                                        const SignLimit& aways, std::string& why) {
+  SystemRequest req;
+  req.marks = MarkedSigns(c);
+  req.guarantee = guarantee;
+  req.draws = draws;
+  req.aways = aways;
+  System s;
+  s.kind = SystemKind::Reduced;
+  s.guarantee = static_cast<uint8_t>(guarantee);
+  s.draws = draws;
+  s.aways = aways;
+  s.rows = BuildSystem(req);
+  if (s.rows.empty()) {
+    why = "Yksikään rivi ei täytä merkkirajoja."_cp;
+    return std::nullopt;
+  }
+  const VerifyResult v = VerifySystem(req, s.rows);
+  if (!v.Ok()) {
+    why = v.fault == VerifyResult::kLineUncovered
+              ? "Sisäinen virhe: takuu ei pidä riville "_cp + RowText(v.line) + "; haravaa ei tallennettu."
+              : "Sisäinen virhe: haravassa on rivi merkkien tai rajojen ulkopuolelta."_cp;
+    return std::nullopt;
+  }
+  if (s.rows.size() > static_cast<size_t>(kMaxSystemRows)) {
+    why = "Harava on liian suuri tallennettavaksi."_cp;
+    return std::nullopt;
+  }
+  return s;
+}
+
+namespace {
+
+constexpr int16_t kMarksColumn = 48;
+constexpr int16_t kValueColumn = 40;
+
+void DrawGames(const Coupon& c) {
+  SetColors(0, 11);
+  svc::WriteAt(kMarksColumn, 4, "Merkit");
+  SetColors(0, 15);
+  for (int g = 0; g < kGames; ++g) {
+    const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
+    svc::WriteAt(3, row, GameLineStart(g, c.games[g]));
+    svc::WriteAt(kMarksColumn, row, MarksText(c.games[g].marked));
+  }
+}
+
+void ClearLowerRows() {
+  SetColors(0, 15);
+  for (int16_t row = 20; row <= 23; ++row) svc::WriteAt(3, row, std::string(76, ' '));
+}
+
+// A count typed into the field at (x, y); false on Esc.
+bool ReadCount(int16_t x, int16_t y, int offer, int low, int& value) {
+  int64_t v = 0;
+  if (!ReadOfferedNumber(x, y, 2, offer, low, kGames, v)) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// A limit's row: the label, and min and max in their fields.
+void DrawLimit(int16_t y, const std::string& label, const SignLimit& limit) {
+  SetColors(0, 11);
+  svc::WriteAt(3, y, label);
+  svc::WriteAt(kValueColumn - 11, y, "vähintään"_cp);
+  svc::WriteAt(kValueColumn + 4, y, "enintään"_cp);
+  SetColors(0, 15);
+  svc::WriteAt(kValueColumn - 1, y, std::to_string(limit.active ? limit.min : 0));
+  svc::WriteAt(kValueColumn + 13, y, std::to_string(limit.active ? limit.max : kGames));
+}
+
+// A limit's min and max typed on row y: the whole 0..13 means none.
+bool ReadLimit(int16_t y, SignLimit& limit) {
+  int min = limit.active ? limit.min : 0, max = limit.active ? limit.max : kGames;
+  if (!ReadCount(kValueColumn - 1, y, min, 0, min)) return false;
+  if (!ReadCount(kValueColumn + 13, y, std::max(max, min), min, max)) return false;
+  limit = {min > 0 || max < kGames, static_cast<uint8_t>(min), static_cast<uint8_t>(max)};
+  return true;
+}
+
+// The guarantee and the limits, offered from the coupon's own system.
+bool ReadChoices(const Coupon& c, int& guarantee, SignLimit& draws, SignLimit& aways) {
+  const bool reduced = c.system.kind == SystemKind::Reduced;
+  draws = reduced ? c.system.draws : SignLimit{};
+  aways = reduced ? c.system.aways : SignLimit{};
+  ClearLowerRows();
+  SetColors(0, 11);
+  svc::WriteAt(3, 20, "Takuu (12 tai 11 oikein)");
+  svc::WriteAt(3, 23, "Enter: hyväksy   Esc: takaisin   Rajat 0-13: ei rajaa"_cp);
+  DrawLimit(21, "X-merkkejä rivillä"_cp, draws);
+  DrawLimit(22, "2-merkkejä rivillä"_cp, aways);
+  int64_t g = 0;
+  if (!ReadOfferedNumber(kValueColumn - 1, 20, 2, reduced ? c.system.guarantee : 12, 11, 12, g)) return false;
+  guarantee = static_cast<int>(g);
+  return ReadLimit(21, draws) && ReadLimit(22, aways);
+}
+
+std::string LimitText(const SignLimit& l) {
+  return l.active ? std::to_string(l.min) + "-" + std::to_string(l.max) : "0-13";
+}
+
+// label is CP437.
+void ShowChances(int16_t y, const std::string& label, const Chances& ch) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "13 oikein %-9s  12 tai yli %-9s  11 tai yli %s", ChanceText(ch[13]).c_str(),
+                ChanceText(ChanceAtLeast(ch, 12)).c_str(), ChanceText(ChanceAtLeast(ch, 11)).c_str());
+  svc::WriteAt(3, y, PadTo(PadTo(label, 9) + buf, 76));
+}
+
+void ShowSystem(const Coupon& c, const System& s) {
+  const auto marked = MarkedSigns(c);
+  const uint64_t full = FullRowCount(marked);
+  const uint64_t rows = s.rows.size();
+  const Probabilities p = ModelOf(c);
+  ClearLowerRows();
+  SetColors(0, 15);
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "Rivejä %llu (täysi %llu, vähennys %.1f %%)   Hinta %s (täysi %s)",
+                static_cast<unsigned long long>(rows), static_cast<unsigned long long>(full),
+                100.0 * static_cast<double>(full - rows) / static_cast<double>(full),
+                PriceText(static_cast<int64_t>(rows) * c.rowPriceCents).c_str(),
+                PriceText(static_cast<int64_t>(full) * c.rowPriceCents).c_str());
+  std::string line = Cp437(buf);
+  for (char& ch : line)
+    if (ch == '.') ch = ',';
+  svc::WriteAt(3, 20, PadTo(line, 76));
+  const std::string guarantee = std::to_string(s.guarantee) + " oikein";
+  if (s.draws.active || s.aways.active) {
+    // The rows keep the limits too, so lines outside them carry no promise.
+    svc::WriteAt(3, 21, PadTo(Cp437("Takuu " + guarantee + ", jos oikea rivi on merkeissä ja rajoissa (X " +
+                                    LimitText(s.draws) + ", 2 " + LimitText(s.aways) + ")"), 76));
+  } else {
+    svc::WriteAt(3, 21, PadTo(Cp437("Takuu " + guarantee + ", kun oikea rivi on merkittyjen merkkien sisällä"), 76));
+  }
+  ShowChances(22, "Harava:", RowsChances(s.rows, p));
+  ShowChances(23, "Täysi:"_cp, FullSystemChances(marked, p));
+}
+
+// Why the coupon cannot take a reduced system, or "".
+std::string Refusal(const Coupon& c) {
+  const int empty = FirstEmptyGame(c);  // the file keeps none, but the check is cheap
+  if (empty >= 0) return "Peli "_cp + std::to_string(empty + 1) + " on tyhjä: merkitse se ensin."_cp;
+  for (const Game& g : c.games)
+    if (g.correct != kUnknown) return "Kupongilla on jo tuloksia: järjestelmää ei voi enää muuttaa."_cp;
+  if (FullRowCount(MarkedSigns(c)) < 2) return "Kupongissa ei ole varmistuksia: haravasta ei ole hyötyä."_cp;
+  return "";
+}
+
+}  // namespace
+
+}  // namespace pools
+
+namespace svc {
+
+void PoolsSystem() {
+  using namespace pools;
+  TableRedrawNeeded = 1;
+  std::vector<Coupon> coupons = LoadCoupons();
+  const int chosen = ChooseCoupon(coupons, NewestCoupon(coupons, false), "HARAVA: valitse kuponki");
+  if (chosen < 0) return;
+  Coupon& c = coupons[static_cast<size_t>(chosen)];
+  if (const std::string why = Refusal(c); !why.empty()) {
+    Notice(why);
+    return;
+  }
+  OpenCouponScreen("HARAVA", c, "   " + SystemText(c.system));
+  DrawGames(c);
+  int guarantee = 12;
+  SignLimit draws, aways;
+  if (!ReadChoices(c, guarantee, draws, aways)) return;
+  ClearRow25();
+  SetColors(0, 13);
+  WriteAt(2, 25, "Harava rakennetaan ja tarkistetaan..."_cp);
+  SetColors(0, 15);
+  std::string why;
+  const std::optional<System> system = MakeReducedSystem(c, guarantee, draws, aways, why);
+  ClearRow25();
+  if (!system) {
+    Notice(why);
+    return;
+  }
+  ShowSystem(c, *system);
+  if (!Ask("Tallennetaanko harava (k/e)?"_cp)) return;
+  c.system = *system;
+  SaveCoupons(coupons);
+  const std::string name = SystemFileName(c.round);
+  const std::string text = SystemFileText(c.system.rows);
+  WriteFileAtomic(name, text.data(), text.size());
+  Notice("Harava tallennettu, rivit tiedostossa "_cp + name);
+}
+
+}  // namespace svc

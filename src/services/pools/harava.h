@@ -1,0 +1,23 @@
+// The parts of "Harava" that need no screen: the verified reduced system of
+// a coupon and its rows file.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/pools/coupon.h"
+
+namespace pools {
+
+// The reduced system for c's marks, proved by the verifier; nullopt with
+// why (CP437, for row 25) when no row keeps the limits, the proof fails or
+// the system is too large to store.
+std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const SignLimit& draws,
+                                        const SignLimit& aways, std::string& why);
+
+// "harava7.txt" for round 7: in the data directory, beside vakio.dat.
+std::string SystemFileName(int round);
+// One row of 13 signs per line.
+std::string SystemFileText(const std::vector<Row>& rows);
+
+}  // namespace pools

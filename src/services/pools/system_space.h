@@ -1,0 +1,45 @@
+// The terms a reduced pools system is built and checked in: the marked signs
+// of each game, the guarantee and the sign limits. Only the inline parts of
+// the coupon records are used, so the builder runs without the module.
+#pragma once
+#include <string>
+
+#include "services/pools/coupon.h"
+
+namespace pools {
+
+// One row: per game a sign index; games past the request's end are 0.
+using SystemRow = Row;
+
+inline bool LimitKeeps(const SignLimit& limit, int count) {
+  return !limit.active || (count >= limit.min && count <= limit.max);
+}
+
+struct SystemRequest {
+  int games = kGames;                  // 1..13
+  std::array<SignSet, kGames> marks{};  // per game a non-empty set of signs
+  int guarantee = kGames;              // 13 (every line), 12 or 11
+  SignLimit draws, aways;              // the number of X and of 2 signs in a row
+
+  // How many games a line may differ from its nearest row: 0, 1 or 2.
+  int Radius() const { return guarantee >= kGames ? 0 : kGames - guarantee; }
+  bool HasLimits() const { return draws.active || aways.active; }
+};
+
+// The signs of the first `games` games: "1X2X".
+inline std::string ShortRowText(const SystemRow& row, int games) {
+  std::string out;
+  for (int g = 0; g < games; ++g) out += "1X2"[row[g] % 3];
+  return out;
+}
+
+inline bool RowKeepsLimits(const SystemRow& row, const SystemRequest& req) {
+  int draws = 0, aways = 0;
+  for (int g = 0; g < req.games; ++g) {
+    draws += row[g] == 1;
+    aways += row[g] == 2;
+  }
+  return LimitKeeps(req.draws, draws) && LimitKeeps(req.aways, aways);
+}
+
+}  // namespace pools
