@@ -48,22 +48,24 @@ TEST_F(HelpScreenTest, F1ShowsTheFramedHelp) {
   EXPECT_EQ(Text(36, 41, 1), " OHJE ");
   EXPECT_EQ(Attr(37, 1), Colors(0, 14));
   EXPECT_EQ(Attr(1, 1), Colors(0, 11));
-  EXPECT_EQ(Text(4, 77, 3), "Valikko avautuu taulukkonäytöltä F10:llä. Jos pääte pitää F10:n itsellään,");
-  EXPECT_EQ(Text(4, 62, 4), "paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä.");
+  EXPECT_EQ(Text(4, 77, 2), "Valikko avautuu taulukkonäytöltä F10:llä. Jos pääte pitää F10:n itsellään,");
+  EXPECT_EQ(Text(4, 62, 3), "paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä.");
   // Each menu of the bar by its name, and the keys.
   const char* menus[] = {"ASETU", "SARJA", "TAULU", "TOIMI", "VAKIO", "PITKÄ"};
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(Text(4, 8, 7 + i), menus[i]) << i;
-    EXPECT_EQ(Attr(4, 7 + i), Colors(0, 11));
-    EXPECT_EQ(Attr(14, 7 + i), Colors(0, 15));
+    EXPECT_EQ(Text(4, 8, 6 + i), menus[i]) << i;
+    EXPECT_EQ(Attr(4, 6 + i), Colors(0, 11));
+    EXPECT_EQ(Attr(14, 6 + i), Colors(0, 15));
   }
-  EXPECT_EQ(Text(4, 10, 6), "Valikot");
-  EXPECT_EQ(Text(4, 12, 14), "Näppäimet");
-  EXPECT_EQ(Text(4, 43, 15), "F10       valikko (myös Esc ja sitten 0)");
-  EXPECT_EQ(Text(4, 9, 16), "nuolet");
-  EXPECT_EQ(Text(4, 8, 17), "Enter");
-  EXPECT_EQ(Text(4, 6, 18), "Esc");
-  EXPECT_EQ(Text(4, 8, 19), "k / e");
+  EXPECT_EQ(Text(4, 10, 5), "Valikot");
+  EXPECT_EQ(Text(4, 12, 13), "Näppäimet");
+  EXPECT_EQ(Text(4, 43, 14), "F10       valikko (myös Esc ja sitten 0)");
+  EXPECT_EQ(Text(4, 9, 15), "nuolet");
+  EXPECT_EQ(Text(4, 8, 16), "Enter");
+  EXPECT_EQ(Text(4, 6, 17), "Esc");
+  EXPECT_EQ(Text(4, 8, 18), "k / e");
+  // The keys of the VAKIO coupon and result screens.
+  EXPECT_EQ(Text(4, 76, 19), "1 x 2     vakiokupongin merkit; p yleisö, e ehdota, t tallenna, a arvottu");
   EXPECT_EQ(Text(4, 8, 20), "hiiri");
   EXPECT_EQ(Text(4, 9, 21), "F1 / ?");
   EXPECT_EQ(Text(4, 43, 22), "Ohjelma loppuu valikosta ASETU / Poistu.");
@@ -200,7 +202,7 @@ TEST(CommandLine, HelpNamesTheCommandsTheOptionsAndTheKeys) {
   std::string out = ::testing::internal::GetCapturedStdout();
   for (const char* want : {"Käyttö: pallo", "  --echo A..               kaiku\n", "  --init                   luo\n",
                            "  -h, --help", "  -V, --version", "F10", "Esc ja sitten 0", "  nuolet ", "  Enter ",
-                           "  k / e ", "  F1 / ? ", "  hiiri ", "  PITKÄ      pitkävedon", "ASETU / Poistu",
+                           "  k / e ", "  1 x 2 ", "  F1 / ? ", "  hiiri ", "  PITKÄ      pitkävedon", "ASETU / Poistu",
                            "  PALLO_NOMOUSE=1 "})
     EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
   for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
