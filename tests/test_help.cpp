@@ -2,7 +2,10 @@
 // the commands, unknown options).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "harness.h"
@@ -210,6 +213,58 @@ TEST(CommandLine, HelpNamesTheCommandsTheOptionsAndTheKeys) {
     size_t shown = 0;
     for (char ch : line) shown += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
     EXPECT_LE(shown, 79u) << line;
+  }
+}
+
+// Every option and environment variable the built program's --help names is
+// also in the README and the man page: a command added later is documented
+// with it.
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+TEST(CommandLine, ReadmeAndManPageNameEveryOptionOfTheHelp) {
+  int status = -1;
+  const std::string help = e2e::Run(e2e::Quote(PALLO_BINARY) + " --help", &status);
+  ASSERT_EQ(status, 0) << help;
+  std::vector<std::string> options, variables;
+  std::istringstream lines(help);
+  std::string line, section;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == ':' && line[0] != ' ') section = line;
+    if (line.rfind("  ", 0) != 0) continue;
+    std::istringstream words(line);
+    std::string word;
+    if (section == "Valitsimet:") {
+      // The option column: "-h, --help", "--import N TIEDOSTO".
+      while (words >> word && word[0] == '-') {
+        if (word.back() == ',') word.pop_back();
+        options.push_back(word);
+      }
+    } else if (section == "Ympäristö:" && words >> word) {
+      variables.push_back(word.substr(0, word.find('=')));
+    }
+  }
+  for (const char* want : {"--init", "--import", "--export", "-h", "--help", "-V", "--version"})
+    EXPECT_NE(std::find(options.begin(), options.end(), want), options.end()) << want << "\n" << help;
+  EXPECT_EQ(variables, (std::vector<std::string>{"PALLO_NOMOUSE", "ESCDELAY"}));
+
+  const std::string readme = FileText(std::string(PALLO_SOURCE_DIR) + "/README.md");
+  const std::string man = FileText(std::string(PALLO_SOURCE_DIR) + "/doc/pallo.1");
+  ASSERT_FALSE(readme.empty());
+  ASSERT_FALSE(man.empty());
+  for (const std::string& o : options) {
+    std::string inMan;  // roff writes a dash as \-
+    for (char c : o) inMan += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(readme.find(o), std::string::npos) << o << " is not in the README";
+    EXPECT_NE(man.find(inMan), std::string::npos) << o << " is not in the man page";
+  }
+  for (const std::string& v : variables) {
+    EXPECT_NE(readme.find(v), std::string::npos) << v << " is not in the README";
+    EXPECT_NE(man.find(".B " + v), std::string::npos) << v << " is not in the man page";
   }
 }
 
