@@ -1,5 +1,6 @@
 // The include check of the source floors: it passes on the real tree and
-// names the file and line of an upward include or a two-file cycle.
+// names the file and line of an upward include or a two-file cycle. And the
+// names the tests are listed by, which a person reads.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -90,6 +91,23 @@ TEST_F(LayerCheck, BadArgumentsExitTwo) {
   int status = -1;
   Check(root_ / "missing", &status);
   EXPECT_EQ(status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every parameterised case is listed under a name a person can read: a case
+// struct without PrintTo shows up as "N-byte object <..>" in ctest's list.
+TEST(TestNames, ParametersPrintAsWords) {
+  int status = -1;
+  const std::string list = e2e::Run(e2e::Quote(fs::read_symlink("/proc/self/exe").string()) + " --gtest_list_tests", &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(list.find("ParametersPrintAsWords"), std::string::npos) << list.substr(0, 200);
+  for (size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = list.substr(start, end - start);
+    EXPECT_EQ(line.find("-byte object"), std::string::npos) << line.substr(0, 120);
+  }
 }
 
 }  // namespace
