@@ -53,7 +53,7 @@ const std::vector<HelpLine>& MenuHelp() {
 const std::vector<HelpLine>& KeyHelp() {
   static const std::vector<HelpLine> lines = {
       {"F10", "valikko (myös Esc ja sitten 0)"},
-      {"nuolet", "liikkuminen valikoissa, taulukon muokkauksessa ja asetuksissa"},
+      {"nuolet", "liikkuminen valikoissa, muokkauksessa, asetuksissa ja listoilla"},
       {"Enter", "valikon kohta; luvun tai nimen hyväksyminen"},
       {"Esc", "valikon sulkeminen, syötön peruminen, näytöltä poistuminen"},
       {"k / e", "kyllä / ei kysymyksiin (pienet kirjaimet)"},
