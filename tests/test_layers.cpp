@@ -87,6 +87,22 @@ TEST_F(LayerCheck, TwoFilesOfOneFolderIncludingEachOtherFail) {
   EXPECT_NE(out.find("longodds/listscreen.cpp:2"), std::string::npos) << out;
 }
 
+// A file outside the floors could include anything unseen: it is a fault
+// of its own, named, whatever it includes.
+TEST_F(LayerCheck, AFileOutsideTheFloorsIsNamed) {
+  File("core/state.h", "#pragma once\n");
+  File("extra/helper.cpp", "#include \"shell/menu.h\"\n");
+  File("loose.cpp", "#include \"core/state.h\"\n");
+  int status = -1;
+  std::string out = Check(root_, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("extra/helper.cpp: not in a floor; the floors are the folders screen core league"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("loose.cpp: not in a floor"), std::string::npos) << out;
+  EXPECT_EQ(out.find("core/state.h"), std::string::npos) << out;
+}
+
 TEST_F(LayerCheck, BadArgumentsExitTwo) {
   int status = -1;
   Check(root_ / "missing", &status);
