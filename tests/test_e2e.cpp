@@ -175,10 +175,11 @@ TEST_F(EndToEnd, F1ShowsTheHelpAndAnyKeyTheTableAgain) {
   ASSERT_TRUE(tmux->WaitForText(1, " OHJE ")) << tmux->Line(1);
   auto lines = tmux->Lines();
   ASSERT_GE(lines.size(), 24u);
-  EXPECT_EQ(lines[2].substr(0, 6), "│  V");  // the frame is three bytes of UTF-8
-  EXPECT_NE(lines[2].find("Valikko avautuu taulukkonäytöltä F10:llä."), std::string::npos);
-  EXPECT_NE(lines[3].find("paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä."), std::string::npos);
-  EXPECT_NE(lines[9].find("TOIMI     pelit:"), std::string::npos) << lines[9];
+  EXPECT_EQ(lines[1].substr(0, 6), "│  V");  // the frame is three bytes of UTF-8
+  EXPECT_NE(lines[1].find("Valikko avautuu taulukkonäytöltä F10:llä."), std::string::npos);
+  EXPECT_NE(lines[2].find("paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä."), std::string::npos);
+  EXPECT_NE(lines[8].find("TOIMI     pelit:"), std::string::npos) << lines[8];
+  EXPECT_NE(lines[18].find("1 x 2     vakiokupongin merkit;"), std::string::npos) << lines[18];
   EXPECT_NE(lines[21].find("Ohjelma loppuu valikosta ASETU / Poistu."), std::string::npos);
   auto title = tmux->Cells(1);
   ASSERT_EQ(title.size(), 80u);

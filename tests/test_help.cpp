@@ -2,7 +2,10 @@
 // the commands, unknown options).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "harness.h"
@@ -48,22 +51,24 @@ TEST_F(HelpScreenTest, F1ShowsTheFramedHelp) {
   EXPECT_EQ(Text(36, 41, 1), " OHJE ");
   EXPECT_EQ(Attr(37, 1), Colors(0, 14));
   EXPECT_EQ(Attr(1, 1), Colors(0, 11));
-  EXPECT_EQ(Text(4, 77, 3), "Valikko avautuu taulukkonäytöltä F10:llä. Jos pääte pitää F10:n itsellään,");
-  EXPECT_EQ(Text(4, 62, 4), "paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä.");
+  EXPECT_EQ(Text(4, 77, 2), "Valikko avautuu taulukkonäytöltä F10:llä. Jos pääte pitää F10:n itsellään,");
+  EXPECT_EQ(Text(4, 62, 3), "paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä.");
   // Each menu of the bar by its name, and the keys.
   const char* menus[] = {"ASETU", "SARJA", "TAULU", "TOIMI", "VAKIO", "PITKÄ"};
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(Text(4, 8, 7 + i), menus[i]) << i;
-    EXPECT_EQ(Attr(4, 7 + i), Colors(0, 11));
-    EXPECT_EQ(Attr(14, 7 + i), Colors(0, 15));
+    EXPECT_EQ(Text(4, 8, 6 + i), menus[i]) << i;
+    EXPECT_EQ(Attr(4, 6 + i), Colors(0, 11));
+    EXPECT_EQ(Attr(14, 6 + i), Colors(0, 15));
   }
-  EXPECT_EQ(Text(4, 10, 6), "Valikot");
-  EXPECT_EQ(Text(4, 12, 14), "Näppäimet");
-  EXPECT_EQ(Text(4, 43, 15), "F10       valikko (myös Esc ja sitten 0)");
-  EXPECT_EQ(Text(4, 9, 16), "nuolet");
-  EXPECT_EQ(Text(4, 8, 17), "Enter");
-  EXPECT_EQ(Text(4, 6, 18), "Esc");
-  EXPECT_EQ(Text(4, 8, 19), "k / e");
+  EXPECT_EQ(Text(4, 10, 5), "Valikot");
+  EXPECT_EQ(Text(4, 12, 13), "Näppäimet");
+  EXPECT_EQ(Text(4, 43, 14), "F10       valikko (myös Esc ja sitten 0)");
+  EXPECT_EQ(Text(4, 9, 15), "nuolet");
+  EXPECT_EQ(Text(4, 8, 16), "Enter");
+  EXPECT_EQ(Text(4, 6, 17), "Esc");
+  EXPECT_EQ(Text(4, 8, 18), "k / e");
+  // The keys of the VAKIO coupon and result screens.
+  EXPECT_EQ(Text(4, 76, 19), "1 x 2     vakiokupongin merkit; p yleisö, e ehdota, t tallenna, a arvottu");
   EXPECT_EQ(Text(4, 8, 20), "hiiri");
   EXPECT_EQ(Text(4, 9, 21), "F1 / ?");
   EXPECT_EQ(Text(4, 43, 22), "Ohjelma loppuu valikosta ASETU / Poistu.");
@@ -200,7 +205,7 @@ TEST(CommandLine, HelpNamesTheCommandsTheOptionsAndTheKeys) {
   std::string out = ::testing::internal::GetCapturedStdout();
   for (const char* want : {"Käyttö: pallo", "  --echo A..               kaiku\n", "  --init                   luo\n",
                            "  -h, --help", "  -V, --version", "F10", "Esc ja sitten 0", "  nuolet ", "  Enter ",
-                           "  k / e ", "  F1 / ? ", "  hiiri ", "  PITKÄ      pitkävedon", "ASETU / Poistu",
+                           "  k / e ", "  1 x 2 ", "  F1 / ? ", "  hiiri ", "  PITKÄ      pitkävedon", "ASETU / Poistu",
                            "  PALLO_NOMOUSE=1 "})
     EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
   for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -208,6 +213,58 @@ TEST(CommandLine, HelpNamesTheCommandsTheOptionsAndTheKeys) {
     size_t shown = 0;
     for (char ch : line) shown += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
     EXPECT_LE(shown, 79u) << line;
+  }
+}
+
+// Every option and environment variable the built program's --help names is
+// also in the README and the man page: a command added later is documented
+// with it.
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+TEST(CommandLine, ReadmeAndManPageNameEveryOptionOfTheHelp) {
+  int status = -1;
+  const std::string help = e2e::Run(e2e::Quote(PALLO_BINARY) + " --help", &status);
+  ASSERT_EQ(status, 0) << help;
+  std::vector<std::string> options, variables;
+  std::istringstream lines(help);
+  std::string line, section;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == ':' && line[0] != ' ') section = line;
+    if (line.rfind("  ", 0) != 0) continue;
+    std::istringstream words(line);
+    std::string word;
+    if (section == "Valitsimet:") {
+      // The option column: "-h, --help", "--import N TIEDOSTO".
+      while (words >> word && word[0] == '-') {
+        if (word.back() == ',') word.pop_back();
+        options.push_back(word);
+      }
+    } else if (section == "Ympäristö:" && words >> word) {
+      variables.push_back(word.substr(0, word.find('=')));
+    }
+  }
+  for (const char* want : {"--init", "--import", "--export", "-h", "--help", "-V", "--version"})
+    EXPECT_NE(std::find(options.begin(), options.end(), want), options.end()) << want << "\n" << help;
+  EXPECT_EQ(variables, (std::vector<std::string>{"PALLO_NOMOUSE", "ESCDELAY"}));
+
+  const std::string readme = FileText(std::string(PALLO_SOURCE_DIR) + "/README.md");
+  const std::string man = FileText(std::string(PALLO_SOURCE_DIR) + "/doc/pallo.1");
+  ASSERT_FALSE(readme.empty());
+  ASSERT_FALSE(man.empty());
+  for (const std::string& o : options) {
+    std::string inMan;  // roff writes a dash as \-
+    for (char c : o) inMan += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(readme.find(o), std::string::npos) << o << " is not in the README";
+    EXPECT_NE(man.find(inMan), std::string::npos) << o << " is not in the man page";
+  }
+  for (const std::string& v : variables) {
+    EXPECT_NE(readme.find(v), std::string::npos) << v << " is not in the README";
+    EXPECT_NE(man.find(".B " + v), std::string::npos) << v << " is not in the man page";
   }
 }
 

@@ -33,6 +33,7 @@ struct OddCase {
   const char* file;
   Odd odd;
 };
+void PrintTo(const OddCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileTest : public test::ProgramTest {
  protected:

@@ -163,6 +163,7 @@ struct Layout {
   const char* name;
   std::string text;
 };
+void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
 
 class CsvLayoutTest : public ::testing::TestWithParam<Layout> {};
 
@@ -233,6 +234,7 @@ struct BadFile {
   std::string text;
   std::string expected;  // in the error output
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class ImportBadFileTest : public ImportTest, public ::testing::WithParamInterface<BadFile> {};
 

@@ -87,7 +87,9 @@ TEST_P(InstallScriptTest, DecidesWhatToRunAndHow) {
                              &status);
   EXPECT_EQ(status, c.status) << out;
   EXPECT_EQ(Read("log"), c.log) << out;
-  if (*c.output) EXPECT_NE(out.find(c.output), std::string::npos) << out;
+  if (*c.output) {
+    EXPECT_NE(out.find(c.output), std::string::npos) << out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstallScriptTest, ::testing::ValuesIn(kInstallCases),

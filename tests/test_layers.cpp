@@ -1,5 +1,6 @@
 // The include check of the source floors: it passes on the real tree and
-// names the file and line of an upward include or a two-file cycle.
+// names the file and line of an upward include or a two-file cycle. And the
+// names the tests are listed by, which a person reads.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,10 +87,43 @@ TEST_F(LayerCheck, TwoFilesOfOneFolderIncludingEachOtherFail) {
   EXPECT_NE(out.find("longodds/listscreen.cpp:2"), std::string::npos) << out;
 }
 
+// A file outside the floors could include anything unseen: it is a fault
+// of its own, named, whatever it includes.
+TEST_F(LayerCheck, AFileOutsideTheFloorsIsNamed) {
+  File("core/state.h", "#pragma once\n");
+  File("extra/helper.cpp", "#include \"shell/menu.h\"\n");
+  File("loose.cpp", "#include \"core/state.h\"\n");
+  int status = -1;
+  std::string out = Check(root_, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("extra/helper.cpp: not in a floor; the floors are the folders screen core league"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("loose.cpp: not in a floor"), std::string::npos) << out;
+  EXPECT_EQ(out.find("core/state.h"), std::string::npos) << out;
+}
+
 TEST_F(LayerCheck, BadArgumentsExitTwo) {
   int status = -1;
   Check(root_ / "missing", &status);
   EXPECT_EQ(status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every parameterised case is listed under a name a person can read: a case
+// struct without PrintTo shows up as "N-byte object <..>" in ctest's list.
+TEST(TestNames, ParametersPrintAsWords) {
+  int status = -1;
+  const std::string list = e2e::Run(e2e::Quote(fs::read_symlink("/proc/self/exe").string()) + " --gtest_list_tests", &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(list.find("ParametersPrintAsWords"), std::string::npos) << list.substr(0, 200);
+  for (size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = list.substr(start, end - start);
+    EXPECT_EQ(line.find("-byte object"), std::string::npos) << line.substr(0, 120);
+  }
 }
 
 }  // namespace

@@ -95,11 +95,19 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) {
     const std::string folder = FolderOf(file);
     const int floor = FloorOf(folder);
+    if (floor < 0) {
+      // Outside every floor nothing about its includes could be checked.
+      std::printf("%s: not in a floor; the floors are the folders", file.c_str());
+      for (const std::string& f : kFloors) std::printf(" %s", f.c_str());
+      std::printf("\n");
+      ++faults;
+      continue;
+    }
     for (const Include& inc : ReadIncludes(root / file)) {
       const std::string where = file + ":" + std::to_string(inc.line);
       const std::string target = FolderOf(inc.target);
       const int targetFloor = FloorOf(target);
-      if (floor >= 0 && targetFloor > floor) {
+      if (targetFloor > floor) {
         std::printf("%s: includes \"%s\", a header of the floor %s above %s\n", where.c_str(),
                     inc.target.c_str(), target.c_str(), folder.c_str());
         ++faults;

@@ -53,10 +53,11 @@ const std::vector<HelpLine>& MenuHelp() {
 const std::vector<HelpLine>& KeyHelp() {
   static const std::vector<HelpLine> lines = {
       {"F10", "valikko (myös Esc ja sitten 0)"},
-      {"nuolet", "liikkuminen valikoissa, taulukon muokkauksessa ja asetuksissa"},
+      {"nuolet", "liikkuminen valikoissa, muokkauksessa, asetuksissa ja listoilla"},
       {"Enter", "valikon kohta; luvun tai nimen hyväksyminen"},
       {"Esc", "valikon sulkeminen, syötön peruminen, näytöltä poistuminen"},
       {"k / e", "kyllä / ei kysymyksiin (pienet kirjaimet)"},
+      {"1 x 2", "vakiokupongin merkit; p yleisö, e ehdota, t tallenna, a arvottu"},
       {"hiiri", "napsauta valikon nimeä tai kohtaa; napsautus muualle sulkee"},
       {"F1 / ?", "tämä ohje taulukkonäytöltä"},
   };
@@ -74,7 +75,8 @@ void ShowHelpScreen() {
   SetColors(0, 14);
   Put(36, kTop, " OHJE ");
   SetColors(0, 15);
-  int y = kTop + 2;
+  // Every row inside the frame is taken: the text starts right under the title.
+  int y = kTop + 1;
   for (const std::string& line : OpeningHelp()) Put(kKeyColumn, y++, line);
   y = Section(y + 1, "Valikot", MenuHelp());
   y = Section(y + 1, "Näppäimet", KeyHelp());

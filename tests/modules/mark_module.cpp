@@ -20,7 +20,12 @@ __attribute__((constructor)) void LeaveMark() {
   }
 }
 
-const ServiceTable kNoServices{kServiceInterfaceVersion};
+// Only the version: the tests look at which file was loaded, never at a service.
+const ServiceTable kNoServices = [] {
+  ServiceTable t{};
+  t.version = kServiceInterfaceVersion;
+  return t;
+}();
 
 }  // namespace
 
