@@ -537,6 +537,19 @@ TEST_P(EndToEndHangUp, TableEditAfterARename) {
   EXPECT_EQ(d.teams[2].name, "Uusi");  // Hölmö led the home table
 }
 
+// The window made too small in PITKÄVETO after a reset, then q at the
+// notice: the program ends with 0 and the reset is saved as Esc saves it.
+TEST_F(EndToEnd, QAtTheTooSmallNoticeKeepsTheResetOfTheLongOddsList) {
+  ResetTheLongOddsList(true);
+  tmux->Resize(70, 20);
+  ASSERT_TRUE(tmux->WaitForText(1, "Ikkuna on liian pieni")) << tmux->Line(1);
+  tmux->Literal("q");
+  ASSERT_TRUE(WaitForFile("status"));
+  EXPECT_EQ(std::stoi(ReadFile("status")), 0);
+  ExpectRestored();
+  EXPECT_EQ(test::ReadBytes("pitka.dat"), std::vector<uint8_t>(kLongOddsFileSize, 0));
+}
+
 // A closed window: the hang-up and the lost terminal, whichever comes
 // first, save the same.
 TEST_F(EndToEnd, ClosedWindowKeepsTheResetOfTheLongOddsList) {
