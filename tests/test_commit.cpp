@@ -18,6 +18,7 @@
 #include "fixtures/result.h"
 #include "league/roster.h"
 #include "harness.h"
+#include "shell/datadir.h"
 
 namespace {
 
@@ -284,6 +285,21 @@ TEST_F(CommitTest, StartUpRemovesOnlyItsOwnLeftovers) {
   std::vector<std::string> expected = kDataFiles;
   expected.insert(expected.end(), others.begin(), others.end());
   expected.push_back(".pitka.dat.tmpDirDir");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(), expected);
+}
+
+// The program's own start-up knows every data file, the coupons too.
+TEST_F(CommitTest, TakingTheDirectoryRemovesTheLeftoversOfEveryDataFile) {
+  std::vector<std::string> own = {".bfil.dat.tmpa1b2c3", ".pitka.dat.tmpa1b2c3", ".vakio.dat.tmpa1b2c3"};
+  for (int league = 1; league <= kLeagues; ++league) own.push_back("." + LeagueFileName(league) + ".tmpa1b2c3");
+  for (const auto& n : own) test::WriteBytes(n, {1, 2});
+  test::WriteBytes("vakio.dat", {5});
+  const int code = InChild(false, [] { ::_exit(TakeDataDirectory() == -1 ? 0 : 1); });
+  EXPECT_EQ(code, 0);
+  std::vector<std::string> expected = kDataFiles;
+  expected.push_back(kLockFile);
+  expected.push_back("vakio.dat");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(), expected);
 }
