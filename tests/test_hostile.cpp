@@ -14,6 +14,8 @@
 
 #include "core/fileio.h"
 #include "harness.h"
+#include "pools_samples.h"
+#include "services/pools/coupon.h"
 #include "league/table.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -28,10 +30,26 @@ using test::ReadBytes;
 // What stands where a data file should be.
 enum class Odd { DeviceLink, FifoLink, Device, Fifo };
 
+// How the program reads and writes the file: the start-up reads the
+// long-odds, bet-flag and first league files, the pools screens the
+// coupons.
+void StartUpRead() { StartUp(nullptr, false); }
+void StartUpWrite(const char* file) {
+  const std::vector<uint8_t> bytes(20, 1);
+  WriteFileAtomic(file, bytes.data(), bytes.size());
+}
+void CouponRead() {
+  std::vector<pools::Coupon> coupons;
+  pools::ReadCouponFile(coupons);
+}
+void CouponWrite(const char*) { pools::WriteCouponFile({test::SampleCoupon(1)}); }
+
 struct OddCase {
   const char* name;
   const char* file;
   Odd odd;
+  void (*read)() = StartUpRead;
+  void (*write)(const char* file) = StartUpWrite;
 };
 
 class HostileTest : public test::ProgramTest {
@@ -82,7 +100,7 @@ TEST_P(OddFileTest, RefusedWithFiveNamingTheFile) {
     // blocking cannot hang it.
     try {
       ::alarm(5);
-      StartUp(nullptr, false);
+      c.read();
     } catch (const ProgramEnd& e) {
       code = e.code;
       place = e.place;
@@ -94,8 +112,7 @@ TEST_P(OddFileTest, RefusedWithFiveNamingTheFile) {
 
   code = 0;
   try {
-    const std::vector<uint8_t> bytes(20, 1);
-    WriteFileAtomic(c.file, bytes.data(), bytes.size());
+    c.write(c.file);
   } catch (const ProgramEnd& e) {
     code = e.code;
     place = e.place;
@@ -121,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OddCase{"LeagueDeviceLink", "sarja01.dat", Odd::DeviceLink},
                       OddCase{"LeagueFifoLink", "sarja01.dat", Odd::FifoLink},
                       OddCase{"LeagueDevice", "sarja01.dat", Odd::Device},
-                      OddCase{"LeagueFifo", "sarja01.dat", Odd::Fifo}),
+                      OddCase{"LeagueFifo", "sarja01.dat", Odd::Fifo},
+                      OddCase{"CouponsDeviceLink", "vakio.dat", Odd::DeviceLink, CouponRead, CouponWrite},
+                      OddCase{"CouponsFifoLink", "vakio.dat", Odd::FifoLink, CouponRead, CouponWrite},
+                      OddCase{"CouponsDevice", "vakio.dat", Odd::Device, CouponRead, CouponWrite},
+                      OddCase{"CouponsFifo", "vakio.dat", Odd::Fifo, CouponRead, CouponWrite}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A dangling link is written through: its target is created and the link
@@ -155,7 +176,15 @@ TEST_F(HostileTest, DanglingLinksAreWrittenThrough) {
   EXPECT_TRUE(fs::is_symlink("sarja03.dat"));
   EXPECT_TRUE(fs::is_symlink("pitka.dat"));
   EXPECT_EQ(ReadBytes("elsewhere/pitka.dat").size(), static_cast<size_t>(kLongOddsFileSize));
-  EXPECT_EQ(Entries("elsewhere"), (std::vector<std::string>{"bfil.dat", "kolmas.dat", "pitka.dat", "sarja01.dat"}));
+  // The coupons read as none and are saved through.
+  fs::create_symlink("elsewhere/kupongit.dat", "vakio.dat");
+  std::vector<pools::Coupon> coupons;
+  EXPECT_EQ(pools::ReadCouponFile(coupons).outcome, pools::CouponLoad::Missing);
+  pools::WriteCouponFile({test::SampleCoupon(2)});
+  EXPECT_TRUE(fs::is_symlink("vakio.dat"));
+  EXPECT_EQ(ReadBytes("elsewhere/kupongit.dat"), pools::EncodeCoupons({test::SampleCoupon(2)}));
+  EXPECT_EQ(Entries("elsewhere"),
+            (std::vector<std::string>{"bfil.dat", "kolmas.dat", "kupongit.dat", "pitka.dat", "sarja01.dat"}));
 }
 
 // A start-up with a dangling pitka.dat ends as for a missing one.
@@ -240,7 +269,8 @@ TEST_F(HostileTest, LongNameIsCutWhenRead) {
 // A directory that refuses new files, with the files writable: saves are
 // made in place and keep the files' modes; the program runs as usual.
 TEST_F(HostileTest, ReadOnlyDirectoryWithWritableFiles) {
-  for (const char* f : {"bfil.dat", "pitka.dat", "sarja01.dat"}) ASSERT_EQ(::chmod(f, 0666), 0);
+  pools::WriteCouponFile({test::SampleCoupon(1)});
+  for (const char* f : {"bfil.dat", "pitka.dat", "sarja01.dat", "vakio.dat"}) ASSERT_EQ(::chmod(f, 0666), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
   int code = InChild(true, [] {
     CurrentLeague = 1;
@@ -251,6 +281,7 @@ TEST_F(HostileTest, ReadOnlyDirectoryWithWritableFiles) {
     SaveLeagueAndLongOdds();
     BetLeagueFlags[4] = 1;
     WriteFileAtomic(kBetFlagsFile, BetLeagueFlags.data(), BetLeagueFlags.size());
+    pools::WriteCouponFile({test::SampleCoupon(1), test::SampleCoupon(2)});
   });
   ASSERT_NE(code, 250) << "could not become nobody";
   EXPECT_EQ(code, 0);
@@ -260,8 +291,11 @@ TEST_F(HostileTest, ReadOnlyDirectoryWithWritableFiles) {
   ReadLongOddsFile();
   EXPECT_EQ(LongOddsList[3].league, 1);
   EXPECT_EQ(ReadBytes(kBetFlagsFile)[4], 1);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"bfil.dat", "pitka.dat", "sarja01.dat"}));
-  for (const char* f : {"bfil.dat", "pitka.dat", "sarja01.dat"}) {
+  std::vector<pools::Coupon> coupons;
+  EXPECT_EQ(pools::ReadCouponFile(coupons).outcome, pools::CouponLoad::Loaded);
+  EXPECT_EQ(coupons, (std::vector<pools::Coupon>{test::SampleCoupon(1), test::SampleCoupon(2)}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"bfil.dat", "pitka.dat", "sarja01.dat", "vakio.dat"}));
+  for (const char* f : {"bfil.dat", "pitka.dat", "sarja01.dat", "vakio.dat"}) {
     struct stat st {};
     ASSERT_EQ(::stat(f, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666u) << f;
