@@ -243,6 +243,31 @@ TEST_F(HostileTest, OversizedLeagueFileIsKeptAsideUnread) {
   EXPECT_EQ(code, errcode::AccessDenied);
 }
 
+// The same for the coupons: a sparse vakio.dat of 3 GB is kept aside
+// without being read whole, and the list is empty.
+TEST_F(HostileTest, OversizedCouponFileIsKeptAsideUnread) {
+  {
+    int fd = ::open("vakio.dat", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);
+    ::close(fd);
+  }
+  ASSERT_LT(pools::MaxCouponFileSize(), size_t{1} << 30);
+  int code = InChild(false, [] {
+#ifndef __SANITIZE_ADDRESS__
+    // Room for the largest valid file, not for this one.
+    struct rlimit lim {rlim_t{1} << 30, rlim_t{1} << 30};
+    if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
+#endif
+    std::vector<pools::Coupon> coupons{test::SampleCoupon(1)};
+    const pools::CouponFileResult r = pools::ReadCouponFile(coupons);
+    ::_exit(r.outcome == pools::CouponLoad::Damaged && r.keptAs == "vakio.dat.vioittunut" && coupons.empty() ? 0 : 1);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(fs::file_size("vakio.dat.vioittunut"), uintmax_t{3} << 30);
+  EXPECT_FALSE(fs::exists("vakio.dat"));
+}
+
 // A valid file with a 200-character name: the name is cut to 12, and the
 // table is drawn as for a name of 12 characters, frame and all.
 TEST_F(HostileTest, LongNameIsCutWhenRead) {
