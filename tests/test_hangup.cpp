@@ -10,6 +10,9 @@
 #include "league/edit.h"
 #include "league/table.h"
 #include "longodds/listscreen.h"
+#include "pools_samples.h"
+#include "services/pools/coupon.h"
+#include "services/services.h"
 #include "screen/tty.h"
 #include "shell/settings.h"
 
@@ -174,6 +177,29 @@ TEST_P(HangUpTest, SettingsKeepTheToggledFlag) {
   std::vector<uint8_t> expected(kBetFlagsSize, 0);
   expected[0] = 1;
   EXPECT_EQ(ReadBytes(kBetFlagsFile), expected);
+}
+
+TEST_P(HangUpTest, PoolsResultsKeepTheSignsTyped) {
+  // A coupon of typed games, no correct sign known yet.
+  pools::Coupon coupon = test::SampleCoupon(3);
+  for (pools::Game& g : coupon.games) {
+    g.league = g.homeTeam = g.awayTeam = 0;
+    g.hasModel = false;
+    g.model = {};
+    g.correct = pools::kUnknown;
+    g.byLot = g.fromLeague = false;
+  }
+  pools::WriteCouponFile({coupon});
+  Key(13);  // the only coupon
+  Key('2');  // game 1; the cursor moves to game 2
+  Key('x');
+  ASSERT_TRUE(EndsBySignal(svc::PoolsAddResults));
+  std::vector<pools::Coupon> stored;
+  ASSERT_EQ(pools::ReadCouponFile(stored).outcome, pools::CouponLoad::Loaded);
+  ASSERT_EQ(stored.size(), 1u);
+  coupon.games[0].correct = 2;
+  coupon.games[1].correct = 1;
+  EXPECT_EQ(stored[0], coupon);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, HangUpTest,
