@@ -19,6 +19,7 @@
 #include "league/roster.h"
 #include "harness.h"
 #include "shell/datadir.h"
+#include "shell/importcmd.h"
 
 namespace {
 
@@ -96,10 +97,7 @@ class CommitTest : public test::ProgramTest {
   // stopAt (0: never); the child's status, or its exit code.
   int EnterResultInChild(int stopAt, bool kill) {
     return InChild(false, [&] {
-      g_stopAt = stopAt;
-      g_steps = 0;
-      g_kill = kill;
-      SetFileStepHook(StopHook);
+      StartHook(stopAt, kill);
       CurrentLeague = 1;
       FullLeagueLoad = 1;
       LoadLeague();
@@ -107,6 +105,23 @@ class CommitTest : public test::ProgramTest {
       ApplyResult(1, 2, 1);
       ::_exit(g_steps < stopAt ? 200 : 0);  // 200: ended before the stop
     });
+  }
+  // The same result from a CSV file through the import command.
+  int ImportResultInChild(int stopAt, bool kill) {
+    return InChild(false, [&] {
+      std::FILE* quiet = std::fopen("/dev/null", "w");
+      StartHook(stopAt, kill);
+      const int code = ImportGamesFile(1, CsvPath(), quiet, quiet);
+      ::_exit(code != 0 ? 201 : g_steps < stopAt ? 200 : 0);
+    });
+  }
+  // Beside the data directory, so that only data files are in it.
+  std::string CsvPath() const { return dir_ + ".csv"; }
+  void StartHook(int stopAt, bool kill) {
+    g_stopAt = stopAt;
+    g_steps = 0;
+    g_kill = kill;
+    SetFileStepHook(StopHook);
   }
 
   enum class State { Old, New, Mixed };
@@ -171,6 +186,42 @@ TEST_F(CommitTest, KillAtEveryStepLeavesFilesThatAgree) {
   EXPECT_TRUE(sawOld);
   EXPECT_TRUE(sawNew);
   std::cout << "Stop points of an entered result:\n" << table.str();
+}
+
+// The import of the same result commits the league and pitka.dat together
+// too: after a kill at any step and the start-up, both are old or both new.
+TEST_F(CommitTest, ImportKilledAtEveryStepLeavesFilesThatAgree) {
+  const std::string csv = "Date,HomeTeam,AwayTeam,FTHG,FTAG\n05/04/26,Alfa,Beeta,2,1\n";
+  test::WriteBytes(CsvPath(), Bytes(csv.begin(), csv.end()));
+  Restore();
+  ASSERT_EQ(EnterResultInChild(0, false), 0);
+  newLeague_ = ReadBytes("sarja01.dat");
+  newItems_ = ReadBytes(kLongOddsFile);
+  Restore();
+  ASSERT_EQ(ImportResultInChild(0, false), 0);
+  // The same files as the result typed in.
+  ASSERT_EQ(ReadBytes(kLongOddsFile), newItems_);
+  ASSERT_EQ(ReadBytes("sarja01.dat"), newLeague_);
+  ExpectOnlyDataFiles();
+
+  int killed = 0;
+  for (int n = 1; n <= 60; ++n) {
+    Restore();
+    fs::remove("stop.txt");
+    const int status = ImportResultInChild(n, true);
+    if (status == 200) break;
+    ASSERT_EQ(status, 128 + SIGKILL) << "stop " << n;
+    ++killed;
+    const std::string where = ReadText("stop.txt");
+    fs::remove("stop.txt");
+    RecoverDataDirectory(kDataFiles);
+    SCOPED_TRACE("stop " + std::to_string(n) + " at " + where);
+    EXPECT_NE(Files(), State::Mixed);
+    ExpectTheyLoadAndAgree();
+    ExpectOnlyDataFiles();
+  }
+  EXPECT_GE(killed, 10);
+  fs::remove(CsvPath());
 }
 
 TEST_F(CommitTest, FullDiskAtEveryStepBeforeTheRecordKeepsTheOldFiles) {

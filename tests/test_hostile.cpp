@@ -379,32 +379,71 @@ TEST_F(HostileTest, ReplacedFileKeepsItsOwner) {
 // The lock: a second process is refused while the first holds it, and
 // accepted once the first is killed. Where no lock file can be made, the
 // directory itself is locked.
+// A process that holds the lock of the current directory until killed;
+// its pid, or -1 when it could not take the lock.
+pid_t HoldTheLock(bool asNobody) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  pid_t first = ::fork();
+  if (first == 0) {
+    if (asNobody && ::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(250);
+    char ok = LockDataDirectory() ? 'y' : 'n';
+    (void)!::write(ready[1], &ok, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char ok = 0;
+  const bool read = ::read(ready[0], &ok, 1) == 1;
+  ::close(ready[0]);
+  if (read && ok == 'y') return first;
+  ::kill(first, SIGKILL);
+  ::waitpid(first, nullptr, 0);
+  return -1;
+}
+
 TEST_F(HostileTest, SecondInstanceIsRefusedUntilTheFirstDies) {
   for (bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "read-only directory" : "writable directory");
     fs::remove(kLockFile);
     ASSERT_EQ(::chmod(dir_.c_str(), readOnly ? 0555 : 0777), 0);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t first = ::fork();
-    if (first == 0) {
-      if (readOnly && ::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-        ::_exit(250);
-      char ok = LockDataDirectory() ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ::close(ready[0]);
-    EXPECT_EQ(ok, 'y');
+    const pid_t first = HoldTheLock(readOnly);
+    ASSERT_GT(first, 0);
     EXPECT_EQ(InChild(readOnly, [] { ::_exit(LockDataDirectory() ? 0 : 1); }), 1);
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
     EXPECT_EQ(InChild(readOnly, [] { ::_exit(LockDataDirectory() ? 0 : 1); }), 0);
     EXPECT_EQ(fs::exists(kLockFile), !readOnly);
   }
+}
+
+// The import saves over the same files: while the program runs in the
+// directory it is refused before it reads or changes anything.
+TEST_F(HostileTest, ImportIsRefusedWhileTheDirectoryIsTaken) {
+  const std::string csv = dir_ + ".csv";
+  const std::string text = "Date,HomeTeam,AwayTeam,FTHG,FTAG\n02/08/25,Ahma,Peura,2,1\n";
+  test::WriteBytes(csv, std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string command = std::string(PALLO_BINARY) + " --import 1 " + csv + " </dev/null 2>&1";
+  auto run = [&](std::string& out) {
+    std::FILE* p = ::popen(command.c_str(), "r");
+    out.clear();
+    for (int c; (c = std::fgetc(p)) != EOF;) out += static_cast<char>(c);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::vector<uint8_t> league = ReadBytes("sarja01.dat"), items = ReadBytes("pitka.dat");
+  const pid_t first = HoldTheLock(false);
+  ASSERT_GT(first, 0);
+  std::string out;
+  EXPECT_EQ(run(out), 1);
+  EXPECT_NE(out.find("käyttää jo toinen pallo-ohjelma"), std::string::npos) << out;
+  EXPECT_EQ(ReadBytes("sarja01.dat"), league);
+  EXPECT_EQ(ReadBytes("pitka.dat"), items);
+  ::kill(first, SIGKILL);
+  ::waitpid(first, nullptr, 0);
+  EXPECT_EQ(run(out), 0) << out;
+  EXPECT_NE(ReadBytes("sarja01.dat"), league);
+  fs::remove(csv);
 }
 
 }  // namespace
