@@ -363,6 +363,27 @@ TEST_F(HostileTest, DamagedLeagueInAReadOnlyDirectory) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"bfil.dat", "pitka.dat", "sarja01.dat"}));
 }
 
+// A damaged vakio.dat where it cannot be kept aside is never replaced:
+// the pools screens end with 5 naming the rename, and the file stays.
+TEST_F(HostileTest, DamagedCouponFileInAReadOnlyDirectoryStays) {
+  const std::vector<uint8_t> damaged = {'P', 'A', 'L', 'L', 'O', 'V', 'A', 'K', 9};
+  test::WriteBytes("vakio.dat", damaged);
+  ASSERT_EQ(::chmod("vakio.dat", 0666), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  int code = InChild(true, [] {
+    std::vector<pools::Coupon> coupons;
+    try {
+      pools::ReadCouponFile(coupons);
+    } catch (const ProgramEnd& e) {
+      ::_exit(e.code == errcode::AccessDenied && e.place == "rename vakio.dat" ? 77 : 1);
+    }
+    ::_exit(2);
+  });
+  ASSERT_NE(code, 250) << "could not become nobody";
+  EXPECT_EQ(code, 77);
+  EXPECT_EQ(ReadBytes("vakio.dat"), damaged);
+}
+
 // As root a replaced file keeps its owner and group too.
 TEST_F(HostileTest, ReplacedFileKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
