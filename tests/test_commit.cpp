@@ -324,6 +324,78 @@ TEST_F(CommitTest, ARecordThatIsNotWholeIsRolledBack) {
   }
 }
 
+// A commit record as CommitFiles writes it, for renames of temp over
+// target with content.
+uint64_t Fnv(const std::string& s) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+struct Rename {
+  std::string temp, target, content;
+};
+std::string RecordOf(const std::vector<Rename>& renames) {
+  std::string out = "PALLO-COMMIT 1\n" + std::to_string(renames.size()) + "\n";
+  for (const Rename& r : renames) {
+    out += std::to_string(r.temp.size()) + ":" + r.temp + "\n";
+    out += std::to_string(r.target.size()) + ":" + r.target + "\n";
+    out += std::to_string(r.content.size()) + " " + std::to_string(Fnv(r.content)) + "\n";
+  }
+  return out + "end " + std::to_string(Fnv(out)) + "\n";
+}
+
+// A record left in a received directory moves nothing but a temporary
+// file of this program over the file a data file leads to: any other
+// rename it names is refused with 5, and every file stays where it is.
+TEST_F(CommitTest, ARecordNamingOtherFilesMovesNothing) {
+  const std::string outside = dir_ + "-outside";
+  fs::create_directory(outside);
+  const std::string victim = outside + "/victim", content = "planted";
+  const Bytes items = ReadBytes(kLongOddsFile);
+  struct Case {
+    const char* name;
+    Rename rename;
+  };
+  for (const Case& c : {Case{"a file here over one outside", {"evil.txt", victim, content}},
+                        Case{"a temporary name over a file no data file leads to",
+                             {outside + "/.victim.tmpAbCdEf", victim, content}},
+                        Case{"another file here over a data file", {"notes.txt", kLongOddsFile, content}},
+                        Case{"a temporary name of another file over a data file",
+                             {".notes.txt.tmpAbCdEf", kLongOddsFile, content}}}) {
+    SCOPED_TRACE(c.name);
+    test::WriteBytes(victim, {1, 2, 3});
+    test::WriteBytes(c.rename.temp, Bytes(content.begin(), content.end()));
+    const std::string record = RecordOf({c.rename});
+    test::WriteBytes(kCommitRecordFile, Bytes(record.begin(), record.end()));
+    int code = 0;
+    std::string place;
+    try {
+      RecoverDataDirectory(kDataFiles);
+    } catch (const ProgramEnd& e) {
+      code = e.code;
+      place = e.place;
+    }
+    EXPECT_EQ(code, errcode::AccessDenied);
+    EXPECT_EQ(place, std::string("open ") + kCommitRecordFile);
+    EXPECT_EQ(ReadBytes(victim), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(kLongOddsFile), items);
+    EXPECT_EQ(ReadText(c.rename.temp), content);
+    EXPECT_TRUE(fs::exists(kCommitRecordFile));
+    fs::remove(c.rename.temp);
+    fs::remove(kCommitRecordFile);
+  }
+  // The same record naming this program's own rename is completed.
+  const std::string temp = ".pitka.dat.tmpAbCdEf";
+  const std::string fresh(kLongOddsFileSize, 'n');
+  test::WriteBytes(temp, Bytes(fresh.begin(), fresh.end()));
+  const std::string record = RecordOf({{temp, kLongOddsFile, fresh}});
+  test::WriteBytes(kCommitRecordFile, Bytes(record.begin(), record.end()));
+  RecoverDataDirectory(kDataFiles);
+  EXPECT_EQ(ReadText(kLongOddsFile), fresh);
+  ExpectOnlyDataFiles();
+  fs::remove_all(outside);
+}
+
 TEST_F(CommitTest, StartUpRemovesOnlyItsOwnLeftovers) {
   const std::vector<std::string> own = {".pitka.dat.tmpAb12Cd", ".sarja01.dat.tmp000000", ".bfil.dat.tmpzzzzzz"};
   const std::vector<std::string> others = {".pitka.dat.tmpAb12C",  ".pitka.dat.tmpAb12Cde", "pitka.dat.tmpAb12Cd",
