@@ -393,6 +393,18 @@ TEST_F(CommitTest, ARecordNamingOtherFilesMovesNothing) {
   RecoverDataDirectory(kDataFiles);
   EXPECT_EQ(ReadText(kLongOddsFile), fresh);
   ExpectOnlyDataFiles();
+  // And through a link: the rename beside the file it leads to.
+  fs::rename(kLongOddsFile, outside + "/items");
+  fs::create_symlink(outside + "/items", kLongOddsFile);
+  const std::string linkedTemp = outside + "/.items.tmpXy12Zw";
+  const std::string again(kLongOddsFileSize, 'a');
+  test::WriteBytes(linkedTemp, Bytes(again.begin(), again.end()));
+  const std::string linked = RecordOf({{linkedTemp, outside + "/items", again}});
+  test::WriteBytes(kCommitRecordFile, Bytes(linked.begin(), linked.end()));
+  RecoverDataDirectory(kDataFiles);
+  EXPECT_EQ(ReadText(kLongOddsFile), again);
+  EXPECT_TRUE(fs::is_symlink(kLongOddsFile));
+  ExpectOnlyDataFiles();
   fs::remove_all(outside);
 }
 
