@@ -18,6 +18,8 @@
 #include "fixtures/result.h"
 #include "league/roster.h"
 #include "harness.h"
+#include "shell/datadir.h"
+#include "shell/importcmd.h"
 
 namespace {
 
@@ -95,10 +97,7 @@ class CommitTest : public test::ProgramTest {
   // stopAt (0: never); the child's status, or its exit code.
   int EnterResultInChild(int stopAt, bool kill) {
     return InChild(false, [&] {
-      g_stopAt = stopAt;
-      g_steps = 0;
-      g_kill = kill;
-      SetFileStepHook(StopHook);
+      StartHook(stopAt, kill);
       CurrentLeague = 1;
       FullLeagueLoad = 1;
       LoadLeague();
@@ -106,6 +105,23 @@ class CommitTest : public test::ProgramTest {
       ApplyResult(1, 2, 1);
       ::_exit(g_steps < stopAt ? 200 : 0);  // 200: ended before the stop
     });
+  }
+  // The same result from a CSV file through the import command.
+  int ImportResultInChild(int stopAt, bool kill) {
+    return InChild(false, [&] {
+      std::FILE* quiet = std::fopen("/dev/null", "w");
+      StartHook(stopAt, kill);
+      const int code = ImportGamesFile(1, CsvPath(), quiet, quiet);
+      ::_exit(code != 0 ? 201 : g_steps < stopAt ? 200 : 0);
+    });
+  }
+  // Beside the data directory, so that only data files are in it.
+  std::string CsvPath() const { return dir_ + ".csv"; }
+  void StartHook(int stopAt, bool kill) {
+    g_stopAt = stopAt;
+    g_steps = 0;
+    g_kill = kill;
+    SetFileStepHook(StopHook);
   }
 
   enum class State { Old, New, Mixed };
@@ -170,6 +186,42 @@ TEST_F(CommitTest, KillAtEveryStepLeavesFilesThatAgree) {
   EXPECT_TRUE(sawOld);
   EXPECT_TRUE(sawNew);
   std::cout << "Stop points of an entered result:\n" << table.str();
+}
+
+// The import of the same result commits the league and pitka.dat together
+// too: after a kill at any step and the start-up, both are old or both new.
+TEST_F(CommitTest, ImportKilledAtEveryStepLeavesFilesThatAgree) {
+  const std::string csv = "Date,HomeTeam,AwayTeam,FTHG,FTAG\n05/04/26,Alfa,Beeta,2,1\n";
+  test::WriteBytes(CsvPath(), Bytes(csv.begin(), csv.end()));
+  Restore();
+  ASSERT_EQ(EnterResultInChild(0, false), 0);
+  newLeague_ = ReadBytes("sarja01.dat");
+  newItems_ = ReadBytes(kLongOddsFile);
+  Restore();
+  ASSERT_EQ(ImportResultInChild(0, false), 0);
+  // The same files as the result typed in.
+  ASSERT_EQ(ReadBytes(kLongOddsFile), newItems_);
+  ASSERT_EQ(ReadBytes("sarja01.dat"), newLeague_);
+  ExpectOnlyDataFiles();
+
+  int killed = 0;
+  for (int n = 1; n <= 60; ++n) {
+    Restore();
+    fs::remove("stop.txt");
+    const int status = ImportResultInChild(n, true);
+    if (status == 200) break;
+    ASSERT_EQ(status, 128 + SIGKILL) << "stop " << n;
+    ++killed;
+    const std::string where = ReadText("stop.txt");
+    fs::remove("stop.txt");
+    RecoverDataDirectory(kDataFiles);
+    SCOPED_TRACE("stop " + std::to_string(n) + " at " + where);
+    EXPECT_NE(Files(), State::Mixed);
+    ExpectTheyLoadAndAgree();
+    ExpectOnlyDataFiles();
+  }
+  EXPECT_GE(killed, 10);
+  fs::remove(CsvPath());
 }
 
 TEST_F(CommitTest, FullDiskAtEveryStepBeforeTheRecordKeepsTheOldFiles) {
@@ -272,6 +324,90 @@ TEST_F(CommitTest, ARecordThatIsNotWholeIsRolledBack) {
   }
 }
 
+// A commit record as CommitFiles writes it, for renames of temp over
+// target with content.
+uint64_t Fnv(const std::string& s) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+struct Rename {
+  std::string temp, target, content;
+};
+std::string RecordOf(const std::vector<Rename>& renames) {
+  std::string out = "PALLO-COMMIT 1\n" + std::to_string(renames.size()) + "\n";
+  for (const Rename& r : renames) {
+    out += std::to_string(r.temp.size()) + ":" + r.temp + "\n";
+    out += std::to_string(r.target.size()) + ":" + r.target + "\n";
+    out += std::to_string(r.content.size()) + " " + std::to_string(Fnv(r.content)) + "\n";
+  }
+  return out + "end " + std::to_string(Fnv(out)) + "\n";
+}
+
+// A record left in a received directory moves nothing but a temporary
+// file of this program over the file a data file leads to: any other
+// rename it names is refused with 5, and every file stays where it is.
+TEST_F(CommitTest, ARecordNamingOtherFilesMovesNothing) {
+  const std::string outside = dir_ + "-outside";
+  fs::create_directory(outside);
+  const std::string victim = outside + "/victim", content = "planted";
+  const Bytes items = ReadBytes(kLongOddsFile);
+  struct Case {
+    const char* name;
+    Rename rename;
+  };
+  for (const Case& c : {Case{"a file here over one outside", {"evil.txt", victim, content}},
+                        Case{"a temporary name over a file no data file leads to",
+                             {outside + "/.victim.tmpAbCdEf", victim, content}},
+                        Case{"another file here over a data file", {"notes.txt", kLongOddsFile, content}},
+                        Case{"a temporary name of another file over a data file",
+                             {".notes.txt.tmpAbCdEf", kLongOddsFile, content}}}) {
+    SCOPED_TRACE(c.name);
+    test::WriteBytes(victim, {1, 2, 3});
+    test::WriteBytes(c.rename.temp, Bytes(content.begin(), content.end()));
+    const std::string record = RecordOf({c.rename});
+    test::WriteBytes(kCommitRecordFile, Bytes(record.begin(), record.end()));
+    int code = 0;
+    std::string place;
+    try {
+      RecoverDataDirectory(kDataFiles);
+    } catch (const ProgramEnd& e) {
+      code = e.code;
+      place = e.place;
+    }
+    EXPECT_EQ(code, errcode::AccessDenied);
+    EXPECT_EQ(place, std::string("open ") + kCommitRecordFile);
+    EXPECT_EQ(ReadBytes(victim), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(kLongOddsFile), items);
+    EXPECT_EQ(ReadText(c.rename.temp), content);
+    EXPECT_TRUE(fs::exists(kCommitRecordFile));
+    fs::remove(c.rename.temp);
+    fs::remove(kCommitRecordFile);
+  }
+  // The same record naming this program's own rename is completed.
+  const std::string temp = ".pitka.dat.tmpAbCdEf";
+  const std::string fresh(kLongOddsFileSize, 'n');
+  test::WriteBytes(temp, Bytes(fresh.begin(), fresh.end()));
+  const std::string record = RecordOf({{temp, kLongOddsFile, fresh}});
+  test::WriteBytes(kCommitRecordFile, Bytes(record.begin(), record.end()));
+  RecoverDataDirectory(kDataFiles);
+  EXPECT_EQ(ReadText(kLongOddsFile), fresh);
+  ExpectOnlyDataFiles();
+  // And through a link: the rename beside the file it leads to.
+  fs::rename(kLongOddsFile, outside + "/items");
+  fs::create_symlink(outside + "/items", kLongOddsFile);
+  const std::string linkedTemp = outside + "/.items.tmpXy12Zw";
+  const std::string again(kLongOddsFileSize, 'a');
+  test::WriteBytes(linkedTemp, Bytes(again.begin(), again.end()));
+  const std::string linked = RecordOf({{linkedTemp, outside + "/items", again}});
+  test::WriteBytes(kCommitRecordFile, Bytes(linked.begin(), linked.end()));
+  RecoverDataDirectory(kDataFiles);
+  EXPECT_EQ(ReadText(kLongOddsFile), again);
+  EXPECT_TRUE(fs::is_symlink(kLongOddsFile));
+  ExpectOnlyDataFiles();
+  fs::remove_all(outside);
+}
+
 TEST_F(CommitTest, StartUpRemovesOnlyItsOwnLeftovers) {
   const std::vector<std::string> own = {".pitka.dat.tmpAb12Cd", ".sarja01.dat.tmp000000", ".bfil.dat.tmpzzzzzz"};
   const std::vector<std::string> others = {".pitka.dat.tmpAb12C",  ".pitka.dat.tmpAb12Cde", "pitka.dat.tmpAb12Cd",
@@ -284,6 +420,21 @@ TEST_F(CommitTest, StartUpRemovesOnlyItsOwnLeftovers) {
   std::vector<std::string> expected = kDataFiles;
   expected.insert(expected.end(), others.begin(), others.end());
   expected.push_back(".pitka.dat.tmpDirDir");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(), expected);
+}
+
+// The program's own start-up knows every data file, the coupons too.
+TEST_F(CommitTest, TakingTheDirectoryRemovesTheLeftoversOfEveryDataFile) {
+  std::vector<std::string> own = {".bfil.dat.tmpa1b2c3", ".pitka.dat.tmpa1b2c3", ".vakio.dat.tmpa1b2c3"};
+  for (int league = 1; league <= kLeagues; ++league) own.push_back("." + LeagueFileName(league) + ".tmpa1b2c3");
+  for (const auto& n : own) test::WriteBytes(n, {1, 2});
+  test::WriteBytes("vakio.dat", {5});
+  const int code = InChild(false, [] { ::_exit(TakeDataDirectory() == -1 ? 0 : 1); });
+  EXPECT_EQ(code, 0);
+  std::vector<std::string> expected = kDataFiles;
+  expected.push_back(kLockFile);
+  expected.push_back("vakio.dat");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(), expected);
 }

@@ -366,6 +366,46 @@ TEST_P(EndToEndSignal, TerminalRestoredAfterSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// A hang-up while the help screen or a pull-down (opened by key or by a
+// click) is open: the program ends by the signal, the terminal restored
+// and its mouse reporting off, the league file as it was.
+TEST_F(EndToEnd, HangUpWithTheHelpOrAPullDownOpen) {
+  struct Case {
+    const char* name;
+    const char* keys;  // tmux key names; none: a click on "TOIMI"
+    int row;
+    const char* shows;
+  };
+  for (const Case& c : {Case{"help by ?", "?", 1, "OHJE"}, Case{"help by F1", "F1", 1, "OHJE"},
+                        Case{"pull-down by F10", "F10", 2, "ASETUKSET"},
+                        Case{"pull-down by a click", nullptr, 2, "TOIMINTO"}}) {
+    SCOPED_TRACE(c.name);
+    WriteDataFiles();
+    StoreLeagueOne();
+    const auto league = test::ReadBytes("sarja01.dat");
+    std::filesystem::remove(dir_ + "/status");
+    std::filesystem::remove(dir_ + "/stty.txt");
+    tmux = std::make_unique<e2e::Tmux>(dir_);
+    StartInShell();
+    ASSERT_TRUE(TableShown());
+    if (c.keys) {
+      tmux->Keys(c.keys);
+    } else {
+      e2e::MouseClient mouse(*tmux);
+      ASSERT_TRUE(mouse.Attached());
+      mouse.Click(36, 2);
+    }
+    ASSERT_TRUE(tmux->WaitForText(c.row, c.shows)) << tmux->Line(c.row);
+    const int pid = ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGHUP), 0);
+    ASSERT_TRUE(WaitForFile("status"));
+    EXPECT_EQ(std::stoi(ReadFile("status")), 128 + SIGHUP);
+    ExpectRestored();
+    EXPECT_EQ(test::ReadBytes("sarja01.dat"), league);
+  }
+}
+
 TEST_F(EndToEnd, GoneWithinASecondAfterTheWindowCloses) {
   WriteDataFiles();
   StoreLeagueOne();
@@ -536,6 +576,19 @@ TEST_P(EndToEndHangUp, TableEditAfterARename) {
   LeagueData d;
   ASSERT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
   EXPECT_EQ(d.teams[2].name, "Uusi");  // Hölmö led the home table
+}
+
+// The window made too small in PITKÄVETO after a reset, then q at the
+// notice: the program ends with 0 and the reset is saved as Esc saves it.
+TEST_F(EndToEnd, QAtTheTooSmallNoticeKeepsTheResetOfTheLongOddsList) {
+  ResetTheLongOddsList(true);
+  tmux->Resize(70, 20);
+  ASSERT_TRUE(tmux->WaitForText(1, "Ikkuna on liian pieni")) << tmux->Line(1);
+  tmux->Literal("q");
+  ASSERT_TRUE(WaitForFile("status"));
+  EXPECT_EQ(std::stoi(ReadFile("status")), 0);
+  ExpectRestored();
+  EXPECT_EQ(test::ReadBytes("pitka.dat"), std::vector<uint8_t>(kLongOddsFileSize, 0));
 }
 
 // A closed window: the hang-up and the lost terminal, whichever comes

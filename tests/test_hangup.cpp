@@ -1,5 +1,6 @@
-// A hang-up or SIGTERM in a screen that saves on Esc: the files hold what
-// Esc would have saved, and an entry cut short keeps its old value.
+// A hang-up, SIGTERM or q at the too-small notice in a screen that saves
+// on Esc: the files hold what Esc would have saved, and an entry cut short
+// keeps its old value.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -9,6 +10,9 @@
 #include "league/edit.h"
 #include "league/table.h"
 #include "longodds/listscreen.h"
+#include "pools_samples.h"
+#include "services/pools/coupon.h"
+#include "services/services.h"
 #include "screen/tty.h"
 #include "shell/settings.h"
 
@@ -17,36 +21,50 @@ namespace {
 using test::LinkedItem;
 using test::ReadBytes;
 
-// The scripted keys, then the signal: what the tty back end throws out of
-// the key read once the handler has set its flag.
+// How the program is ended from outside the screen: a signal, or 0 for q
+// typed once the window has become too small.
+struct Ending {
+  const char* name;
+  int sig;
+};
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+// The scripted keys, then the end: what the tty back end throws out of
+// the key read once the handler has set its flag, or once q is typed at
+// the too-small notice.
 class SignalConsole : public ScriptedConsole {
  public:
   int sig = SIGHUP;
   KeyEvent ReadKey() override {
-    if (Remaining() == 0) throw TerminalSignal{sig};
+    if (Remaining() == 0) {
+      if (sig == 0) throw TerminalQuit{};
+      throw TerminalSignal{sig};
+    }
     return ScriptedConsole::ReadKey();
   }
 };
 
-class HangUpTest : public test::ProgramTest, public ::testing::WithParamInterface<int> {
+class HangUpTest : public test::ProgramTest, public ::testing::WithParamInterface<Ending> {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
     WriteDataFiles();
-    console.sig = GetParam();
+    console.sig = GetParam().sig;
     SetConsole(&console);
   }
   void Key(uint8_t c) { console.PushChar(c); }
   void Keys(const std::string& text) { console.PushText(text); }
   void Ext(uint8_t scan) { console.PushExtended(scan); }
 
-  // Runs screen until the signal; true when the signal came out of it.
+  // Runs screen until the end; true when that end came out of it.
   template <class F>
   bool EndsBySignal(F screen) {
     try {
       screen();
     } catch (const TerminalSignal& s) {
-      return s.sig == GetParam();
+      return s.sig == GetParam().sig;
+    } catch (const TerminalQuit&) {
+      return GetParam().sig == 0;
     }
     return false;
   }
@@ -161,7 +179,32 @@ TEST_P(HangUpTest, SettingsKeepTheToggledFlag) {
   EXPECT_EQ(ReadBytes(kBetFlagsFile), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, HangUpTest, ::testing::Values(SIGHUP, SIGTERM),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+TEST_P(HangUpTest, PoolsResultsKeepTheSignsTyped) {
+  // A coupon of typed games, no correct sign known yet.
+  pools::Coupon coupon = test::SampleCoupon(3);
+  for (pools::Game& g : coupon.games) {
+    g.league = g.homeTeam = g.awayTeam = 0;
+    g.hasModel = false;
+    g.model = {};
+    g.correct = pools::kUnknown;
+    g.byLot = g.fromLeague = false;
+  }
+  pools::WriteCouponFile({coupon});
+  Key(13);  // the only coupon
+  Key('2');  // game 1; the cursor moves to game 2
+  Key('x');
+  ASSERT_TRUE(EndsBySignal(svc::PoolsAddResults));
+  std::vector<pools::Coupon> stored;
+  ASSERT_EQ(pools::ReadCouponFile(stored).outcome, pools::CouponLoad::Loaded);
+  ASSERT_EQ(stored.size(), 1u);
+  coupon.games[0].correct = 2;
+  coupon.games[1].correct = 1;
+  EXPECT_EQ(stored[0], coupon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, HangUpTest,
+                         ::testing::Values(Ending{"HUP", SIGHUP}, Ending{"TERM", SIGTERM},
+                                           Ending{"QAtTooSmallNotice", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include "core/fileio.h"
 #include "harness.h"
+#include "pools_samples.h"
+#include "services/pools/coupon.h"
 #include "league/table.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -28,10 +30,26 @@ using test::ReadBytes;
 // What stands where a data file should be.
 enum class Odd { DeviceLink, FifoLink, Device, Fifo };
 
+// How the program reads and writes the file: the start-up reads the
+// long-odds, bet-flag and first league files, the pools screens the
+// coupons.
+void StartUpRead() { StartUp(nullptr, false); }
+void StartUpWrite(const char* file) {
+  const std::vector<uint8_t> bytes(20, 1);
+  WriteFileAtomic(file, bytes.data(), bytes.size());
+}
+void CouponRead() {
+  std::vector<pools::Coupon> coupons;
+  pools::ReadCouponFile(coupons);
+}
+void CouponWrite(const char*) { pools::WriteCouponFile({test::SampleCoupon(1)}); }
+
 struct OddCase {
   const char* name;
   const char* file;
   Odd odd;
+  void (*read)() = StartUpRead;
+  void (*write)(const char* file) = StartUpWrite;
 };
 void PrintTo(const OddCase& c, std::ostream* os) { *os << c.name; }
 
@@ -83,7 +101,7 @@ TEST_P(OddFileTest, RefusedWithFiveNamingTheFile) {
     // blocking cannot hang it.
     try {
       ::alarm(5);
-      StartUp(nullptr, false);
+      c.read();
     } catch (const ProgramEnd& e) {
       code = e.code;
       place = e.place;
@@ -95,8 +113,7 @@ TEST_P(OddFileTest, RefusedWithFiveNamingTheFile) {
 
   code = 0;
   try {
-    const std::vector<uint8_t> bytes(20, 1);
-    WriteFileAtomic(c.file, bytes.data(), bytes.size());
+    c.write(c.file);
   } catch (const ProgramEnd& e) {
     code = e.code;
     place = e.place;
@@ -122,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OddCase{"LeagueDeviceLink", "sarja01.dat", Odd::DeviceLink},
                       OddCase{"LeagueFifoLink", "sarja01.dat", Odd::FifoLink},
                       OddCase{"LeagueDevice", "sarja01.dat", Odd::Device},
-                      OddCase{"LeagueFifo", "sarja01.dat", Odd::Fifo}),
+                      OddCase{"LeagueFifo", "sarja01.dat", Odd::Fifo},
+                      OddCase{"CouponsDeviceLink", "vakio.dat", Odd::DeviceLink, CouponRead, CouponWrite},
+                      OddCase{"CouponsFifoLink", "vakio.dat", Odd::FifoLink, CouponRead, CouponWrite},
+                      OddCase{"CouponsDevice", "vakio.dat", Odd::Device, CouponRead, CouponWrite},
+                      OddCase{"CouponsFifo", "vakio.dat", Odd::Fifo, CouponRead, CouponWrite}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A dangling link is written through: its target is created and the link
@@ -156,7 +177,15 @@ TEST_F(HostileTest, DanglingLinksAreWrittenThrough) {
   EXPECT_TRUE(fs::is_symlink("sarja03.dat"));
   EXPECT_TRUE(fs::is_symlink("pitka.dat"));
   EXPECT_EQ(ReadBytes("elsewhere/pitka.dat").size(), static_cast<size_t>(kLongOddsFileSize));
-  EXPECT_EQ(Entries("elsewhere"), (std::vector<std::string>{"bfil.dat", "kolmas.dat", "pitka.dat", "sarja01.dat"}));
+  // The coupons read as none and are saved through.
+  fs::create_symlink("elsewhere/kupongit.dat", "vakio.dat");
+  std::vector<pools::Coupon> coupons;
+  EXPECT_EQ(pools::ReadCouponFile(coupons).outcome, pools::CouponLoad::Missing);
+  pools::WriteCouponFile({test::SampleCoupon(2)});
+  EXPECT_TRUE(fs::is_symlink("vakio.dat"));
+  EXPECT_EQ(ReadBytes("elsewhere/kupongit.dat"), pools::EncodeCoupons({test::SampleCoupon(2)}));
+  EXPECT_EQ(Entries("elsewhere"),
+            (std::vector<std::string>{"bfil.dat", "kolmas.dat", "kupongit.dat", "pitka.dat", "sarja01.dat"}));
 }
 
 // A start-up with a dangling pitka.dat ends as for a missing one.
@@ -215,6 +244,31 @@ TEST_F(HostileTest, OversizedLeagueFileIsKeptAsideUnread) {
   EXPECT_EQ(code, errcode::AccessDenied);
 }
 
+// The same for the coupons: a sparse vakio.dat of 3 GB is kept aside
+// without being read whole, and the list is empty.
+TEST_F(HostileTest, OversizedCouponFileIsKeptAsideUnread) {
+  {
+    int fd = ::open("vakio.dat", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);
+    ::close(fd);
+  }
+  ASSERT_LT(pools::MaxCouponFileSize(), size_t{1} << 30);
+  int code = InChild(false, [] {
+#ifndef __SANITIZE_ADDRESS__
+    // Room for the largest valid file, not for this one.
+    struct rlimit lim {rlim_t{1} << 30, rlim_t{1} << 30};
+    if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
+#endif
+    std::vector<pools::Coupon> coupons{test::SampleCoupon(1)};
+    const pools::CouponFileResult r = pools::ReadCouponFile(coupons);
+    ::_exit(r.outcome == pools::CouponLoad::Damaged && r.keptAs == "vakio.dat.vioittunut" && coupons.empty() ? 0 : 1);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(fs::file_size("vakio.dat.vioittunut"), uintmax_t{3} << 30);
+  EXPECT_FALSE(fs::exists("vakio.dat"));
+}
+
 // A valid file with a 200-character name: the name is cut to 12, and the
 // table is drawn as for a name of 12 characters, frame and all.
 TEST_F(HostileTest, LongNameIsCutWhenRead) {
@@ -241,7 +295,8 @@ TEST_F(HostileTest, LongNameIsCutWhenRead) {
 // A directory that refuses new files, with the files writable: saves are
 // made in place and keep the files' modes; the program runs as usual.
 TEST_F(HostileTest, ReadOnlyDirectoryWithWritableFiles) {
-  for (const char* f : {"bfil.dat", "pitka.dat", "sarja01.dat"}) ASSERT_EQ(::chmod(f, 0666), 0);
+  pools::WriteCouponFile({test::SampleCoupon(1)});
+  for (const char* f : {"bfil.dat", "pitka.dat", "sarja01.dat", "vakio.dat"}) ASSERT_EQ(::chmod(f, 0666), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
   int code = InChild(true, [] {
     CurrentLeague = 1;
@@ -252,6 +307,7 @@ TEST_F(HostileTest, ReadOnlyDirectoryWithWritableFiles) {
     SaveLeagueAndLongOdds();
     BetLeagueFlags[4] = 1;
     WriteFileAtomic(kBetFlagsFile, BetLeagueFlags.data(), BetLeagueFlags.size());
+    pools::WriteCouponFile({test::SampleCoupon(1), test::SampleCoupon(2)});
   });
   ASSERT_NE(code, 250) << "could not become nobody";
   EXPECT_EQ(code, 0);
@@ -261,8 +317,11 @@ TEST_F(HostileTest, ReadOnlyDirectoryWithWritableFiles) {
   ReadLongOddsFile();
   EXPECT_EQ(LongOddsList[3].league, 1);
   EXPECT_EQ(ReadBytes(kBetFlagsFile)[4], 1);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"bfil.dat", "pitka.dat", "sarja01.dat"}));
-  for (const char* f : {"bfil.dat", "pitka.dat", "sarja01.dat"}) {
+  std::vector<pools::Coupon> coupons;
+  EXPECT_EQ(pools::ReadCouponFile(coupons).outcome, pools::CouponLoad::Loaded);
+  EXPECT_EQ(coupons, (std::vector<pools::Coupon>{test::SampleCoupon(1), test::SampleCoupon(2)}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"bfil.dat", "pitka.dat", "sarja01.dat", "vakio.dat"}));
+  for (const char* f : {"bfil.dat", "pitka.dat", "sarja01.dat", "vakio.dat"}) {
     struct stat st {};
     ASSERT_EQ(::stat(f, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666u) << f;
@@ -305,6 +364,27 @@ TEST_F(HostileTest, DamagedLeagueInAReadOnlyDirectory) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"bfil.dat", "pitka.dat", "sarja01.dat"}));
 }
 
+// A damaged vakio.dat where it cannot be kept aside is never replaced:
+// the pools screens end with 5 naming the rename, and the file stays.
+TEST_F(HostileTest, DamagedCouponFileInAReadOnlyDirectoryStays) {
+  const std::vector<uint8_t> damaged = {'P', 'A', 'L', 'L', 'O', 'V', 'A', 'K', 9};
+  test::WriteBytes("vakio.dat", damaged);
+  ASSERT_EQ(::chmod("vakio.dat", 0666), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  int code = InChild(true, [] {
+    std::vector<pools::Coupon> coupons;
+    try {
+      pools::ReadCouponFile(coupons);
+    } catch (const ProgramEnd& e) {
+      ::_exit(e.code == errcode::AccessDenied && e.place == "rename vakio.dat" ? 77 : 1);
+    }
+    ::_exit(2);
+  });
+  ASSERT_NE(code, 250) << "could not become nobody";
+  EXPECT_EQ(code, 77);
+  EXPECT_EQ(ReadBytes("vakio.dat"), damaged);
+}
+
 // As root a replaced file keeps its owner and group too.
 TEST_F(HostileTest, ReplacedFileKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
@@ -321,32 +401,71 @@ TEST_F(HostileTest, ReplacedFileKeepsItsOwner) {
 // The lock: a second process is refused while the first holds it, and
 // accepted once the first is killed. Where no lock file can be made, the
 // directory itself is locked.
+// A process that holds the lock of the current directory until killed;
+// its pid, or -1 when it could not take the lock.
+pid_t HoldTheLock(bool asNobody) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  pid_t first = ::fork();
+  if (first == 0) {
+    if (asNobody && ::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(250);
+    char ok = LockDataDirectory() ? 'y' : 'n';
+    (void)!::write(ready[1], &ok, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char ok = 0;
+  const bool read = ::read(ready[0], &ok, 1) == 1;
+  ::close(ready[0]);
+  if (read && ok == 'y') return first;
+  ::kill(first, SIGKILL);
+  ::waitpid(first, nullptr, 0);
+  return -1;
+}
+
 TEST_F(HostileTest, SecondInstanceIsRefusedUntilTheFirstDies) {
   for (bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "read-only directory" : "writable directory");
     fs::remove(kLockFile);
     ASSERT_EQ(::chmod(dir_.c_str(), readOnly ? 0555 : 0777), 0);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t first = ::fork();
-    if (first == 0) {
-      if (readOnly && ::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-        ::_exit(250);
-      char ok = LockDataDirectory() ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ::close(ready[0]);
-    EXPECT_EQ(ok, 'y');
+    const pid_t first = HoldTheLock(readOnly);
+    ASSERT_GT(first, 0);
     EXPECT_EQ(InChild(readOnly, [] { ::_exit(LockDataDirectory() ? 0 : 1); }), 1);
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
     EXPECT_EQ(InChild(readOnly, [] { ::_exit(LockDataDirectory() ? 0 : 1); }), 0);
     EXPECT_EQ(fs::exists(kLockFile), !readOnly);
   }
+}
+
+// The import saves over the same files: while the program runs in the
+// directory it is refused before it reads or changes anything.
+TEST_F(HostileTest, ImportIsRefusedWhileTheDirectoryIsTaken) {
+  const std::string csv = dir_ + ".csv";
+  const std::string text = "Date,HomeTeam,AwayTeam,FTHG,FTAG\n02/08/25,Ahma,Peura,2,1\n";
+  test::WriteBytes(csv, std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string command = std::string(PALLO_BINARY) + " --import 1 " + csv + " </dev/null 2>&1";
+  auto run = [&](std::string& out) {
+    std::FILE* p = ::popen(command.c_str(), "r");
+    out.clear();
+    for (int c; (c = std::fgetc(p)) != EOF;) out += static_cast<char>(c);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::vector<uint8_t> league = ReadBytes("sarja01.dat"), items = ReadBytes("pitka.dat");
+  const pid_t first = HoldTheLock(false);
+  ASSERT_GT(first, 0);
+  std::string out;
+  EXPECT_EQ(run(out), 1);
+  EXPECT_NE(out.find("käyttää jo toinen pallo-ohjelma"), std::string::npos) << out;
+  EXPECT_EQ(ReadBytes("sarja01.dat"), league);
+  EXPECT_EQ(ReadBytes("pitka.dat"), items);
+  ::kill(first, SIGKILL);
+  ::waitpid(first, nullptr, 0);
+  EXPECT_EQ(run(out), 0) << out;
+  EXPECT_NE(ReadBytes("sarja01.dat"), league);
+  fs::remove(csv);
 }
 
 }  // namespace

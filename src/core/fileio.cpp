@@ -194,6 +194,20 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, size_t li
 
 namespace {
 
+// The temporary files of target are this and six letters or digits.
+std::string TempPrefix(const std::string& target) {
+  return (target.find('/') == std::string::npos ? std::string() : DirOf(target) + "/") + "." + BaseOf(target) +
+         ".tmp";
+}
+
+// What follows from in s is the six characters mkostemp puts there.
+bool TempSuffixFrom(const std::string& s, size_t from) {
+  if (s.size() != from + 6) return false;
+  for (size_t i = from; i < s.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
 // A new file beside a target, holding its next content until it is moved
 // into place; removed again unless kept.
 class TempFile {
@@ -207,9 +221,7 @@ class TempFile {
 
   // False with errno set when no file can be made there.
   bool Create(const std::string& target) {
-    std::string dir = DirOf(target);
-    std::string tmpl = (target.find('/') == std::string::npos ? std::string() : dir + "/") + "." +
-                       BaseOf(target) + ".tmpXXXXXX";
+    std::string tmpl = TempPrefix(target) + "XXXXXX";
     std::vector<char> path(tmpl.begin(), tmpl.end());
     path.push_back('\0');
     int fd = -1;
@@ -417,9 +429,30 @@ void FlushDirectoriesOf(const std::vector<RecordEntry>& entries) {
   for (const std::string& d : dirs) FlushDirectory(d);
 }
 
+// The data files named at start-up.
+std::vector<std::string> g_dataFiles;
+
+// Whether a commit of this program could have written e: its target is
+// where one of names leads now, and its temporary file lies beside it
+// under the name TempFile gives. Anything else would let a record someone
+// left in the directory move any file over any other.
+bool OwnEntry(const RecordEntry& e, const std::vector<std::string>& names) {
+  const std::string prefix = TempPrefix(e.target);
+  if (e.temp.compare(0, prefix.size(), prefix) != 0 || !TempSuffixFrom(e.temp, prefix.size())) return false;
+  for (const std::string& name : names) {
+    try {
+      if (Resolve(name, true, "").path == e.target) return true;
+    } catch (const ProgramEnd&) {
+      // Not a file a commit writes.
+    }
+  }
+  return false;
+}
+
 // Finishes the commit a record describes, or undoes it when one of its
-// temporary files is gone before its rename was made.
-void SettleRecord() {
+// temporary files is gone before its rename was made. A record naming a
+// rename no commit over names makes is refused whole, and stays.
+void SettleRecord(const std::vector<std::string>& names) {
   const std::string place = std::string("open ") + kCommitRecordFile;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(kCommitRecordFile, bytes, 1 << 20)) return;
@@ -428,6 +461,8 @@ void SettleRecord() {
   // A record that is not whole was being written when the program ended:
   // no rename had been made yet.
   if (RecordParser(text).Parse(entries)) {
+    for (const RecordEntry& e : entries)
+      if (!OwnEntry(e, names)) throw ProgramEnd(errcode::AccessDenied, place);
     std::vector<const RecordEntry*> pending;
     bool lost = false;
     for (const RecordEntry& e : entries) {
@@ -456,14 +491,11 @@ void SettleRecord() {
 
 // ".NAME.tmpXXXXXX" for one of names.
 bool IsOwnTemp(const std::string& entry, const std::vector<std::string>& names) {
-  constexpr size_t kSuffix = 10;  // ".tmp" and six characters
-  if (entry.size() < 1 + kSuffix + 1 || entry[0] != '.') return false;
-  const size_t tail = entry.size() - kSuffix;
-  if (entry.compare(tail, 4, ".tmp") != 0) return false;
-  for (size_t i = tail + 4; i < entry.size(); ++i)
-    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
-  const std::string base = entry.substr(1, tail - 1);
-  return std::find(names.begin(), names.end(), base) != names.end();
+  for (const std::string& name : names) {
+    const std::string prefix = TempPrefix(name);
+    if (entry.compare(0, prefix.size(), prefix) == 0 && TempSuffixFrom(entry, prefix.size())) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -483,7 +515,9 @@ void CommitFiles(const std::vector<FileChange>& changes) {
     return;
   }
   // A record of an earlier commit that could not finish comes first.
-  SettleRecord();
+  std::vector<std::string> names = g_dataFiles;
+  for (const FileChange& c : changes) names.push_back(c.name);
+  SettleRecord(names);
 
   std::vector<DataFile> targets;
   for (const FileChange& c : changes) targets.push_back(WriteTarget(c.name, "write " + c.name));
@@ -569,7 +603,8 @@ bool LockDataDirectory() {
 }
 
 void RecoverDataDirectory(const std::vector<std::string>& dataFiles) {
-  SettleRecord();
+  g_dataFiles = dataFiles;
+  SettleRecord(dataFiles);
   DIR* d = ::opendir(".");
   if (!d) return;
   std::vector<std::string> leftovers;

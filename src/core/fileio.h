@@ -63,7 +63,9 @@ bool LockDataDirectory();
 // Start-up work with the lock held: a commit record left by a crash is
 // completed (or, when one of its temporary files is gone, rolled back),
 // and the leftover temporary files of the data files named (and only
-// those) are removed from the current directory.
+// those) are removed from the current directory. A record naming any
+// rename other than of a temporary file over the file a data file leads
+// to is no record of this program's: it fails with 5 and nothing moves.
 void RecoverDataDirectory(const std::vector<std::string>& dataFiles);
 
 // Test and benchmark hook: called before every step of a file write with

@@ -1,14 +1,15 @@
 // Edits a screen keeps until it is left must survive the program being
-// ended from outside.
+// ended from outside, or by q at the notice of a too-small window.
 #pragma once
 #include <csignal>
 
 #include "screen/tty.h"
 
-// Runs body. When a hang-up or SIGTERM ends the program meanwhile, or the
-// terminal is lost, save runs first - what leaving the screen with Esc
-// would save - and then the end goes on. An entry cut short keeps its old
-// value, as Esc would, since it is stored only once it is complete.
+// Runs body. When a hang-up or SIGTERM ends the program meanwhile, the
+// terminal is lost, or q is typed at the too-small notice, save runs
+// first - what leaving the screen with Esc would save - and then the end
+// goes on. An entry cut short keeps its old value, as Esc would, since it
+// is stored only once it is complete.
 template <class Body, class Save>
 void SavingOnHangUp(Body&& body, Save&& save) {
   try {
@@ -17,6 +18,9 @@ void SavingOnHangUp(Body&& body, Save&& save) {
     if (s.sig == SIGHUP || s.sig == SIGTERM) save();
     throw;
   } catch (const TerminalLost&) {
+    save();
+    throw;
+  } catch (const TerminalQuit&) {
     save();
     throw;
   }

@@ -12,6 +12,7 @@
 #include "core/item.h"
 #include "core/state.h"
 #include "league/league.h"
+#include "services/pools/coupon.h"
 #include "services/storage.h"
 #include "shell/settings.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 // The files whose leftover temporary files may be removed.
 std::vector<std::string> DataFileNames() {
-  std::vector<std::string> names = {kBetFlagsFile, kLongOddsFile};
+  std::vector<std::string> names = {kBetFlagsFile, kLongOddsFile, pools::kCouponFileName};
   for (int league = 1; league <= kLeagues; ++league) names.push_back(LeagueFileName(league));
   return names;
 }

@@ -263,11 +263,29 @@ bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out) 
   return true;
 }
 
+size_t MaxCouponFileSize() {
+  // A full file of coupons with the longest texts and the most rows.
+  static const size_t size = [] {
+    Coupon c;
+    c.closing.assign(kDateLength, '0');
+    for (Game& g : c.games) {
+      g.homeName.assign(kMaxNameLength, 'x');
+      g.awayName.assign(kMaxNameLength, 'x');
+      g.date.assign(kDateLength, '0');
+    }
+    c.system.kind = SystemKind::Reduced;
+    c.system.rows.resize(kMaxSystemRows);
+    const size_t empty = EncodeCoupons({}).size();
+    return empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty);
+  }();
+  return size;
+}
+
 CouponFileResult ReadCouponFile(std::vector<Coupon>& out) {
   CouponFileResult result;
   std::vector<uint8_t> bytes;
   out.clear();
-  if (!ReadWholeFile(kCouponFileName, bytes)) return result;
+  if (!ReadWholeFile(kCouponFileName, bytes, MaxCouponFileSize())) return result;
   if (DecodeCoupons(bytes, out)) {
     result.outcome = CouponLoad::Loaded;
     return result;

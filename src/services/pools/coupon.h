@@ -6,6 +6,7 @@
 // marked signs is a bit mask of those indexes.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -119,8 +120,11 @@ struct CouponFileResult {
   CouponLoad outcome = CouponLoad::Missing;
   std::string keptAs;  // where a damaged file was moved
 };
+// The size of the largest image EncodeCoupons makes.
+size_t MaxCouponFileSize();
 // Reads "vakio.dat" in the current directory. Missing: an empty list.
-// Damaged: the file is moved aside (never overwritten) and the list is
+// Damaged (a file larger than MaxCouponFileSize among them, which is never
+// read whole): the file is moved aside (never overwritten) and the list is
 // empty.
 CouponFileResult ReadCouponFile(std::vector<Coupon>& out);
 // Writes every coupon through the atomic replace; the old file stays whole

@@ -6,6 +6,7 @@
 #include "league/league.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
+#include "screen/hangup.h"
 #include "screen/screen.h"
 #include "services/pools/fixtures.h"
 #include "services/pools/ui.h"
@@ -66,47 +67,54 @@ void PoolsAddResults() {
   const int filled = FillFromLeagues(c);
   int cursor = 0;
   DrawResultScreen(c, cursor, filled);
-  for (;;) {
-    int key = ReadKey();
-    if (key == 27) break;
-    Game& game = c.games[cursor];
-    if (key == 0) {
-      key = ReadKey();
-      int to = cursor;
-      if (key == scan::Up) to = (cursor + kGames - 1) % kGames;
-      if (key == scan::Down) to = (cursor + 1) % kGames;
-      DrawResultGame(c, cursor, false);
-      cursor = to;
-      DrawResultGame(c, cursor, true);
-      continue;
+  // Esc keeps the signs typed; so does a hang-up.
+  const auto save = [&] {
+    if (!(c == coupons[static_cast<size_t>(chosen)])) {
+      coupons[static_cast<size_t>(chosen)] = c;
+      SaveCoupons(coupons);
     }
-    if (key == '1' || key == 'x' || key == 'X' || key == '2') {
-      game.correct = static_cast<int8_t>(key == '1' ? 0 : key == '2' ? 2 : 1);
-      game.fromLeague = false;
-      game.byLot = false;
-    } else if (key == '0' || key == ' ') {
-      game.correct = kUnknown;
-      game.fromLeague = false;
-      game.byLot = false;
-    } else if (key == 'a') {
-      if (game.correct == kUnknown) {
-        Notice("Anna ensin arvottu merkki.");
+  };
+  const auto typeSigns = [&] {
+    for (;;) {
+      int key = ReadKey();
+      if (key == 27) break;
+      Game& game = c.games[cursor];
+      if (key == 0) {
+        key = ReadKey();
+        int to = cursor;
+        if (key == scan::Up) to = (cursor + kGames - 1) % kGames;
+        if (key == scan::Down) to = (cursor + 1) % kGames;
+        DrawResultGame(c, cursor, false);
+        cursor = to;
+        DrawResultGame(c, cursor, true);
         continue;
       }
-      game.byLot = !game.byLot;
-      if (game.byLot) game.fromLeague = false;
-    } else {
-      continue;
+      if (key == '1' || key == 'x' || key == 'X' || key == '2') {
+        game.correct = static_cast<int8_t>(key == '1' ? 0 : key == '2' ? 2 : 1);
+        game.fromLeague = false;
+        game.byLot = false;
+      } else if (key == '0' || key == ' ') {
+        game.correct = kUnknown;
+        game.fromLeague = false;
+        game.byLot = false;
+      } else if (key == 'a') {
+        if (game.correct == kUnknown) {
+          Notice("Anna ensin arvottu merkki.");
+          continue;
+        }
+        game.byLot = !game.byLot;
+        if (game.byLot) game.fromLeague = false;
+      } else {
+        continue;
+      }
+      // The next game comes under the cursor once a sign is typed.
+      DrawResultGame(c, cursor, false);
+      if (key != 'a' && cursor < kGames - 1) ++cursor;
+      DrawResultGame(c, cursor, true);
     }
-    // The next game comes under the cursor once a sign is typed.
-    DrawResultGame(c, cursor, false);
-    if (key != 'a' && cursor < kGames - 1) ++cursor;
-    DrawResultGame(c, cursor, true);
-  }
-  if (!(c == coupons[static_cast<size_t>(chosen)])) {
-    coupons[static_cast<size_t>(chosen)] = c;
-    SaveCoupons(coupons);
-  }
+  };
+  SavingOnHangUp(typeSigns, save);
+  save();
 }
 
 }  // namespace svc
