@@ -223,6 +223,14 @@ TEST(ImportNames, FirstTwelveCharactersInCodePage437) {
       {"Malm\xF6 FF", "Malmö FF"_cp},             // Latin-1 bytes
   };
   for (const Case& c : cases) EXPECT_EQ(TeamNameFromFile(c.file), c.kept) << c.file;
+
+  // One long name under several spellings of its cut (an exported file's
+  // name beside the full one) is one team, not a clash.
+  const CsvGames read = ReadGamesCsv(
+      "Date,HomeTeam,AwayTeam,FTHG,FTAG\n01/08/25,Nottingham Forest,Ahma,1,0\n"
+      "08/08/25,Ahma,Nottingham F,2,2\n15/08/25,\"Nottingham Forest \",Ahma,,\n");
+  ASSERT_TRUE(read.problems.empty()) << read.problems[0].message;
+  for (const CsvGame& g : read.games) EXPECT_TRUE(g.home == "Nottingham F" || g.away == "Nottingham F");
 }
 
 // ---------------------------------------------------------------------------
@@ -278,6 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "rivi 5: joukkue \"Uusi3\" olisi sarjan 29. joukkue"},
         BadFile{"FortyFirstFixture", kHeader + "05/09/25,T1,T3,,\n06/09/25,T1,T4,,\n07/09/25,T1,T5,,\n",
                 "rivi 4: otteluluetteloon mahtuu enintään 40"},
+        BadFile{"LongNamesSharingTwelveCharacters",
+                kHeader + "02/08/25,Borussia Dortmund,T2,1,0\n" + kGood + "09/08/25,T3,Borussia Dortmund II,0,0\n",
+                "rivi 4: joukkueet \"Borussia Dortmund\" ja \"Borussia Dortmund II\" olisivat sama joukkue"},
+        BadFile{"LongNamesSharingTwelveCharactersInOneLine",
+                kHeader + "02/08/25,Real Madrid CF,Real Madrid Castilla,1,0\n", "rivi 2: joukkueet"},
         BadFile{"MissingColumn", "Date,HomeTeam,AwayTeam,FTHG\n" + kGood, "rivi 1: otsikkoriviltä puuttuu sarake FTAG"},
         BadFile{"Empty", "\n\n", "tiedostossa ei ole otsikkoriviä"}),
     [](const auto& info) { return std::string(info.param.name); });
