@@ -169,6 +169,12 @@ void Print(const Report& r, const Options& options, std::FILE* out) {
   std::fprintf(out, "Kausia %d, otteluita %d; pisteytetty %d (kaudesta %d alkaen, kun kumpikin joukkue on pelannut %d)\n",
                r.seasons, r.games, r.model.games, options.fromSeason, kGamesBeforeScoring);
   if (r.upcoming > 0) std::fprintf(out, "Ohitettu %d riviä ilman maaleja\n", r.upcoming);
+  if (r.model.games == 0) {
+    // Zeros would read as perfect scores.
+    std::fprintf(out, "Ei pisteytettäviä otteluita: kausissa pitää olla otteluita senkin jälkeen, kun kumpikin "
+                      "joukkue on pelannut %d.\n", kGamesBeforeScoring);
+    return;
+  }
   std::fprintf(out, "%-14s %8s %8s %8s %9s %9s\n", "", "RPS", "Brier", "log loss", "kulma 1", "kulma 2");
   auto line = [&](const char* name, const scoring::Scores& s) {
     std::fprintf(out, "%-14s %8.4f %8.4f %8.4f %9.3f %9.3f\n", name, s.MeanRps(), s.MeanBrier(), s.MeanLogLoss(),
