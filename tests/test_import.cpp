@@ -431,6 +431,42 @@ TEST_F(ImportTest, ExportThenImportIntoAnEmptyLeagueGivesTheSameGames) {
   EXPECT_EQ(Named(), before);
 }
 
+// A full results list does not reach back to every team's six latest
+// games: the export carries those too, and the import rebuilds both.
+TEST_F(ImportTest, ExportOfAFullResultsListKeepsTheLatestGamesOfEveryTeam) {
+  CurrentLeague = 1;
+  NameTeams({"Gamma", "Ärrä", "Beta", "Delta", "Eka", "Vanha"});
+  char date[16];
+  auto played = [&](int day, int16_t h, int16_t a, int16_t hg, int16_t ag) {
+    std::snprintf(date, sizeof date, "%02d.%02d.25", 1 + day % 28, 1 + day / 28);
+    ApplyGameResult(MatchRecord{date, h, a, 0}, hg, ag);
+  };
+  // Vanha plays its games early, on the same days as others; then 40
+  // results of the other five push them all out of the results list.
+  for (int16_t g = 0; g < 8; ++g) {
+    played(g, 6, static_cast<int16_t>(1 + g % 5), g % 3, 1);
+    played(g, static_cast<int16_t>(1 + (g + 1) % 5), static_cast<int16_t>(1 + (g + 3) % 5), 2, g % 4);
+  }
+  played(7, 3, 6, 1, 2);  // two of its latest on one date, in the order entered
+  for (int16_t g = 0; g < 40; ++g)
+    played(8 + g / 2, static_cast<int16_t>(1 + g % 5), static_cast<int16_t>(1 + (g + 2) % 5), g % 5, g % 2);
+  ASSERT_EQ(ResultList[1].date, "09.01.25");
+  const NamedLeague before = Named();
+  for (const NamedGame& g : before.latest.at("Vanha")) ASSERT_FALSE(g.away.empty());
+  for (const NamedGame& g : before.results) ASSERT_TRUE(g.home != "Vanha" && g.away != "Vanha");
+
+  int skipped = -1;
+  const std::string text = ExportGames(&skipped);
+  EXPECT_EQ(skipped, 0);
+  CurrentLeague = 2;
+  League = EmptyLeague();
+  const CsvGames read = ReadGamesCsv(text);
+  ASSERT_TRUE(read.problems.empty());
+  ASSERT_TRUE(CheckImport(read.games).empty());
+  ApplyImport(read.games);
+  EXPECT_EQ(Named(), before) << text;
+}
+
 TEST_F(ImportTest, ExportLeavesOutGamesOfARemovedTeam) {
   ASSERT_EQ(Import(1, kHeader + "02/08/25,Ahma,Hölmö,2,1\n02/08/25,Kiiski,Norppa,0,0\n16/08/25,Ahma,Kiiski,,\n"), 0);
   RemoveTeamPlace(3);  // Kiiski
