@@ -221,6 +221,9 @@ TEST(ImportNames, FirstTwelveCharactersInCodePage437) {
       {"Paris Saint Germain", "Paris Saint"},     // a cut ending in a blank loses it
       {"Club ☃ Snow", "Club ? Snow"},             // no letter at all
       {"Malm\xF6 FF", "Malmö FF"_cp},             // Latin-1 bytes
+      {"M’gladbach", "M'gladbach"},                // typographic quote
+      {"Brighton – Hove", "Brighton - H"},          // en dash
+      {"Grêmio\u00A0FC", "Grêmio FC"_cp},          // no-break space
   };
   for (const Case& c : cases) EXPECT_EQ(TeamNameFromFile(c.file), c.kept) << c.file;
 
