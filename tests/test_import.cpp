@@ -16,6 +16,7 @@
 #include "fixtures/import.h"
 #include "fixtures/result.h"
 #include "harness.h"
+#include "league/prior.h"
 #include "league/roster.h"
 #include "services/storage.h"
 #include "shell/importcmd.h"
@@ -330,6 +331,34 @@ TEST_F(ImportTest, AGameAlreadyThereIsSkipped) {
   ASSERT_EQ(Import(2, kHeader + "02/08/25,Ahma,Hölmö,2,1\n02/08/25,Ahma,Hölmö,2,1\n"), 0) << err;
   EXPECT_NE(out.find("tuloksia lisätty           1"), std::string::npos) << out;
   EXPECT_NE(out.find("kaksoiskappaleita ohi      1"), std::string::npos) << out;
+}
+
+// After a reset the league keeps last season as priors: the import keeps
+// them, and a team new to the league starts from the weak sides' prior, as
+// "Lis. jouk" gives it.
+TEST_F(ImportTest, PriorsAreKeptAndANewTeamGetsTheWeakSidesPrior) {
+  ASSERT_EQ(Import(1, kHeader + "02/08/24,Ahma,Hölmö,4,0\n02/08/24,Kiiski,Norppa,1,2\n09/08/24,Hölmö,Kiiski,0,3\n"
+                                "09/08/24,Norppa,Ahma,1,1\n"),
+            0)
+      << err;
+  CurrentLeague = 1;
+  LoadLeague();
+  StartNewSeason();
+  WriteLeagueFile(1, League);
+  const auto kept = TeamPriors;
+  const TeamPrior weak = WeakSidePrior();
+  ASSERT_GT(weak.scoredExpected, 0);
+
+  ASSERT_EQ(Import(1, kHeader + "01/08/25,Uusi,Ahma,1,1\n08/08/25,Kiiski,Hölmö,,\n"), 0) << err;
+  LeagueData d;
+  ASSERT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
+  ASSERT_EQ(d.teamCount, 5);
+  EXPECT_EQ(d.teams[5].name, "Uusi");
+  for (int16_t t = 1; t <= 4; ++t) EXPECT_EQ(d.priors[t], kept[t]) << t;
+  EXPECT_EQ(d.priors[5], weak);
+  EXPECT_EQ(d.priors[5].lent, 1);
+  EXPECT_EQ(d.teams[5].draws[kHome], 1);  // the table holds only this season's game
+  EXPECT_EQ(d.teams[1].draws[kAway] + d.teams[1].wins[kHome], 1);
 }
 
 TEST_F(ImportTest, APlayedGameTakesItsFixtureOutOfTheList) {
