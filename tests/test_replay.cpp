@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixtures/csvgames.h"
 #include "harness.h"
 #include "replay_run.h"
 #include "scoring.h"
@@ -191,6 +193,28 @@ TEST_F(ReplayTest, BetweenSeasonsTheLeagueIsResetAndTheTeamsFollowTheFiles) {
   EXPECT_FALSE(replay::Run(options, r, errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], dir_ + "/bad.csv, rivi 2: vierasjoukkue puuttuu");
+}
+
+// The predictions file is in the results layout itself: names with a
+// comma or a quote come back as they went in.
+TEST_F(ReplayTest, PredictionsReadBackAsAResultsFile) {
+  std::ofstream(dir_ + "/s.csv") << "Date,HomeTeam,AwayTeam,FTHG,FTAG\n01/08/24,\"Hove, Alb\",Köln,1,0\n"
+                                 << "08/08/24,Köln,\"Say \"\"Hi\"\"\",2,2\n";
+  replay::Options options;
+  options.files = {dir_ + "/s.csv"};
+  options.predictionsPath = dir_ + "/p.csv";
+  replay::Report r;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(replay::Run(options, r, errors));
+  std::ifstream in(options.predictionsPath);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const CsvGames back = ReadGamesCsv(text);
+  ASSERT_TRUE(back.problems.empty()) << back.problems[0].message << "\n" << text;
+  ASSERT_EQ(back.games.size(), 2u);
+  EXPECT_EQ(back.games[0].home, "Hove, Alb");
+  EXPECT_EQ(back.games[0].away, "Köln"_cp);
+  EXPECT_EQ(back.games[1].away, "Say \"Hi\"");
+  EXPECT_EQ(back.games[1].homeGoals, 2);
 }
 
 TEST_F(ReplayTest, TheToolPrintsTheFigures) {

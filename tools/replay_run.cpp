@@ -13,7 +13,6 @@
 #include "fixtures/import.h"
 #include "league/league.h"
 #include "league/roster.h"
-#include "screen/cp437.h"
 
 namespace replay {
 
@@ -137,7 +136,7 @@ bool Run(const Options& options, Report& report, std::vector<std::string>& error
         const scoring::Outcome o = scoring::OutcomeOf(d.homeGoals, d.awayGoals);
         if (predictions)
           std::fprintf(predictions, "%s,%s,%s,%.6f,%.6f,%.6f,%d,%d\n", FullDate(*d.from).c_str(),
-                       ToUtf8(d.from->home).c_str(), ToUtf8(d.from->away).c_str(), model.home, model.draw,
+                       CsvNameField(d.from->home).c_str(), CsvNameField(d.from->away).c_str(), model.home, model.draw,
                        model.away, d.homeGoals, d.awayGoals);
         ++report.games;
         if (!scored || GamesPlayed(d.game.homeTeam) < kGamesBeforeScoring ||
