@@ -384,7 +384,9 @@ TEST_F(ImportTest, AGameNoLaterThanTheOldestOfAFullResultsListIsLeftOut) {
   ASSERT_EQ(Import(1, season), 0) << err;
   ASSERT_EQ(Import(1, kHeader + "01/01/25,Hölmö,Ahma,5,5\n01/03/25,Hölmö,Ahma,2,2\n"), 0) << err;
   EXPECT_NE(out.find("tuloksia lisätty           1"), std::string::npos) << out;
-  EXPECT_NE(out.find("ei uudempi kuin vanhin tallessa oleva tulos 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("  vanhoja ohi                1  (ei uudempia kuin vanhin tallessa oleva tulos)\n"),
+            std::string::npos)
+      << out;
   LeagueData d;
   ReadLeagueFile(1, d);
   EXPECT_EQ(d.teams[2].draws[kHome], 1);  // only the 2-2
