@@ -16,6 +16,7 @@
 #include "fixtures/import.h"
 #include "fixtures/result.h"
 #include "harness.h"
+#include "league/prior.h"
 #include "league/roster.h"
 #include "services/storage.h"
 #include "shell/importcmd.h"
@@ -222,8 +223,19 @@ TEST(ImportNames, FirstTwelveCharactersInCodePage437) {
       {"Paris Saint Germain", "Paris Saint"},     // a cut ending in a blank loses it
       {"Club ☃ Snow", "Club ? Snow"},             // no letter at all
       {"Malm\xF6 FF", "Malmö FF"_cp},             // Latin-1 bytes
+      {"M’gladbach", "M'gladbach"},                // typographic quote
+      {"Brighton – Hove", "Brighton - H"},          // en dash
+      {"Grêmio\u00A0FC", "Grêmio FC"_cp},          // no-break space
   };
   for (const Case& c : cases) EXPECT_EQ(TeamNameFromFile(c.file), c.kept) << c.file;
+
+  // One long name under several spellings of its cut (an exported file's
+  // name beside the full one) is one team, not a clash.
+  const CsvGames read = ReadGamesCsv(
+      "Date,HomeTeam,AwayTeam,FTHG,FTAG\n01/08/25,Nottingham Forest,Ahma,1,0\n"
+      "08/08/25,Ahma,Nottingham F,2,2\n15/08/25,\"Nottingham Forest \",Ahma,,\n");
+  ASSERT_TRUE(read.problems.empty()) << read.problems[0].message;
+  for (const CsvGame& g : read.games) EXPECT_TRUE(g.home == "Nottingham F" || g.away == "Nottingham F");
 }
 
 // ---------------------------------------------------------------------------
@@ -280,6 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "rivi 5: joukkue \"Uusi3\" olisi sarjan 29. joukkue"},
         BadFile{"FortyFirstFixture", kHeader + "05/09/25,T1,T3,,\n06/09/25,T1,T4,,\n07/09/25,T1,T5,,\n",
                 "rivi 4: otteluluetteloon mahtuu enintään 40"},
+        BadFile{"LongNamesSharingTwelveCharacters",
+                kHeader + "02/08/25,Borussia Dortmund,T2,1,0\n" + kGood + "09/08/25,T3,Borussia Dortmund II,0,0\n",
+                "rivi 4: joukkueet \"Borussia Dortmund\" ja \"Borussia Dortmund II\" olisivat sama joukkue"},
+        BadFile{"LongNamesSharingTwelveCharactersInOneLine",
+                kHeader + "02/08/25,Real Madrid CF,Real Madrid Castilla,1,0\n", "rivi 2: joukkueet"},
         BadFile{"MissingColumn", "Date,HomeTeam,AwayTeam,FTHG\n" + kGood, "rivi 1: otsikkoriviltä puuttuu sarake FTAG"},
         BadFile{"Empty", "\n\n", "tiedostossa ei ole otsikkoriviä"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -318,6 +335,34 @@ TEST_F(ImportTest, AGameAlreadyThereIsSkipped) {
   EXPECT_NE(out.find("kaksoiskappaleita ohi      1"), std::string::npos) << out;
 }
 
+// After a reset the league keeps last season as priors: the import keeps
+// them, and a team new to the league starts from the weak sides' prior, as
+// "Lis. jouk" gives it.
+TEST_F(ImportTest, PriorsAreKeptAndANewTeamGetsTheWeakSidesPrior) {
+  ASSERT_EQ(Import(1, kHeader + "02/08/24,Ahma,Hölmö,4,0\n02/08/24,Kiiski,Norppa,1,2\n09/08/24,Hölmö,Kiiski,0,3\n"
+                                "09/08/24,Norppa,Ahma,1,1\n"),
+            0)
+      << err;
+  CurrentLeague = 1;
+  LoadLeague();
+  StartNewSeason();
+  WriteLeagueFile(1, League);
+  const auto kept = TeamPriors;
+  const TeamPrior weak = WeakSidePrior();
+  ASSERT_GT(weak.scoredExpected, 0);
+
+  ASSERT_EQ(Import(1, kHeader + "01/08/25,Uusi,Ahma,1,1\n08/08/25,Kiiski,Hölmö,,\n"), 0) << err;
+  LeagueData d;
+  ASSERT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
+  ASSERT_EQ(d.teamCount, 5);
+  EXPECT_EQ(d.teams[5].name, "Uusi");
+  for (int16_t t = 1; t <= 4; ++t) EXPECT_EQ(d.priors[t], kept[t]) << t;
+  EXPECT_EQ(d.priors[5], weak);
+  EXPECT_EQ(d.priors[5].lent, 1);
+  EXPECT_EQ(d.teams[5].draws[kHome], 1);  // the table holds only this season's game
+  EXPECT_EQ(d.teams[1].draws[kAway] + d.teams[1].wins[kHome], 1);
+}
+
 TEST_F(ImportTest, APlayedGameTakesItsFixtureOutOfTheList) {
   ASSERT_EQ(Import(1, kHeader + "16/08/25,Ahma,Hölmö,,\n23/08/25,Hölmö,Ahma,,\n"), 0) << err;
   ASSERT_EQ(Import(1, kHeader + "16/08/25,Ahma,Hölmö,3,0\n23/08/25,Hölmö,Ahma,,\n"), 0) << err;
@@ -341,7 +386,9 @@ TEST_F(ImportTest, AGameNoLaterThanTheOldestOfAFullResultsListIsLeftOut) {
   ASSERT_EQ(Import(1, season), 0) << err;
   ASSERT_EQ(Import(1, kHeader + "01/01/25,Hölmö,Ahma,5,5\n01/03/25,Hölmö,Ahma,2,2\n"), 0) << err;
   EXPECT_NE(out.find("tuloksia lisätty           1"), std::string::npos) << out;
-  EXPECT_NE(out.find("ei uudempi kuin vanhin tallessa oleva tulos 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("  vanhoja ohi                1  (ei uudempia kuin vanhin tallessa oleva tulos)\n"),
+            std::string::npos)
+      << out;
   LeagueData d;
   ReadLeagueFile(1, d);
   EXPECT_EQ(d.teams[2].draws[kHome], 1);  // only the 2-2
@@ -418,6 +465,42 @@ TEST_F(ImportTest, ExportThenImportIntoAnEmptyLeagueGivesTheSameGames) {
   EXPECT_EQ(sum.resultsApplied, 14);
   EXPECT_EQ(sum.fixturesAdded, 3);
   EXPECT_EQ(Named(), before);
+}
+
+// A full results list does not reach back to every team's six latest
+// games: the export carries those too, and the import rebuilds both.
+TEST_F(ImportTest, ExportOfAFullResultsListKeepsTheLatestGamesOfEveryTeam) {
+  CurrentLeague = 1;
+  NameTeams({"Gamma", "Ärrä", "Beta", "Delta", "Eka", "Vanha"});
+  char date[16];
+  auto played = [&](int day, int16_t h, int16_t a, int16_t hg, int16_t ag) {
+    std::snprintf(date, sizeof date, "%02d.%02d.25", 1 + day % 28, 1 + day / 28);
+    ApplyGameResult(MatchRecord{date, h, a, 0}, hg, ag);
+  };
+  // Vanha plays its games early, on the same days as others; then 40
+  // results of the other five push them all out of the results list.
+  for (int16_t g = 0; g < 8; ++g) {
+    played(g, 6, static_cast<int16_t>(1 + g % 5), g % 3, 1);
+    played(g, static_cast<int16_t>(1 + (g + 1) % 5), static_cast<int16_t>(1 + (g + 3) % 5), 2, g % 4);
+  }
+  played(7, 3, 6, 1, 2);  // two of its latest on one date, in the order entered
+  for (int16_t g = 0; g < 40; ++g)
+    played(8 + g / 2, static_cast<int16_t>(1 + g % 5), static_cast<int16_t>(1 + (g + 2) % 5), g % 5, g % 2);
+  ASSERT_EQ(ResultList[1].date, "09.01.25");
+  const NamedLeague before = Named();
+  for (const NamedGame& g : before.latest.at("Vanha")) ASSERT_FALSE(g.away.empty());
+  for (const NamedGame& g : before.results) ASSERT_TRUE(g.home != "Vanha" && g.away != "Vanha");
+
+  int skipped = -1;
+  const std::string text = ExportGames(&skipped);
+  EXPECT_EQ(skipped, 0);
+  CurrentLeague = 2;
+  League = EmptyLeague();
+  const CsvGames read = ReadGamesCsv(text);
+  ASSERT_TRUE(read.problems.empty());
+  ASSERT_TRUE(CheckImport(read.games).empty());
+  ApplyImport(read.games);
+  EXPECT_EQ(Named(), before) << text;
 }
 
 TEST_F(ImportTest, ExportLeavesOutGamesOfARemovedTeam) {

@@ -147,10 +147,10 @@ TEST_F(ListScreenTest, LinkedTypedAndHalfTypedItems) {
                        " 3.25/3.12"
                        "   - /4.00");
   EXPECT_EQ(Text(8, 36, 4), Pad(" 2. Kotiväki-Vieras", 29));
-  // Typed: the odds, and a dash for each estimate.
+  // Typed: the odds, and a dash for each estimate; 12.5 keeps its size.
   EXPECT_EQ(Blocks(4), " 1.85/ -  "
                        "   - / -  "
-                       " 1.25/ -  ");
+                       " 12.5/ -  ");
   // A name without its partner shows no names at all.
   EXPECT_EQ(Text(8, 36, 5), " 3." + std::string(26, ' '));
   EXPECT_EQ(Text(8, 36, 6), " 4." + std::string(26, ' '));

@@ -96,16 +96,18 @@ TEST(Real6, StoreRoundsToNearestTiesToEven) {
   }
 }
 
-TEST(OddsText, FiveCharactersOfTheScientificForm) {
+// Five characters, cut and not rounded; odds of 10 and more keep their
+// size (the exponent is not dropped).
+TEST(OddsText, FiveCharactersCutToTheValue) {
   struct Case {
     double value;
     const char* text;
   };
   const Case cases[] = {
-      {2.5, " 2.50"},  {1.857, " 1.85"},  {0.0, " 0.00"},  {12.5, " 1.25"},
-      {0.8, " 8.00"},  {-2.5, "-2.50"},   {-0.031, "-3.10"}, {99.0, " 9.90"},
-      {1.01, " 1.01"}, {9.99999999999, " 1.00"},  // eleven digits round up, then the cut
-      {1.99999, " 1.99"},
+      {2.5, " 2.50"},  {1.857, " 1.85"},  {0.0, " 0.00"},   {12.5, " 12.5"},  {13.67, " 13.6"},
+      {0.8, " 0.80"},  {-2.5, "-2.50"},   {-0.031, "-0.03"}, {99.0, " 99.0"},  {0.004, " 0.00"},
+      {1.01, " 1.01"}, {9.99999999999, " 10.0"},  // eleven digits round up, then the cut
+      {1.99999, " 1.99"}, {150.25, "  150"}, {1234.5, " 1234"}, {12345, " 9999"}, {-15.5, "-15.5"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OddsText(c.value), c.text) << c.value;

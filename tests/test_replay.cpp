@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixtures/csvgames.h"
 #include "harness.h"
 #include "replay_run.h"
 #include "scoring.h"
@@ -193,6 +195,28 @@ TEST_F(ReplayTest, BetweenSeasonsTheLeagueIsResetAndTheTeamsFollowTheFiles) {
   EXPECT_EQ(errors[0], dir_ + "/bad.csv, rivi 2: vierasjoukkue puuttuu");
 }
 
+// The predictions file is in the results layout itself: names with a
+// comma or a quote come back as they went in.
+TEST_F(ReplayTest, PredictionsReadBackAsAResultsFile) {
+  std::ofstream(dir_ + "/s.csv") << "Date,HomeTeam,AwayTeam,FTHG,FTAG\n01/08/24,\"Hove, Alb\",Köln,1,0\n"
+                                 << "08/08/24,Köln,\"Say \"\"Hi\"\"\",2,2\n";
+  replay::Options options;
+  options.files = {dir_ + "/s.csv"};
+  options.predictionsPath = dir_ + "/p.csv";
+  replay::Report r;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(replay::Run(options, r, errors));
+  std::ifstream in(options.predictionsPath);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const CsvGames back = ReadGamesCsv(text);
+  ASSERT_TRUE(back.problems.empty()) << back.problems[0].message << "\n" << text;
+  ASSERT_EQ(back.games.size(), 2u);
+  EXPECT_EQ(back.games[0].home, "Hove, Alb");
+  EXPECT_EQ(back.games[0].away, "Köln"_cp);
+  EXPECT_EQ(back.games[1].away, "Say \"Hi\"");
+  EXPECT_EQ(back.games[1].homeGoals, 2);
+}
+
 TEST_F(ReplayTest, TheToolPrintsTheFigures) {
   const std::vector<std::string> files = Simulate(sim::kFootball, 2, 3);
   std::string cmd = std::string("'") + PALLO_REPLAY_TOOL + "' --from-season 2 --predictions '" + dir_ + "/p.csv'";
@@ -206,10 +230,34 @@ TEST_F(ReplayTest, TheToolPrintsTheFigures) {
     EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
   EXPECT_EQ(Lines(dir_ + "/p.csv").size(), 761u);
 
-  std::FILE* bad = ::popen((std::string("'") + PALLO_REPLAY_TOOL + "' --league 12 x.csv 2>&1").c_str(), "r");
-  while (std::fgetc(bad) != EOF) {
+  // Bad arguments end with 2 and say why; a run that scores nothing says so
+  // rather than printing zeros, which would read as perfect scores.
+  const std::string two = " '" + files[0] + "' '" + files[1] + "'";
+  std::ofstream(dir_ + "/short.csv") << "Date,HomeTeam,AwayTeam,FTHG,FTAG\n01/08/24,Ahma,Kiiski,1,0\n";
+  struct Case {
+    std::string args;
+    int status;
+    const char* says;
+    const char* never;
+  };
+  const Case cases[] = {
+      {"--league 12 x.csv", 2, "sarjan numero on 1-10", "RPS"},
+      {"--from-season 3" + two, 2, "--from-season 3, mutta kausia on vain 2", "RPS"},
+      {"--from-season 0" + two, 2, "kauden numeron 1 tai suuremman", "RPS"},
+      {"--predictions", 2, "--predictions tarvitsee arvon", "RPS"},
+      {"--kausi 2" + two, 2, "tuntematon valitsin --kausi", "RPS"},
+      {"", 2, "anna ainakin yhden kauden tiedosto", "RPS"},
+      {"'" + dir_ + "/ei.csv'", 2, "ei.csv ei voi lukea", "RPS"},
+      {"'" + dir_ + "/short.csv'", 0, "Ei pisteytettäviä otteluita", "0.0000"},
+  };
+  for (const Case& c : cases) {
+    std::FILE* run = ::popen((std::string("'") + PALLO_REPLAY_TOOL + "' " + c.args + " 2>&1").c_str(), "r");
+    std::string said;
+    for (int ch; (ch = std::fgetc(run)) != EOF;) said += static_cast<char>(ch);
+    EXPECT_EQ(WEXITSTATUS(::pclose(run)), c.status) << c.args << "\n" << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.args << "\n" << said;
+    EXPECT_EQ(said.find(c.never), std::string::npos) << c.args << "\n" << said;
   }
-  EXPECT_EQ(WEXITSTATUS(::pclose(bad)), 2);
 }
 
 }  // namespace

@@ -21,10 +21,13 @@
 
 #include "../tools/demo_data.h"
 #include "core/errors.h"
+#include "core/item.h"
+#include "core/state.h"
 #include "core/real6.h"
 #include "harness.h"
 #include "league/league.h"
 #include "screen/cp437.h"
+#include "services/services.h"
 #include "services/storage.h"
 
 namespace {
@@ -886,6 +889,30 @@ TEST(DemoTest, LongOddsItemsAreOpenBetsOnComingGames) {
   }
   EXPECT_GE(items, 3);
   EXPECT_GE(itemLeagues.size(), 2u);
+}
+
+// The demo's long-odds list shows the estimates "Kertoimet" gives for the
+// same pairings on the demo leagues, and that a result entry renews.
+TEST(DemoTest, LongOddsEstimatesAreTheProgramsOwn) {
+  const auto leagues = demo::BuildAll();
+  const Bytes file = demo::LongOddsFile(leagues);
+  int checked = 0;
+  for (size_t slot = 0; slot < 40; ++slot) {
+    const LongOddsItem item = DecodeItem(&file[slot * 73]);
+    if (item.league == 0) continue;
+    SCOPED_TRACE(testing::Message() << "slot " << slot + 1);
+    const auto& l = *std::find_if(leagues.begin(), leagues.end(), [&](const auto& x) { return x.league == item.league; });
+    League = l.data;
+    CurrentLeague = item.league;
+    WinPoints = WinPointsOf(item.league);
+    svc::EstimatePair(item.homeTeam, item.awayTeam);
+    EXPECT_EQ(item.homeEstimate, EstimateHome);
+    EXPECT_EQ(item.drawEstimate, EstimateDraw);
+    EXPECT_EQ(item.awayEstimate, EstimateAway);
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
+  League = EmptyLeague();
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 
 #include "core/item.h"
 #include "core/real6.h"
+#include "core/state.h"
 #include "league/league.h"
 #include "screen/cp437.h"
+#include "services/services.h"
 #include "services/pools/coupon.h"
 
 namespace demo {
@@ -318,12 +320,29 @@ inline double OddsOf(double chance, double margin) {
 
 struct DemoItem {
   int16_t league, homeTeam, awayTeam;
-  std::array<double, 3> odds, estimates;
+  std::array<double, 3> odds;
+  std::array<Real6, 3> estimates;
 };
 
+// The program's own estimate of a pairing in the league as stored, as
+// "Kertoimet" shows it and a result entry renews it.
+inline std::array<Real6, 3> EstimateOf(const DemoLeague& l, int16_t home, int16_t away) {
+  const LeagueData league = League;
+  const int16_t current = CurrentLeague, points = WinPoints;
+  League = l.data;
+  CurrentLeague = static_cast<int16_t>(l.league);
+  WinPoints = WinPointsOf(l.league);
+  svc::EstimatePair(home, away);
+  const std::array<Real6, 3> e = {EstimateHome, EstimateDraw, EstimateAway};
+  League = league;
+  CurrentLeague = current;
+  WinPoints = points;
+  return e;
+}
+
 // Two items on the first coming league games of each long-odds league:
-// bookmaker's odds from the teams' strengths with a margin, estimates from
-// the goals of the table so far.
+// bookmaker's odds from the teams' strengths with a margin, estimates of
+// the program's own model on the league so far.
 inline std::vector<DemoItem> Items(const std::vector<DemoLeague>& leagues) {
   std::vector<DemoItem> items;
   for (const DemoLeague& l : leagues) {
@@ -335,19 +354,8 @@ inline std::vector<DemoItem> Items(const std::vector<DemoLeague>& leagues) {
       if (m.homeTeam == 0 || m.kind != 0) continue;
       double sh = l.strength[static_cast<size_t>(m.homeTeam)], sa = l.strength[static_cast<size_t>(m.awayTeam)];
       auto book = OutcomeChances(l.homeRate * sh / sa, l.awayRate * sa / sh);
-      const TeamRecord& h = l.data.teams[m.homeTeam];
-      const TeamRecord& a = l.data.teams[m.awayTeam];
-      auto perGame = [](int goals, int games) { return games > 0 ? std::max(0.2, double(goals) / games) : 1.0; };
-      int hGames = h.wins[kHome] + h.draws[kHome] + h.losses[kHome];
-      int aGames = a.wins[kAway] + a.draws[kAway] + a.losses[kAway];
-      double homeRate = (perGame(h.goalsFor[kHome], hGames) + perGame(a.goalsAgainst[kAway], aGames)) / 2;
-      double awayRate = (perGame(a.goalsFor[kAway], aGames) + perGame(h.goalsAgainst[kHome], hGames)) / 2;
-      auto table = OutcomeChances(homeRate, awayRate);
-      DemoItem item{static_cast<int16_t>(l.league), m.homeTeam, m.awayTeam, {}, {}};
-      for (int k = 0; k < 3; ++k) {
-        item.odds[static_cast<size_t>(k)] = OddsOf(book[static_cast<size_t>(k)], 1.08);
-        item.estimates[static_cast<size_t>(k)] = OddsOf(table[static_cast<size_t>(k)], 1.0);
-      }
+      DemoItem item{static_cast<int16_t>(l.league), m.homeTeam, m.awayTeam, {}, EstimateOf(l, m.homeTeam, m.awayTeam)};
+      for (int k = 0; k < 3; ++k) item.odds[static_cast<size_t>(k)] = OddsOf(book[static_cast<size_t>(k)], 1.08);
       items.push_back(item);
       ++taken;
     }
@@ -369,7 +377,7 @@ inline std::vector<uint8_t> LongOddsFile(const std::vector<DemoLeague>& leagues)
     Real6* estimates[] = {&item.homeEstimate, &item.drawEstimate, &item.awayEstimate};
     for (size_t k = 0; k < 3; ++k) {
       *odds[k] = DoubleToReal6(items[i].odds[k]);
-      *estimates[k] = DoubleToReal6(items[i].estimates[k]);
+      *estimates[k] = items[i].estimates[k];
     }
     EncodeItem(item, file.data() + i * kItemBytes);
   }

@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
     }
   }
   if (options.files.empty()) return Usage("anna ainakin yhden kauden tiedosto");
+  if (options.fromSeason > static_cast<int>(options.files.size()))
+    return Usage("--from-season " + std::to_string(options.fromSeason) + ", mutta kausia on vain " +
+                 std::to_string(options.files.size()));
 
   AttachServices(&svc::Table());
   replay::Report report;

@@ -13,7 +13,6 @@
 #include "fixtures/import.h"
 #include "league/league.h"
 #include "league/roster.h"
-#include "screen/cp437.h"
 
 namespace replay {
 
@@ -137,7 +136,7 @@ bool Run(const Options& options, Report& report, std::vector<std::string>& error
         const scoring::Outcome o = scoring::OutcomeOf(d.homeGoals, d.awayGoals);
         if (predictions)
           std::fprintf(predictions, "%s,%s,%s,%.6f,%.6f,%.6f,%d,%d\n", FullDate(*d.from).c_str(),
-                       ToUtf8(d.from->home).c_str(), ToUtf8(d.from->away).c_str(), model.home, model.draw,
+                       CsvNameField(d.from->home).c_str(), CsvNameField(d.from->away).c_str(), model.home, model.draw,
                        model.away, d.homeGoals, d.awayGoals);
         ++report.games;
         if (!scored || GamesPlayed(d.game.homeTeam) < kGamesBeforeScoring ||
@@ -169,6 +168,12 @@ void Print(const Report& r, const Options& options, std::FILE* out) {
   std::fprintf(out, "Kausia %d, otteluita %d; pisteytetty %d (kaudesta %d alkaen, kun kumpikin joukkue on pelannut %d)\n",
                r.seasons, r.games, r.model.games, options.fromSeason, kGamesBeforeScoring);
   if (r.upcoming > 0) std::fprintf(out, "Ohitettu %d riviä ilman maaleja\n", r.upcoming);
+  if (r.model.games == 0) {
+    // Zeros would read as perfect scores.
+    std::fprintf(out, "Ei pisteytettäviä otteluita: kausissa pitää olla otteluita senkin jälkeen, kun kumpikin "
+                      "joukkue on pelannut %d.\n", kGamesBeforeScoring);
+    return;
+  }
   std::fprintf(out, "%-14s %8s %8s %8s %9s %9s\n", "", "RPS", "Brier", "log loss", "kulma 1", "kulma 2");
   auto line = [&](const char* name, const scoring::Scores& s) {
     std::fprintf(out, "%-14s %8.4f %8.4f %8.4f %9.3f %9.3f\n", name, s.MeanRps(), s.MeanBrier(), s.MeanLogLoss(),

@@ -5,8 +5,8 @@
 
 #include "core/real6.h"
 
-// The first five characters of the value's scientific form
-// (sign or blank, digit, point, two digits): 2.5 -> " 2.50", 12.5 -> " 1.25".
+// Five characters: sign or blank, then the value cut to four places:
+// 2.5 -> " 2.50", 12.5 -> " 12.5", 150 -> "  150", 0.8 -> " 0.80".
 std::string OddsText(const Real6& value);
 std::string OddsText(double value);
 

@@ -114,6 +114,11 @@ char PlainLetter(char32_t c) {
   if (c >= 0xC0 && c <= 0xFF) return kLatin1Plain[c - 0xC0];
   if (c >= 0x100 && c <= 0x17F) return kLatinExtAPlain[c - 0x100];
   if (c >= 0x218 && c <= 0x21B) return "SsTt"[c - 0x218];
+  // Typographic quotes and dashes, as in "M’gladbach": the plain ones.
+  if ((c >= 0x2018 && c <= 0x201B) || c == 0x2032) return '\'';
+  if (c >= 0x201C && c <= 0x201F) return '"';
+  if (c >= 0x2010 && c <= 0x2015) return '-';
+  if (c == 0x2007 || c == 0x202F) return ' ';
   return '?';
 }
 
@@ -148,7 +153,8 @@ std::string Cp437OrPlain(std::string_view utf8) {
       out += '?';
       continue;
     }
-    const int cp = UnicodeToCp437(c);
+    // A no-break space names the same team as a space would.
+    const int cp = c == 0xA0 ? ' ' : UnicodeToCp437(c);
     out += cp >= 0 ? static_cast<char>(cp) : PlainLetter(c);
   }
   return out;

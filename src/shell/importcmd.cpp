@@ -106,7 +106,7 @@ int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FI
   std::fprintf(out, "  otteluita lisätty       %4d\n", sum.fixturesAdded);
   std::fprintf(out, "  kaksoiskappaleita ohi   %4d\n", sum.duplicates);
   if (sum.tooOld > 0)
-    std::fprintf(out, "  ohitettu, ei uudempi kuin vanhin tallessa oleva tulos %d\n", sum.tooOld);
+    std::fprintf(out, "  vanhoja ohi             %4d  (ei uudempia kuin vanhin tallessa oleva tulos)\n", sum.tooOld);
   return 0;
 }
 
