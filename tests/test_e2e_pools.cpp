@@ -95,7 +95,20 @@ TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
   tmux->Keys("Space");
   ASSERT_TRUE(Shows(23, "Yhteensä"));
 
-  Vakio("Down Down ");  // "Lis. tulos": offered, the new coupon
+  // "Lis. tulos": the demo's round 50, whose games the leagues have
+  // results of, is offered before the new coupon; Esc saves them.
+  Vakio("Down Down ");
+  ASSERT_TRUE(Shows(4, "Kier"));
+  tmux->Keys("Enter");
+  ASSERT_TRUE(Shows(2, "TULOKSET   Kierros 50"));
+  ASSERT_TRUE(Shows(20, "Sarjojen tuloksista: 13 peliä"));
+  tmux->Keys("Escape");
+  ASSERT_TRUE(Shows(23, "Yhteensä"));
+  coupons = Stored();
+  ASSERT_EQ(coupons[1].round, 50);
+  EXPECT_TRUE(HasFullCorrectLine(coupons[1]));
+
+  Vakio("Down Down ");  // now nothing is left to fill: the new coupon
   ASSERT_TRUE(Shows(4, "Kier"));
   tmux->Keys("Enter");
   ASSERT_TRUE(Shows(2, "TULOKSET   Kierros 52"));
