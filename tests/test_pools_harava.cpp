@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "pools_samples.h"
 #include "services/pools/coupon.h"
 #include "services/pools/harava.h"
 #include "services/pools/ui.h"
@@ -306,11 +307,7 @@ TEST_F(HaravaTest, TarkistusCountsTheStoredRows) {
   ASSERT_GE(s.rows[13] + s.rows[12], 1u);
   Key(13);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
-  EXPECT_NE(test::Row(20).find("13 oikein: " + std::to_string(s.rows[13]) + "   12 oikein: " +
-                               std::to_string(s.rows[12]) + "   11 oikein: " + std::to_string(s.rows[11])),
-            std::string::npos)
-      << test::Row(20);
-  EXPECT_NE(test::Row(20).find("Rivejä: 9"), std::string::npos) << test::Row(20);
+  EXPECT_EQ(test::Text(3, 3 + 16 + 55 - 1, 21), test::CheckCountsText(s, 9)) << test::Row(21);
 }
 
 class HaravaEndToEnd : public test::ProgramTest {};

@@ -584,13 +584,40 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   // Rows: 2 * 3 * 2 = 12. Covered: games 1, 2 and 5..9.
   const ScoreCounts s = CountFullSystem(MarkedSigns(c), CorrectLine(c));
   EXPECT_EQ(s.Best(), 7);
-  const std::string counts = "13 oikein: 0   12 oikein: 0   11 oikein: 0   10 oikein: 0   Rivejä: 12";
-  ExpectAt(3, 20, counts);
-  ExpectAt(3, 21, "Paras rivi: 1X11111111111  (7 oikein)");
+  ExpectAt(3, 20, "                  13 oikein  12 oikein  11 oikein  10 oikein     Rivejä");
+  EXPECT_EQ(Attr(22, 20), kHeading);
+  ExpectAt(3, 21, test::CheckCountsText(s, 12));
+  EXPECT_EQ(Attr(3, 21), kHeading);
+  EXPECT_EQ(Attr(29, 21), kNormal);
+  ExpectAt(3, 23, "Paras rivi      1X11111111111  (7 oikein)");
   const Chances ch = FullSystemChances(MarkedSigns(c), ModelOf(c));
-  ExpectAt(3, 22, "Mallin ennuste: 13 oikein " + ToUtf8(ChanceText(ch[13])) + "   12: " + ToUtf8(ChanceText(ch[12])) +
-                      "   11: " + ToUtf8(ChanceText(ch[11])) + "   10: " + ToUtf8(ChanceText(ch[10])));
+  std::string chances = "Mallin ennuste  ";
+  for (int k = 13; k >= 10; --k) chances += Pad(std::string(11 - ChanceText(ch[k]).size(), ' ') + ToUtf8(ChanceText(ch[k])), 11);
+  ExpectAt(3, 22, chances);
   ExpectAt(2, 25, "<Press key>");
+}
+
+// The largest full system: every count at its most, all inside the frame.
+TEST_F(PoolsResultsTest, CheckOfThirteenFullsFitsTheFrame) {
+  Coupon c = coupon_;
+  for (Game& g : c.games) {
+    g.marked = kAllSigns;
+    g.correct = 2;
+  }
+  WriteCouponFile({c});
+  Key(13);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
+  ScoreCounts most;
+  most.rows[13] = 1;
+  most.rows[12] = 26;
+  most.rows[11] = 312;
+  most.rows[10] = 2288;
+  ExpectAt(3, 21, test::CheckCountsText(most, 1594323));
+  ExpectAt(3, 23, "Paras rivi      2222222222222  (13 oikein)");
+  for (int y = 20; y <= 23; ++y) {
+    ExpectAt(79, y, " ");
+    ExpectAt(80, y, "│");
+  }
 }
 
 TEST_F(PoolsResultsTest, CheckRefusesACouponWithoutAFullLine) {

@@ -19,7 +19,14 @@ constexpr int16_t kCorrectColumn = 58;
 constexpr int16_t kHitColumn = 74;
 constexpr int kPageLines = 18;  // rows 5..22
 
+constexpr int16_t kTableColumn = 19;  // the columns of the counts below the games
+constexpr int kTableWidth = 11;
+
 std::string Count(uint64_t n) { return std::to_string(n); }
+// text right-aligned in a column of the table.
+std::string RightIn(const std::string& text) {
+  return std::string(kTableWidth - std::min<size_t>(text.size(), kTableWidth), ' ') + text;
+}
 
 void ShowCheck(const Coupon& c) {
   OpenCouponScreen("TARKISTUS", c, "   " + SystemText(c.system));
@@ -37,15 +44,28 @@ void ShowCheck(const Coupon& c) {
     SetColors(0, hit ? 10 : 12);
     svc::WriteAt(kHitColumn, row, hit ? "osui" : "ei");
   }
+  // Below, a table: the classes across, the rows played with each and the
+  // model's chance beforehand down.
   const ScoreCounts s = CountPlayed(c);
   const Chances ch = PlayedChances(c);
+  SetColors(0, 11);
+  svc::WriteAt(3, 21, "Osuneet rivit");
+  svc::WriteAt(3, 22, "Mallin ennuste");
+  svc::WriteAt(3, 23, "Paras rivi");
+  for (int k = kGames, col = 0; k >= 10; --k, ++col) {
+    const auto x = static_cast<int16_t>(kTableColumn + col * kTableWidth);
+    SetColors(0, 11);
+    svc::WriteAt(x, 20, RightIn(std::to_string(k) + " oikein"));
+    SetColors(0, 15);
+    svc::WriteAt(x, 21, RightIn(Count(s.rows[k])));
+    svc::WriteAt(x, 22, RightIn(ChanceText(ch[k])));
+  }
+  const auto rowsColumn = static_cast<int16_t>(kTableColumn + 4 * kTableWidth);
+  SetColors(0, 11);
+  svc::WriteAt(rowsColumn, 20, RightIn("Rivejä"_cp));
   SetColors(0, 15);
-  svc::WriteAt(3, 20, "13 oikein: " + Count(s.rows[13]) + "   12 oikein: " + Count(s.rows[12]) +
-                          "   11 oikein: " + Count(s.rows[11]) + "   10 oikein: " + Count(s.rows[10]) +
-                          "   Rivejä: "_cp + Count(PlayedRowCount(c)));
-  svc::WriteAt(3, 21, "Paras rivi: " + RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
-  svc::WriteAt(3, 22, "Mallin ennuste: 13 oikein " + ChanceText(ch[13]) + "   12: " + ChanceText(ch[12]) +
-                          "   11: " + ChanceText(ch[11]) + "   10: " + ChanceText(ch[10]));
+  svc::WriteAt(rowsColumn, 21, RightIn(Count(PlayedRowCount(c))));
+  svc::WriteAt(kTableColumn, 23, RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
 }
 
 // One page of the latest list, with its keys on row 23.
