@@ -55,4 +55,17 @@ inline pools::Coupon SampleCoupon(unsigned seed) {
   return c;
 }
 
+// The check screen's row 21 from column 3, UTF-8: the label, then the
+// rows with 13..10 right and the rows played, each right-aligned in 11.
+inline std::string CheckCountsText(const pools::ScoreCounts& s, uint64_t played) {
+  std::string out = "Osuneet rivit   ";
+  auto cell = [&](uint64_t n) {
+    const std::string t = std::to_string(n);
+    out += std::string(11 - t.size(), ' ') + t;
+  };
+  for (int k = 13; k >= 10; --k) cell(s.rows[k]);
+  cell(played);
+  return out;
+}
+
 }  // namespace test

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "harness.h"
+#include "pools_samples.h"
 #include "services/pools/coupon.h"
 #include "tmux_session.h"
 
@@ -95,7 +96,20 @@ TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
   tmux->Keys("Space");
   ASSERT_TRUE(Shows(23, "Yhteensä"));
 
-  Vakio("Down Down ");  // "Lis. tulos": offered, the new coupon
+  // "Lis. tulos": the demo's round 50, whose games the leagues have
+  // results of, is offered before the new coupon; Esc saves them.
+  Vakio("Down Down ");
+  ASSERT_TRUE(Shows(4, "Kier"));
+  tmux->Keys("Enter");
+  ASSERT_TRUE(Shows(2, "TULOKSET   Kierros 50"));
+  ASSERT_TRUE(Shows(20, "Sarjojen tuloksista: 13 peliä"));
+  tmux->Keys("Escape");
+  ASSERT_TRUE(Shows(23, "Yhteensä"));
+  coupons = Stored();
+  ASSERT_EQ(coupons[1].round, 50);
+  EXPECT_TRUE(HasFullCorrectLine(coupons[1]));
+
+  Vakio("Down Down ");  // now nothing is left to fill: the new coupon
   ASSERT_TRUE(Shows(4, "Kier"));
   tmux->Keys("Enter");
   ASSERT_TRUE(Shows(2, "TULOKSET   Kierros 52"));
@@ -111,11 +125,8 @@ TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
   tmux->Keys("Enter");
   ASSERT_TRUE(Shows(2, "TARKISTUS   Kierros 52"));
   const ScoreCounts s = CountPlayed(coupons.back());
-  const std::string counts = "13 oikein: " + std::to_string(s.rows[13]) + "   12 oikein: " +
-                             std::to_string(s.rows[12]) + "   11 oikein: " + std::to_string(s.rows[11]) +
-                             "   10 oikein: " + std::to_string(s.rows[10]);
-  ASSERT_TRUE(Shows(20, counts)) << tmux->Line(20);
-  EXPECT_TRUE(Shows(21, "Paras rivi: " + RowText(BestRow(coupons.back())))) << tmux->Line(21);
+  ASSERT_TRUE(Shows(21, test::CheckCountsText(s, PlayedRowCount(coupons.back())))) << tmux->Line(21);
+  EXPECT_TRUE(Shows(23, "Paras rivi      " + RowText(BestRow(coupons.back())))) << tmux->Line(23);
   tmux->Keys("Space");
   ASSERT_TRUE(Shows(23, "Yhteensä"));
 

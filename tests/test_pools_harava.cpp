@@ -3,7 +3,9 @@
 // brute-force scoring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "pools_samples.h"
 #include "services/pools/coupon.h"
 #include "services/pools/harava.h"
 #include "services/pools/ui.h"
@@ -69,6 +72,40 @@ class HaravaTest : public test::ProgramTest {
  protected:
   int Run() { return RunUntilKeysEnd([] { svc::PoolsSystem(); }); }
 };
+
+// The rows and price line stays inside the frame on the largest systems
+// and dearest rows; the full system's price is left out where it does not fit.
+TEST_F(HaravaTest, RowsAndPriceLineStaysInsideTheFrame) {
+  struct Case {
+    int fulls, halves;
+    int32_t cents;
+    const char* line;
+  };
+  const Case cases[] = {
+      {4, 0, 10, "Rivejä 9 (täysi 81, vähennys 88,9 %)   Hinta 0,90 (täysi 8,10)"},
+      {13, 0, 10, "Rivejä 59049 (täysi 1594323, vähennys 96,3 %)   Hinta 5904,90"},
+      {12, 1, kMaxRowPriceCents, "Rivejä "},
+      {13, 0, kMaxRowPriceCents, "Rivejä 59049 (täysi 1594323, vähennys 96,3 %)   Hinta 5904900,00"},
+      {6, 7, kMaxRowPriceCents, "Rivejä "},
+  };
+  for (const Case& c : cases) {
+    Coupon coupon = MakeCoupon(c.fulls, c.halves);
+    coupon.rowPriceCents = c.cents;
+    WriteCouponFile({coupon});
+    for (int i = 0; i < 6; ++i) Key(13);  // the coupon, 12 right, no limits
+    EXPECT_EQ(Run(), -1);                 // on the save question
+    std::string text = test::Text(3, 78, 20);
+    text.erase(text.find_last_not_of(' ') + 1);
+    EXPECT_EQ(text.rfind(c.line, 0), 0u) << text;
+    // Nothing cut off: every bracket closed.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '('), std::count(text.begin(), text.end(), ')')) << text;
+    EXPECT_TRUE(text.back() == ')' || std::isdigit(static_cast<unsigned char>(text.back()))) << text;
+    for (int y = 20; y <= 23; ++y) {
+      EXPECT_EQ(test::Text(80, 80, y), "│") << y;
+      EXPECT_EQ(test::Text(79, 79, y), " ") << test::Row(y);
+    }
+  }
+}
 
 TEST_F(HaravaTest, FourFullsWithTwelveRightStoresNineRowsAndWritesTheFile) {
   WriteCouponFile({MakeCoupon(4, 0)});
@@ -270,11 +307,7 @@ TEST_F(HaravaTest, TarkistusCountsTheStoredRows) {
   ASSERT_GE(s.rows[13] + s.rows[12], 1u);
   Key(13);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
-  EXPECT_NE(test::Row(20).find("13 oikein: " + std::to_string(s.rows[13]) + "   12 oikein: " +
-                               std::to_string(s.rows[12]) + "   11 oikein: " + std::to_string(s.rows[11])),
-            std::string::npos)
-      << test::Row(20);
-  EXPECT_NE(test::Row(20).find("Rivejä: 9"), std::string::npos) << test::Row(20);
+  EXPECT_EQ(test::Text(3, 3 + 16 + 55 - 1, 21), test::CheckCountsText(s, 9)) << test::Row(21);
 }
 
 class HaravaEndToEnd : public test::ProgramTest {};

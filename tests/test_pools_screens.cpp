@@ -324,7 +324,8 @@ TEST_F(PoolsScreenTest, FullFileDropsTheOldestOnlyAfterAYes) {
   EXPECT_EQ(after.back().round, full.back().round % kMaxRound + 1);  // offered: the last + 1
 }
 
-TEST_F(PoolsScreenTest, LatestListPagesNewestFirst) {
+// 35 sample coupons, rounds 100..134, stored oldest first.
+std::vector<Coupon> StoreRounds100To134() {
   std::vector<Coupon> list;
   for (int i = 0; i < 35; ++i) {
     Coupon c = test::SampleCoupon(static_cast<unsigned>(i));
@@ -332,11 +333,14 @@ TEST_F(PoolsScreenTest, LatestListPagesNewestFirst) {
     list.push_back(c);
   }
   WriteCouponFile(list);
-  // Page 1 waits for a key; Enter shows page 2, which leaves the key to
-  // the menu.
+  return list;
+}
+
+TEST_F(PoolsScreenTest, LatestListPagesNewestFirst) {
+  const std::vector<Coupon> list = StoreRounds100To134();
+  // Page 1 waits for a key; Enter shows page 2, which waits in turn.
   Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
-  EXPECT_NE(InputKey, 27);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -1);
   EXPECT_EQ(TableRedrawNeeded, 1);
   ExpectAt(3, 2, "VIIMEISI");
   ExpectAt(3, 4, "Kier Sulkeut.");
@@ -346,7 +350,8 @@ TEST_F(PoolsScreenTest, LatestListPagesNewestFirst) {
   ExpectAt(3, 5, " 116");
   ExpectAt(3, 16, " 105");
   ExpectAt(3, 17, "    ");
-  ExpectAt(3, 23, "Sivu 2/2");
+  ExpectAt(3, 23, "Sivu 2/2   PgUp: edellinen sivu   Enter/Esc: lopetus");
+  EXPECT_EQ(Attr(3, 23), kHeading);
   // A checked coupon shows its best score and counts, an open one none.
   for (int line = 5; line <= 16; ++line) {
     const Coupon& c = list[static_cast<size_t>(116 - (line - 5) - 100)];
@@ -357,7 +362,47 @@ TEST_F(PoolsScreenTest, LatestListPagesNewestFirst) {
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
   EXPECT_EQ(InputKey, 27);
   ExpectAt(3, 5, " 134");
-  ExpectAt(3, 23, "Sivu 1/2   Enter: seuraava sivu   Esc: lopetus");
+  ExpectAt(3, 23, "Sivu 1/2   PgDn/Enter: seuraava sivu   Esc: lopetus");
+}
+
+// Paging goes both ways; the key that leaves the last page is taken by the
+// list, so the menu is told (27) not to wait for another.
+TEST_F(PoolsScreenTest, LatestListPagesBackAndForth) {
+  const std::vector<Coupon> list = StoreRounds100To134();
+  struct Case {
+    const char* name;
+    std::vector<int> ext;  // extended keys typed, in order
+    const char* first;     // the first line's round shown
+  };
+  const Case cases[] = {
+      {"PgDn", {scan::PgDn}, " 116"},
+      {"PgDn then PgUp", {scan::PgDn, scan::PgUp}, " 134"},
+      {"Down then Up", {scan::Down, scan::Up}, " 134"},
+      {"PgUp on the first page", {scan::PgUp}, " 134"},
+      {"PgDn past the last page", {scan::PgDn, scan::PgDn, scan::PgDn}, " 116"},
+      {"End then Home", {scan::End, scan::Home}, " 134"},
+  };
+  for (const Case& c : cases) {
+    for (int key : c.ext) Ext(key);
+    EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -1) << c.name;
+    ExpectAt(3, 5, c.first);
+    EXPECT_EQ(InputKey, 0) << c.name;
+  }
+  // Back on page 1 from the last page, Enter goes forward again and a
+  // second Enter leaves.
+  Ext(scan::PgDn);
+  Ext(scan::PgUp);
+  Key(13);
+  Key(13);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
+  EXPECT_EQ(InputKey, 27);
+  ExpectAt(3, 5, " 116");
+  // One page only: the menu waits for the key, as before.
+  WriteCouponFile({list[0], list[1]});
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
+  EXPECT_NE(InputKey, 27);
+  ExpectAt(3, 5, " 101");
+  ExpectAt(3, 23, "Sivu 1/1 ");
 }
 
 TEST_F(PoolsScreenTest, LatestListWithNoCoupons) {
@@ -483,6 +528,41 @@ TEST_F(PoolsResultsTest, ResultsScreenFillsTypesDrawsByLotAndSavesOnLeaving) {
   ExpectLeaguesUntouched();
 }
 
+// The offer is the newest coupon the leagues' results would fill more of,
+// not a newer one whose games are not played yet.
+TEST_F(PoolsResultsTest, OffersTheCouponTheLeaguesCanFill) {
+  Coupon unplayed = coupon_;  // the same games a week later: no results yet
+  unplayed.round = 8;
+  unplayed.closing = "19.12.26";
+  for (Game& g : unplayed.games) g.date = "19.12.26";
+  Coupon filledBefore = coupon_;  // what the leagues know is in already
+  filledBefore.round = 6;
+  FillFromLeagues(filledBefore);
+  Coupon checked = test::SampleCoupon(3);
+  for (Game& g : checked.games) g.correct = 0;
+  struct Case {
+    const char* name;
+    std::vector<Coupon> coupons;
+    int offered;
+  };
+  const Case cases[] = {
+      {"older fillable, newer unplayed", {checked, coupon_, unplayed}, 1},
+      {"fillable twice: the newer", {coupon_, unplayed, coupon_}, 2},
+      {"nothing more to fill: the newest open", {filledBefore, unplayed, checked}, 1},
+      {"only checked ones: the newest", {checked, checked}, 1},
+      {"none", {}, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CouponToFill(c.coupons), c.offered) << c.name;
+  ExpectLeaguesUntouched();
+
+  // On the screen: Enter takes the offered one.
+  WriteCouponFile({coupon_, unplayed});
+  Key(13);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddResults(); }), -1);
+  ExpectAt(3, 2, "TULOKSET   Kierros 7   Sulkeutuu 12.12.26");
+  ExpectAt(3, 20, "Sarjojen tuloksista: 3 peliä");
+}
+
 TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   Coupon c = coupon_;
   const char* line = "1X2X111112222";
@@ -504,13 +584,40 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   // Rows: 2 * 3 * 2 = 12. Covered: games 1, 2 and 5..9.
   const ScoreCounts s = CountFullSystem(MarkedSigns(c), CorrectLine(c));
   EXPECT_EQ(s.Best(), 7);
-  const std::string counts = "13 oikein: 0   12 oikein: 0   11 oikein: 0   10 oikein: 0   Rivejä: 12";
-  ExpectAt(3, 20, counts);
-  ExpectAt(3, 21, "Paras rivi: 1X11111111111  (7 oikein)");
+  ExpectAt(3, 20, "                  13 oikein  12 oikein  11 oikein  10 oikein     Rivejä");
+  EXPECT_EQ(Attr(22, 20), kHeading);
+  ExpectAt(3, 21, test::CheckCountsText(s, 12));
+  EXPECT_EQ(Attr(3, 21), kHeading);
+  EXPECT_EQ(Attr(29, 21), kNormal);
+  ExpectAt(3, 23, "Paras rivi      1X11111111111  (7 oikein)");
   const Chances ch = FullSystemChances(MarkedSigns(c), ModelOf(c));
-  ExpectAt(3, 22, "Mallin ennuste: 13 oikein " + ToUtf8(ChanceText(ch[13])) + "   12: " + ToUtf8(ChanceText(ch[12])) +
-                      "   11: " + ToUtf8(ChanceText(ch[11])) + "   10: " + ToUtf8(ChanceText(ch[10])));
+  std::string chances = "Mallin ennuste  ";
+  for (int k = 13; k >= 10; --k) chances += Pad(std::string(11 - ChanceText(ch[k]).size(), ' ') + ToUtf8(ChanceText(ch[k])), 11);
+  ExpectAt(3, 22, chances);
   ExpectAt(2, 25, "<Press key>");
+}
+
+// The largest full system: every count at its most, all inside the frame.
+TEST_F(PoolsResultsTest, CheckOfThirteenFullsFitsTheFrame) {
+  Coupon c = coupon_;
+  for (Game& g : c.games) {
+    g.marked = kAllSigns;
+    g.correct = 2;
+  }
+  WriteCouponFile({c});
+  Key(13);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
+  ScoreCounts most;
+  most.rows[13] = 1;
+  most.rows[12] = 26;
+  most.rows[11] = 312;
+  most.rows[10] = 2288;
+  ExpectAt(3, 21, test::CheckCountsText(most, 1594323));
+  ExpectAt(3, 23, "Paras rivi      2222222222222  (13 oikein)");
+  for (int y = 20; y <= 23; ++y) {
+    ExpectAt(79, y, " ");
+    ExpectAt(80, y, "│");
+  }
 }
 
 TEST_F(PoolsResultsTest, CheckRefusesACouponWithoutAFullLine) {

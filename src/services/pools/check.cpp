@@ -1,5 +1,6 @@
 // VAKIO / "Vii. vakio" and "Tarkistus": the latest coupons, and one
 // coupon's rows scored against its correct line.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/state.h"
@@ -18,7 +19,14 @@ constexpr int16_t kCorrectColumn = 58;
 constexpr int16_t kHitColumn = 74;
 constexpr int kPageLines = 18;  // rows 5..22
 
+constexpr int16_t kTableColumn = 19;  // the columns of the counts below the games
+constexpr int kTableWidth = 11;
+
 std::string Count(uint64_t n) { return std::to_string(n); }
+// text right-aligned in a column of the table.
+std::string RightIn(const std::string& text) {
+  return std::string(kTableWidth - std::min<size_t>(text.size(), kTableWidth), ' ') + text;
+}
 
 void ShowCheck(const Coupon& c) {
   OpenCouponScreen("TARKISTUS", c, "   " + SystemText(c.system));
@@ -36,15 +44,49 @@ void ShowCheck(const Coupon& c) {
     SetColors(0, hit ? 10 : 12);
     svc::WriteAt(kHitColumn, row, hit ? "osui" : "ei");
   }
+  // Below, a table: the classes across, the rows played with each and the
+  // model's chance beforehand down.
   const ScoreCounts s = CountPlayed(c);
   const Chances ch = PlayedChances(c);
+  SetColors(0, 11);
+  svc::WriteAt(3, 21, "Osuneet rivit");
+  svc::WriteAt(3, 22, "Mallin ennuste");
+  svc::WriteAt(3, 23, "Paras rivi");
+  for (int k = kGames, col = 0; k >= 10; --k, ++col) {
+    const auto x = static_cast<int16_t>(kTableColumn + col * kTableWidth);
+    SetColors(0, 11);
+    svc::WriteAt(x, 20, RightIn(std::to_string(k) + " oikein"));
+    SetColors(0, 15);
+    svc::WriteAt(x, 21, RightIn(Count(s.rows[k])));
+    svc::WriteAt(x, 22, RightIn(ChanceText(ch[k])));
+  }
+  const auto rowsColumn = static_cast<int16_t>(kTableColumn + 4 * kTableWidth);
+  SetColors(0, 11);
+  svc::WriteAt(rowsColumn, 20, RightIn("Rivejä"_cp));
   SetColors(0, 15);
-  svc::WriteAt(3, 20, "13 oikein: " + Count(s.rows[13]) + "   12 oikein: " + Count(s.rows[12]) +
-                          "   11 oikein: " + Count(s.rows[11]) + "   10 oikein: " + Count(s.rows[10]) +
-                          "   Rivejä: "_cp + Count(PlayedRowCount(c)));
-  svc::WriteAt(3, 21, "Paras rivi: " + RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
-  svc::WriteAt(3, 22, "Mallin ennuste: 13 oikein " + ChanceText(ch[13]) + "   12: " + ChanceText(ch[12]) +
-                          "   11: " + ChanceText(ch[11]) + "   10: " + ChanceText(ch[10]));
+  svc::WriteAt(rowsColumn, 21, RightIn(Count(PlayedRowCount(c))));
+  svc::WriteAt(kTableColumn, 23, RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
+}
+
+// One page of the latest list, with its keys on row 23.
+void DrawLatestPage(const std::vector<Coupon>& coupons, int shown, int page, int pages) {
+  OpenScreen("VIIMEISIMMÄT VAKIOKUPONGIT"_cp);
+  SetColors(0, 11);
+  svc::WriteAt(3, 4, CouponListHeading());
+  SetColors(0, 15);
+  for (int i = 0; i < kPageLines; ++i) {
+    const int line = page * kPageLines + i;
+    if (line >= shown) break;
+    svc::WriteAt(3, static_cast<int16_t>(5 + i),
+                 CouponListLine(coupons[coupons.size() - 1 - static_cast<size_t>(line)]));
+  }
+  SetColors(0, 11);
+  std::string keys = "Sivu " + std::to_string(page + 1) + "/" + std::to_string(pages);
+  if (pages > 1 && page + 1 < pages) keys += "   PgDn/Enter: seuraava sivu";
+  if (page > 0) keys += "   PgUp: edellinen sivu";
+  if (pages > 1) keys += page + 1 < pages ? "   Esc: lopetus" : "   Enter/Esc: lopetus";
+  svc::WriteAt(3, 23, keys);
+  SetColors(0, 15);
 }
 
 }  // namespace
@@ -65,31 +107,30 @@ void PoolsShowLatest(int16_t count) {
     return;
   }
   const int pages = (shown + kPageLines - 1) / kPageLines;
-  for (int page = 0; page < pages; ++page) {
-    if (page > 0) OpenScreen("VIIMEISIMMÄT VAKIOKUPONGIT"_cp);
-    SetColors(0, 11);
-    WriteAt(3, 4, CouponListHeading());
-    SetColors(0, 15);
-    for (int i = 0; i < kPageLines; ++i) {
-      const int line = page * kPageLines + i;
-      if (line >= shown) break;
-      WriteAt(3, static_cast<int16_t>(5 + i), CouponListLine(coupons[coupons.size() - 1 - static_cast<size_t>(line)]));
-    }
-    SetColors(0, 11);
-    const std::string pageText = "Sivu " + std::to_string(page + 1) + "/" + std::to_string(pages);
-    if (page + 1 == pages) {
-      WriteAt(3, 23, pageText);
-      SetColors(0, 15);
-      return;  // the menu waits for the key
-    }
-    WriteAt(3, 23, pageText + "   Enter: seuraava sivu   Esc: lopetus");
-    SetColors(0, 15);
+  int page = 0;
+  for (;;) {
+    DrawLatestPage(coupons, shown, page, pages);
+    if (pages == 1) return;  // the menu waits for the key
     int key = ReadKey();
-    if (key == 0) ReadKey();
-    if (key == 27) {
+    const int ext = key == 0 ? ReadKey() : -1;
+    int to = page;
+    if (ext == scan::PgUp || ext == scan::Up) {
+      to = page - 1;
+    } else if (ext == scan::Home) {
+      to = 0;
+    } else if (ext == scan::End) {
+      to = pages - 1;
+    } else if (ext == scan::PgDn || ext == scan::Down) {
+      to = page + 1;
+    } else if (key == 27 || page + 1 == pages) {
+      // The key that left the list was read here: the menu waits for
+      // no other.
       InputKey = 27;
       return;
+    } else {
+      to = page + 1;  // Enter, or any other key, as on a single page
     }
+    page = std::clamp(to, 0, pages - 1);
   }
 }
 

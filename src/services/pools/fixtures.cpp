@@ -1,7 +1,9 @@
 #include "services/pools/fixtures.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <optional>
 
 #include "core/state.h"
 #include "fixtures/fixturelist.h"
@@ -172,6 +174,27 @@ int FillFromLeagues(Coupon& c) {
     if (used) filled += FillFromResults(c, league, LeagueCopy(league));
   }
   return filled;
+}
+
+int CouponToFill(const std::vector<Coupon>& coupons) {
+  std::array<std::optional<LeagueData>, kLeagues + 1> copies;
+  for (int i = static_cast<int>(coupons.size()) - 1; i >= 0; --i) {
+    const Coupon& c = coupons[static_cast<size_t>(i)];
+    if (HasFullCorrectLine(c)) continue;
+    Coupon filled = c;
+    std::array<bool, kLeagues + 1> done{};
+    for (const Game& g : c.games) {
+      if (g.league < 1 || g.league > kLeagues || g.correct != kUnknown) continue;
+      const auto league = static_cast<size_t>(g.league);
+      if (done[league]) continue;
+      done[league] = true;
+      if (!copies[league]) copies[league] = LeagueCopy(g.league);
+      FillFromResults(filled, g.league, *copies[league]);
+    }
+    for (int g = 0; g < kGames; ++g)
+      if (c.games[g].correct == kUnknown && filled.games[g].correct != kUnknown) return i;
+  }
+  return NewestCoupon(coupons, false);
 }
 
 }  // namespace pools

@@ -44,5 +44,10 @@ int8_t SignOfGoals(int16_t homeGoals, int16_t awayGoals);
 int FillFromResults(Coupon& c, int16_t league, const LeagueData& data);
 // The same from every league of the coupon's games (memory or storage).
 int FillFromLeagues(Coupon& c);
+// The coupon offered for entering results: the newest without a full
+// correct line that the leagues' results would fill at least one more
+// game of; else the newest without a full correct line (NewestCoupon).
+// Each league is read at most once.
+int CouponToFill(const std::vector<Coupon>& coupons);
 
 }  // namespace pools

@@ -60,6 +60,7 @@ namespace {
 
 constexpr int16_t kMarksColumn = 48;
 constexpr int16_t kValueColumn = 40;
+constexpr size_t kTextWidth = 76;  // columns 3..78
 
 void DrawGames(const Coupon& c) {
   SetColors(0, 11);
@@ -74,7 +75,7 @@ void DrawGames(const Coupon& c) {
 
 void ClearLowerRows() {
   SetColors(0, 15);
-  for (int16_t row = 20; row <= 23; ++row) svc::WriteAt(3, row, std::string(76, ' '));
+  for (int16_t row = 20; row <= 23; ++row) svc::WriteAt(3, row, std::string(kTextWidth, ' '));
 }
 
 // A count typed into the field at (x, y); false on Esc.
@@ -131,7 +132,7 @@ void ShowChances(int16_t y, const std::string& label, const Chances& ch) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "13 oikein %-9s  12 tai yli %-9s  11 tai yli %s", ChanceText(ch[13]).c_str(),
                 ChanceText(ChanceAtLeast(ch, 12)).c_str(), ChanceText(ChanceAtLeast(ch, 11)).c_str());
-  svc::WriteAt(3, y, PadTo(PadTo(label, 9) + buf, 76));
+  svc::WriteAt(3, y, PadTo(PadTo(label, 9) + buf, kTextWidth));
 }
 
 void ShowSystem(const Coupon& c, const System& s) {
@@ -142,22 +143,25 @@ void ShowSystem(const Coupon& c, const System& s) {
   ClearLowerRows();
   SetColors(0, 15);
   char buf[160];
-  std::snprintf(buf, sizeof buf, "Rivejä %llu (täysi %llu, vähennys %.1f %%)   Hinta %s (täysi %s)",
+  std::snprintf(buf, sizeof buf, "Rivejä %llu (täysi %llu, vähennys %.1f %%)   Hinta ",
                 static_cast<unsigned long long>(rows), static_cast<unsigned long long>(full),
-                100.0 * static_cast<double>(full - rows) / static_cast<double>(full),
-                PriceText(static_cast<int64_t>(rows) * c.rowPriceCents).c_str(),
-                PriceText(static_cast<int64_t>(full) * c.rowPriceCents).c_str());
+                100.0 * static_cast<double>(full - rows) / static_cast<double>(full));
   std::string line = Cp437(buf);
   for (char& ch : line)
     if (ch == '.') ch = ',';
-  svc::WriteAt(3, 20, PadTo(line, 76));
+  line += PriceText(static_cast<int64_t>(rows) * c.rowPriceCents);
+  // The full system's price goes where it fits (it stands on the coupon
+  // screen too); the frame is never overwritten.
+  const std::string fullPrice = " (täysi "_cp + PriceText(static_cast<int64_t>(full) * c.rowPriceCents) + ")";
+  if (line.size() + fullPrice.size() <= kTextWidth) line += fullPrice;
+  svc::WriteAt(3, 20, PadTo(line, kTextWidth));
   const std::string guarantee = std::to_string(s.guarantee) + " oikein";
   if (s.draws.active || s.aways.active) {
     // The rows keep the limits too, so lines outside them carry no promise.
     svc::WriteAt(3, 21, PadTo(Cp437("Takuu " + guarantee + ", jos oikea rivi on merkeissä ja rajoissa (X " +
-                                    LimitText(s.draws) + ", 2 " + LimitText(s.aways) + ")"), 76));
+                                    LimitText(s.draws) + ", 2 " + LimitText(s.aways) + ")"), kTextWidth));
   } else {
-    svc::WriteAt(3, 21, PadTo(Cp437("Takuu " + guarantee + ", kun oikea rivi on merkittyjen merkkien sisällä"), 76));
+    svc::WriteAt(3, 21, PadTo(Cp437("Takuu " + guarantee + ", kun oikea rivi on merkittyjen merkkien sisällä"), kTextWidth));
   }
   ShowChances(22, "Harava:", RowsChances(s.rows, p));
   ShowChances(23, "Täysi:"_cp, FullSystemChances(marked, p));

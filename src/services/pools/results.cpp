@@ -61,7 +61,7 @@ void PoolsAddResults() {
   using namespace pools;
   TableRedrawNeeded = 1;
   std::vector<Coupon> coupons = LoadCoupons();
-  const int chosen = ChooseCoupon(coupons, NewestCoupon(coupons, false), "LISÄÄ TULOKSET: valitse kuponki"_cp);
+  const int chosen = ChooseCoupon(coupons, CouponToFill(coupons), "LISÄÄ TULOKSET: valitse kuponki"_cp);
   if (chosen < 0) return;
   Coupon c = coupons[static_cast<size_t>(chosen)];
   const int filled = FillFromLeagues(c);
