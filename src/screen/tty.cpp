@@ -77,6 +77,25 @@ void WriteRestore(int fd) {
   if (g_sizeBackLen > 0) WriteRaw(fd, g_sizeBack, g_sizeBackLen);
 }
 
+// A byte in this pipe wakes the key wait, so that a signal that lands
+// between the check of the flags and the poll is not missed. Made once and
+// never closed: a handler may write to it at any time.
+int g_wake[2] = {-1, -1};
+
+void Wake() {
+  if (g_wake[1] < 0) return;
+  int savedErrno = errno;
+  char b = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_wake[1], &b, 1);  // full pipe: a wake-up is pending anyway
+  errno = savedErrno;
+}
+
+void DrainWake() {
+  char buf[64];
+  while (g_wake[0] >= 0 && ::read(g_wake[0], buf, sizeof buf) > 0) {
+  }
+}
+
 void OnTermSignal(int sig) {
   if (g_termSignal != 0) {
     // The first one was not acted on (the program is stuck somewhere):
@@ -87,6 +106,7 @@ void OnTermSignal(int sig) {
     return;
   }
   g_termSignal = sig;
+  Wake();
 }
 
 void OnCrashSignal(int sig) {
@@ -95,8 +115,14 @@ void OnCrashSignal(int sig) {
   ::raise(sig);
 }
 
-void OnResize(int) { g_resized = 1; }
-void OnContinue(int) { g_continued = 1; }
+void OnResize(int) {
+  g_resized = 1;
+  Wake();
+}
+void OnContinue(int) {
+  g_continued = 1;
+  Wake();
+}
 
 void Install(int sig, void (*handler)(int), int flags);
 
@@ -206,6 +232,8 @@ void TtyConsole::Start() {
   g_active = 1;
   started_ = true;
   mouse_ = MouseWanted();
+  if (g_wake[0] < 0 && ::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
+  DrainWake();
   InstallAll();
   try {
     EnterRawMode();
@@ -309,6 +337,7 @@ void TtyConsole::Present(const ScreenBuffer& screen) {
 KeyEvent TtyConsole::ReadKey() {
   char buf[256];
   for (;;) {
+    DrainWake();
     if (ActOnSignals()) Draw();
     while (auto k = decoder_.Next()) {
       if (!TooSmall()) return *k;
@@ -318,8 +347,9 @@ KeyEvent TtyConsole::ReadKey() {
     int64_t deadline = decoder_.Deadline();
     int timeout = -1;
     if (deadline >= 0) timeout = static_cast<int>(std::max<int64_t>(0, deadline - NowMs()));
-    struct pollfd p {in_, POLLIN, 0};
-    int r = ::poll(&p, 1, timeout);
+    struct pollfd fds[2] = {{in_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+    const struct pollfd& p = fds[0];
+    int r = ::poll(fds, g_wake[0] >= 0 ? 2 : 1, timeout);
     if (r < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       throw TerminalLost{};
@@ -329,6 +359,7 @@ KeyEvent TtyConsole::ReadKey() {
       continue;
     }
     if (p.revents & POLLNVAL) throw TerminalLost{};
+    if (p.revents == 0) continue;  // woken by a signal
     ssize_t n = ::read(in_, buf, sizeof buf);
     if (n > 0) {
       decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
@@ -343,10 +374,12 @@ KeyEvent TtyConsole::ReadKey() {
 void TtyConsole::Wait(int milliseconds) {
   const int64_t end = NowMs() + std::max(0, milliseconds);
   for (;;) {
+    DrainWake();
     if (ActOnSignals()) Draw();
     int64_t left = end - NowMs();
     if (left <= 0) return;
-    ::poll(nullptr, 0, static_cast<int>(left));
+    struct pollfd wake {g_wake[0], POLLIN, 0};
+    ::poll(&wake, g_wake[0] >= 0 ? 1 : 0, static_cast<int>(left));
   }
 }
 
