@@ -54,6 +54,9 @@ class EndToEnd : public test::ProgramTest {
     EXPECT_NE(stty.find(" icanon"), std::string::npos) << stty;
     EXPECT_EQ(stty.find("-icanon"), std::string::npos);
     EXPECT_EQ(stty.find("-echo "), std::string::npos);
+    // tmux reads the pane's last output on its own time: wait for it.
+    const std::string modes = "#{alternate_on}#{cursor_flag}#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_any_flag}";
+    tmux->WaitFor([&] { return tmux->Format(modes) == "01000"; });
     EXPECT_EQ(tmux->Format("#{alternate_on}"), "0");
     EXPECT_EQ(tmux->Format("#{cursor_flag}"), "1");
     EXPECT_EQ(tmux->Format("#{mouse_standard_flag}#{mouse_sgr_flag}#{mouse_any_flag}"), "000");
