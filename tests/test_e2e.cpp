@@ -394,9 +394,12 @@ TEST_F(EndToEnd, HangUpWithTheHelpOrAPullDownOpen) {
     if (c.keys) {
       tmux->Keys(c.keys);
     } else {
+      // The client stays until the click is seen: killed earlier, it takes
+      // the unread report with it.
       e2e::MouseClient mouse(*tmux);
       ASSERT_TRUE(mouse.Attached());
       mouse.Click(36, 2);
+      ASSERT_TRUE(tmux->WaitForText(c.row, c.shows)) << tmux->Line(c.row);
     }
     ASSERT_TRUE(tmux->WaitForText(c.row, c.shows)) << tmux->Line(c.row);
     const int pid = ProgramPid();

@@ -1,6 +1,7 @@
 // Runs the real program inside a detached tmux server of its own, types
 // with send-keys and reads the screen back with capture-pane.
 #pragma once
+#include <atomic>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -192,10 +193,10 @@ class MouseClient {
       ::_exit(127);
     }
     // What tmux draws is read and dropped, so that it never blocks.
-    drain_ = std::thread([fd = master_] {
+    drain_ = std::thread([this, fd = master_] {
       char buf[4096];
-      while (::read(fd, buf, sizeof buf) > 0) {
-      }
+      ssize_t n;
+      while ((n = ::read(fd, buf, sizeof buf)) > 0) drawn_ += static_cast<size_t>(n);
     });
   }
   ~MouseClient() {
@@ -209,8 +210,22 @@ class MouseClient {
   MouseClient(const MouseClient&) = delete;
   MouseClient& operator=(const MouseClient&) = delete;
 
+  // Listed, and tmux has drawn the window on the client: only then is the
+  // client's terminal in the mode where a click is read as one (input sent
+  // earlier may be dropped).
   bool Attached() {
-    return tmux_.WaitFor([&] { return !Run(tmux_.Base() + " list-clients 2>/dev/null").empty(); });
+    if (!tmux_.WaitFor([&] { return !Run(tmux_.Base() + " list-clients 2>/dev/null").empty(); })) return false;
+    size_t seen = 0;
+    auto quietSince = std::chrono::steady_clock::now();
+    return tmux_.WaitFor([&] {
+      const size_t now = drawn_;
+      if (now != seen) {
+        seen = now;
+        quietSince = std::chrono::steady_clock::now();
+        return false;
+      }
+      return now > 0 && std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds(150);
+    });
   }
   // A press and release of the left button on cell (x, y), 1-based.
   void Click(int x, int y) {
@@ -224,6 +239,7 @@ class MouseClient {
   int master_ = -1;
   pid_t pid_ = -1;
   std::thread drain_;
+  std::atomic<size_t> drawn_{0};
 };
 
 }  // namespace e2e
