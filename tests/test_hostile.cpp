@@ -126,7 +126,9 @@ TEST_P(OddFileTest, RefusedWithFiveNamingTheFile) {
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(after.st_rdev, before.st_rdev);
   EXPECT_EQ(after.st_ino, before.st_ino);
-  if (linked) EXPECT_TRUE(fs::is_symlink(c.file));
+  if (linked) {
+    EXPECT_TRUE(fs::is_symlink(c.file));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -271,7 +271,9 @@ TEST_F(HaravaTest, CheckCountsOfAStoredSystemMatchBruteForce) {
       // The guarantee, seen from the check: a line inside the marks scores it.
       bool inside = true;
       for (int g = 0; g < kGames; ++g) inside = inside && HasSign(c.games[g].marked, correct[g]);
-      if (inside) EXPECT_GE(best, guarantee);
+      if (inside) {
+        EXPECT_GE(best, guarantee);
+      }
     }
     // The model's chance of each class over all 3^13 lines, one by one.
     const Probabilities p = ModelOf(c);

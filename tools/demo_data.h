@@ -83,7 +83,7 @@ inline Date CivilFromDays(int64_t z) {
 // "PP.KK.VV"
 inline std::string DateText(int64_t days) {
   Date d = CivilFromDays(days);
-  char buf[16];
+  char buf[40];  // room for any int, so the compiler sees no truncation
   std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", d.day, d.month, d.year % 100);
   return buf;
 }

@@ -177,8 +177,8 @@ std::vector<uint8_t> EncodeLeague(const LeagueData& data, int league) {
 
   std::vector<uint8_t> out;
   out.reserve(kLeagueHeaderSize + payload.size() + kLeagueTrailerSize);
-  out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
   ByteWriter w(out);
+  for (char ch : kMagic) w.U8(static_cast<uint8_t>(ch));
   w.U16(kLeagueFormatVersion);
   w.U16(static_cast<uint16_t>(league));
   w.U32(static_cast<uint32_t>(payload.size()));
