@@ -549,6 +549,8 @@ TEST_F(ImportTest, TheProgramImportsAndExportsWithoutATerminal) {
                         Case{"--import 11 a.csv", 2, "sarjan numero on 1-10"},
                         Case{"--import 3", 2, "anna sarjan numero"},
                         Case{"--export", 2, "anna sarjan numero"},
+                        Case{"--export 3 4", 2, "liikaa argumentteja: '4'"},
+                        Case{"--import 3 a.csv b.csv", 2, "liikaa argumentteja: 'b.csv'"},
                         Case{"--import 3 missing.csv", 2, "ei löydy"}}) {
     const Ran r = Pallo(c.args);
     EXPECT_EQ(r.code, c.code) << c.args;

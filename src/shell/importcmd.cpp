@@ -121,6 +121,7 @@ int ExportLeague(int league, std::FILE* out, std::FILE* err) {
 }
 
 int ImportCommand(const std::vector<std::string>& args) {
+  if (args.size() > 2) return BadArguments(kImport, "liikaa argumentteja: '" + args[2] + "'");
   if (args.size() != 2) return BadArguments(kImport, "anna sarjan numero 1-10 ja tiedoston nimi");
   const int league = LeagueNumber(args[0]);
   if (league == 0) return BadArguments(kImport, "sarjan numero on 1-10, ei '" + args[0] + "'");
@@ -131,6 +132,7 @@ int ImportCommand(const std::vector<std::string>& args) {
 }
 
 int ExportCommand(const std::vector<std::string>& args) {
+  if (args.size() > 1) return BadArguments(kExport, "liikaa argumentteja: '" + args[1] + "'");
   if (args.size() != 1) return BadArguments(kExport, "anna sarjan numero 1-10");
   const int league = LeagueNumber(args[0]);
   if (league == 0) return BadArguments(kExport, "sarjan numero on 1-10, ei '" + args[0] + "'");
