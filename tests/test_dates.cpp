@@ -191,6 +191,27 @@ TEST_F(DateTest, OffersTodayWhenNoGameWasAdded) {
   EXPECT_EQ(DateValue({EntryDay, EntryMonth, EntryYear}), DateParts(Today()));
 }
 
+// While the offer waits, row 25 says which key takes it; any key puts the
+// row back as it was.
+TEST_F(DateTest, TheOfferSaysOnRow25WhichKeyTakesIt) {
+  const std::string hint = "k = hyväksy päivä, muu näppäin: uusi";
+  for (const char* key : {"k", "x"}) {
+    SetColors(1, 14);
+    svc::WriteAt(2, 25, std::string(60, '='));
+    EXPECT_EQ(Offer(), -1) << key;  // waiting for a key
+    EXPECT_EQ(Text(2, 61, 25), "===" + hint + std::string(60 - 3 - 36, '=')) << key;
+    EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+    EXPECT_EQ(Screen.cursorX, 65);  // the cursor stays in the field
+    EXPECT_EQ(Screen.cursorY, 10);
+    SetColors(1, 14);
+    svc::WriteAt(2, 25, std::string(60, '='));  // the run cut short left it shown
+    Key(key[0]);
+    EXPECT_EQ(Offer(), -2) << key;
+    EXPECT_EQ(Text(2, 61, 25), std::string(60, '=')) << key;
+    for (int x = 2; x <= 61; ++x) EXPECT_EQ(Attr(x, 25), Colors(1, 14)) << key << " " << x;
+  }
+}
+
 TEST_F(DateTest, OfferLeftByEscOrAnotherKey) {
   struct Case {
     const char* name;

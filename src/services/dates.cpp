@@ -82,8 +82,12 @@ void OfferDate() {
   const int x = Screen.cursorX, y = Screen.cursorY;
   PutText(offered);
   MoveCursor(x, y);
+  // Nothing else tells a newcomer which key takes the date.
+  RefusalNotice hint;
+  hint.Show("k = hyväksy päivä, muu näppäin: uusi"_cp);
   int key = ReadKey();
   if (key == 0) ReadKey();  // an extended key only turns to typing
+  hint.Clear();
   LastKey = static_cast<int16_t>(key);
   if (key == 'k') Accept(offered);
   if (IsDigit(key)) g_carriedKey = LastKey;
