@@ -561,7 +561,14 @@ TEST_F(ImportTest, TheProgramImportsAndExportsWithoutATerminal) {
   std::filesystem::remove("pitka.dat");
   const Ran noItems = Pallo("--import 3 a.csv");
   EXPECT_EQ(noItems.code, 2);
-  EXPECT_NE(noItems.out.find("Runtime error 002 at open pitka.dat"), std::string::npos) << noItems.out;
+  EXPECT_NE(noItems.out.find("Runtime error 002 at open pitka.dat.\nTyhjät datatiedostot luodaan komennolla pallo --init."),
+            std::string::npos)
+      << noItems.out;
+  // A fatal end is reported on stderr: stdout may be an export's CSV.
+  std::filesystem::remove("sarja03.dat");
+  std::filesystem::create_directory("sarja03.dat");
+  EXPECT_EQ(Pallo("--export 3").out, "Runtime error 005 at open sarja03.dat.\n");
+  EXPECT_EQ(Pallo("--export 3 2>/dev/null; echo end").out, "end\n");
 }
 
 TEST_F(ImportTest, WithoutTheServiceModuleTheImportEndsWith208) {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/item.h"
+#include "shell/settings.h"
 #include "shell/help.h"
 
 namespace {
@@ -63,6 +65,12 @@ int ExpectNoArguments(const char* option, const std::vector<std::string>& args) 
   return BadArguments(option, "ylimääräinen argumentti '" + args.front() + "'");
 }
 
+std::string InitHint(int code, const std::string& place) {
+  if (code != errcode::FileNotFound) return "";
+  if (place != std::string("open ") + kBetFlagsFile && place != std::string("open ") + kLongOddsFile) return "";
+  return "Tyhjät datatiedostot luodaan komennolla pallo --init.";
+}
+
 int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
                    int (*interactive)(const char* programPath)) {
   bool help = false, version = false;
@@ -112,8 +120,11 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
     std::fflush(stdout);
     return code;
   } catch (const ProgramEnd& e) {
-    std::printf("%s\n", FatalReport(e).c_str());
+    // On stderr: stdout may be the CSV that --export writes.
     std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", FatalReport(e).c_str());
+    const std::string hint = InitHint(e.code, e.place);
+    if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
     return e.code;
   }
 }

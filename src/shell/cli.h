@@ -22,6 +22,10 @@ int BadArguments(const char* option, const std::string& why);
 // there is something, else 0.
 int ExpectNoArguments(const char* option, const std::vector<std::string>& args);
 
+// The line that follows the fatal report of a missing bfil.dat or
+// pitka.dat; empty for any other end.
+std::string InitHint(int code, const std::string& place);
+
 // Parses the command line and runs the one command it names, or prints the
 // help or the version; with no command it runs interactive(argv[0]).
 // A fatal run-time error of a command prints its report and ends with its code.

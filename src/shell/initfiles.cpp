@@ -25,9 +25,3 @@ int InitDataFiles(const std::vector<std::string>& args) {
   }
   return 0;
 }
-
-std::string InitHint(int code, const std::string& place) {
-  if (code != errcode::FileNotFound) return "";
-  if (place != std::string("open ") + kBetFlagsFile && place != std::string("open ") + kLongOddsFile) return "";
-  return "Tyhjät datatiedostot luodaan komennolla pallo --init.";
-}

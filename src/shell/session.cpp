@@ -8,7 +8,7 @@
 
 #include "core/errors.h"
 #include "screen/tty.h"
-#include "shell/initfiles.h"
+#include "shell/cli.h"
 #include "shell/startup.h"
 
 const char* TerminalTypeProblem(const char* type) {
