@@ -189,4 +189,22 @@ TEST_F(ServicesTest, WrappersEndWith208WithoutModule) {
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
 }
 
+// A module that answers the version but lacks a service: the call of that
+// service ends with 208 and names it, where a call through the empty entry
+// would crash.
+TEST_F(ServicesTest, AServiceTheModuleLacksEndsWith208) {
+  ServiceTable partial{};
+  partial.version = kServiceInterfaceVersion;
+  AttachServices(&partial);
+  try {
+    OfferDate();
+    ADD_FAILURE() << "no end";
+  } catch (const ProgramEnd& e) {
+    EXPECT_EQ(e.code, 208);
+    EXPECT_EQ(e.place, "OfferDate (PALLOSA.OVR)");
+  }
+  EXPECT_EQ(RunUntilKeysEnd([] { SaveLeague(); }), 208);
+  AttachServices(nullptr);
+}
+
 }  // namespace

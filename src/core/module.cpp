@@ -13,9 +13,13 @@ namespace {
 const ServiceTable* g_services = nullptr;
 std::string g_modulePath;
 
-const ServiceTable& Services(const char* name) {
-  if (!g_services) throw ProgramEnd(errcode::ModuleMissing, std::string(name) + " (" + kServiceModuleName + ")");
-  return *g_services;
+// A module that lacks a service ends the program as one that is missing
+// would, never by a call through an empty entry.
+template <class Fn>
+Fn Service(Fn ServiceTable::*entry, const char* name) {
+  if (!g_services || !(g_services->*entry))
+    throw ProgramEnd(errcode::ModuleMissing, std::string(name) + " (" + kServiceModuleName + ")");
+  return g_services->*entry;
 }
 
 std::string ProgramDir(const char* programPath) {
@@ -79,27 +83,27 @@ void AttachServices(const ServiceTable* table) {
 const ServiceTable* AttachedServices() { return g_services; }
 const std::string& AttachedModulePath() { return g_modulePath; }
 
-void StartServiceValues() { Services("StartValues").StartValues(); }
-void WriteAt(int16_t x, int16_t y, const std::string& text) { Services("WriteAt").WriteAt(x, y, text); }
-void PaintBackdrop() { Services("PaintBackdrop").PaintBackdrop(); }
+void StartServiceValues() { Service(&ServiceTable::StartValues, "StartValues")(); }
+void WriteAt(int16_t x, int16_t y, const std::string& text) { Service(&ServiceTable::WriteAt, "WriteAt")(x, y, text); }
+void PaintBackdrop() { Service(&ServiceTable::PaintBackdrop, "PaintBackdrop")(); }
 void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low) {
-  Services("ReadNumberAt").ReadNumberAt(x, y, limit, low);
+  Service(&ServiceTable::ReadNumberAt, "ReadNumberAt")(x, y, limit, low);
 }
-void LoadLeague() { Services("LoadLeague").LoadLeague(); }
-void SaveLeague() { Services("SaveLeague").SaveLeague(); }
-void QuitProgram() { Services("QuitProgram").QuitProgram(); }
-void PoolsAddCoupon() { Services("PoolsAddCoupon").PoolsAddCoupon(); }
-void PoolsShowLatest(int16_t count) { Services("PoolsShowLatest").PoolsShowLatest(count); }
-void PoolsAddResults() { Services("PoolsAddResults").PoolsAddResults(); }
-void PoolsCheck() { Services("PoolsCheck").PoolsCheck(); }
-void PoolsSystem() { Services("PoolsSystem").PoolsSystem(); }
-void ListTeamsNumbered() { Services("ListTeamsNumbered").ListTeamsNumbered(); }
-void OfferDate() { Services("OfferDate").OfferDate(); }
-void TypeDateAt(int16_t x, int16_t y) { Services("TypeDateAt").TypeDateAt(x, y); }
-void EstimatePair(int16_t home, int16_t away) { Services("EstimatePair").EstimatePair(home, away); }
-void ShowMatchOdds() { Services("ShowMatchOdds").ShowMatchOdds(); }
-void ReadOddsAt(int16_t x, int16_t y) { Services("ReadOddsAt").ReadOddsAt(x, y); }
-void RealToText(double value, double other) { Services("RealToText").RealToText(value, other); }
-void ListCursorShow() { Services("ListCursorShow").ListCursorShow(); }
-void ListCursorDown() { Services("ListCursorDown").ListCursorDown(); }
-void ListCursorUp() { Services("ListCursorUp").ListCursorUp(); }
+void LoadLeague() { Service(&ServiceTable::LoadLeague, "LoadLeague")(); }
+void SaveLeague() { Service(&ServiceTable::SaveLeague, "SaveLeague")(); }
+void QuitProgram() { Service(&ServiceTable::QuitProgram, "QuitProgram")(); }
+void PoolsAddCoupon() { Service(&ServiceTable::PoolsAddCoupon, "PoolsAddCoupon")(); }
+void PoolsShowLatest(int16_t count) { Service(&ServiceTable::PoolsShowLatest, "PoolsShowLatest")(count); }
+void PoolsAddResults() { Service(&ServiceTable::PoolsAddResults, "PoolsAddResults")(); }
+void PoolsCheck() { Service(&ServiceTable::PoolsCheck, "PoolsCheck")(); }
+void PoolsSystem() { Service(&ServiceTable::PoolsSystem, "PoolsSystem")(); }
+void ListTeamsNumbered() { Service(&ServiceTable::ListTeamsNumbered, "ListTeamsNumbered")(); }
+void OfferDate() { Service(&ServiceTable::OfferDate, "OfferDate")(); }
+void TypeDateAt(int16_t x, int16_t y) { Service(&ServiceTable::TypeDateAt, "TypeDateAt")(x, y); }
+void EstimatePair(int16_t home, int16_t away) { Service(&ServiceTable::EstimatePair, "EstimatePair")(home, away); }
+void ShowMatchOdds() { Service(&ServiceTable::ShowMatchOdds, "ShowMatchOdds")(); }
+void ReadOddsAt(int16_t x, int16_t y) { Service(&ServiceTable::ReadOddsAt, "ReadOddsAt")(x, y); }
+void RealToText(double value, double other) { Service(&ServiceTable::RealToText, "RealToText")(value, other); }
+void ListCursorShow() { Service(&ServiceTable::ListCursorShow, "ListCursorShow")(); }
+void ListCursorDown() { Service(&ServiceTable::ListCursorDown, "ListCursorDown")(); }
+void ListCursorUp() { Service(&ServiceTable::ListCursorUp, "ListCursorUp")(); }
