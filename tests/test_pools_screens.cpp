@@ -402,7 +402,7 @@ TEST_F(PoolsScreenTest, LatestListPagesBackAndForth) {
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
   EXPECT_NE(InputKey, 27);
   ExpectAt(3, 5, " 101");
-  ExpectAt(3, 23, "Sivu 1/1 ");
+  ExpectAt(3, 23, "Sivu 1/1   Enter/Esc: lopetus ");  // the menu's wait, said as on a last page
 }
 
 TEST_F(PoolsScreenTest, LatestListWithNoCoupons) {

@@ -84,7 +84,7 @@ void DrawLatestPage(const std::vector<Coupon>& coupons, int shown, int page, int
   std::string keys = "Sivu " + std::to_string(page + 1) + "/" + std::to_string(pages);
   if (pages > 1 && page + 1 < pages) keys += "   PgDn/Enter: seuraava sivu";
   if (page > 0) keys += "   PgUp: edellinen sivu";
-  if (pages > 1) keys += page + 1 < pages ? "   Esc: lopetus" : "   Enter/Esc: lopetus";
+  keys += page + 1 < pages ? "   Esc: lopetus" : "   Enter/Esc: lopetus";
   svc::WriteAt(3, 23, keys);
   SetColors(0, 15);
 }
