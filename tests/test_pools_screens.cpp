@@ -501,7 +501,8 @@ TEST_F(PoolsResultsTest, ResultsScreenFillsTypesDrawsByLotAndSavesOnLeaving) {
   ExpectAt(58, 9, " X    arvottu   ");
   EXPECT_EQ(Attr(59, 9), kField);
   ExpectAt(58, 10, "   ");
-  ExpectAt(3, 20, "Sarjojen tuloksista: 3 peliä");
+  // Three filled on opening; the sign drawn by lot is no longer the league's.
+  ExpectAt(3, 20, "Sarjojen tuloksista: 2 peliä   ");
 
   Key(13);
   Ext(scan::Down);

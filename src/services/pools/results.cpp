@@ -40,14 +40,22 @@ void DrawResultGame(const Coupon& c, int g, bool current) {
   svc::WriteAt(kSourceColumn, row, PadTo(SourceText(game), 10));
 }
 
-void DrawResultScreen(const Coupon& c, int cursor, int filled) {
+// How many signs now come from the league results: a sign typed over one
+// takes it out of the count.
+void DrawFilledCount(const Coupon& c) {
+  int filled = 0;
+  for (const Game& g : c.games) filled += g.correct != kUnknown && g.fromLeague && !g.byLot ? 1 : 0;
+  SetColors(0, 15);
+  svc::WriteAt(3, 20, "Sarjojen tuloksista: "_cp + PadTo(std::to_string(filled) + " peliä"_cp, 9));
+}
+
+void DrawResultScreen(const Coupon& c, int cursor) {
   OpenCouponScreen("TULOKSET", c);
   svc::WriteAt(kMarksColumn, 4, "Merkit");
   svc::WriteAt(kCorrectColumn, 4, "Oikea");
   svc::WriteAt(kSourceColumn, 4, "Mistä"_cp);
   svc::WriteAt(3, 23, "1 X 2: oikea merkki   a: arvottu   0: tyhjennä   Esc: tallenna ja palaa"_cp);
-  SetColors(0, 15);
-  svc::WriteAt(3, 20, "Sarjojen tuloksista: "_cp + std::to_string(filled) + " peliä"_cp);
+  DrawFilledCount(c);
   for (int g = 0; g < kGames; ++g) DrawResultGame(c, g, g == cursor);
 }
 
@@ -64,9 +72,9 @@ void PoolsAddResults() {
   const int chosen = ChooseCoupon(coupons, CouponToFill(coupons), "LISÄÄ TULOKSET: valitse kuponki"_cp);
   if (chosen < 0) return;
   Coupon c = coupons[static_cast<size_t>(chosen)];
-  const int filled = FillFromLeagues(c);
+  FillFromLeagues(c);
   int cursor = 0;
-  DrawResultScreen(c, cursor, filled);
+  DrawResultScreen(c, cursor);
   // Esc keeps the signs typed; so does a hang-up.
   const auto save = [&] {
     if (!(c == coupons[static_cast<size_t>(chosen)])) {
@@ -107,6 +115,7 @@ void PoolsAddResults() {
       } else {
         continue;
       }
+      DrawFilledCount(c);
       // The next game comes under the cursor once a sign is typed.
       DrawResultGame(c, cursor, false);
       if (key != 'a' && cursor < kGames - 1) ++cursor;
