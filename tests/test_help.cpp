@@ -73,17 +73,18 @@ TEST_F(HelpScreenTest, F1ShowsTheFramedHelp) {
   EXPECT_EQ(Text(4, 9, 21), "F1 / ?");
   EXPECT_EQ(Text(4, 43, 22), "Ohjelma loppuu valikosta ASETU / Poistu.");
   EXPECT_EQ(Attr(4, 22), Colors(0, 15));
-  EXPECT_EQ(Text(4, 41, 23), "Mikä tahansa näppäin palaa taulukkoon.");
+  EXPECT_EQ(Text(4, 55, 23), "Mikä tahansa näppäin tai napsautus palaa taulukkoon.");
   EXPECT_EQ(Row(25), std::string(80, ' '));
   EXPECT_TRUE(Screen.cursorHidden);
   EXPECT_EQ(OpenMenu, 0);
 }
 
 TEST_F(HelpScreenTest, AnyKeyGivesBackTheTableExactly) {
-  // An ordinary key and an extended one, taken whole: neither reaches the
-  // table screen, so the Down after the help opens nothing.
+  // An ordinary key, an extended one and a click (on a menu name), each
+  // taken whole: none reaches the table screen, so no menu opens.
   const ScreenBuffer table = Table();
-  for (KeyEvent back : {KeyEvent{false, 'x'}, KeyEvent{true, scan::Down}, KeyEvent{false, 27}}) {
+  for (KeyEvent back : {KeyEvent{false, 'x'}, KeyEvent{true, scan::Down}, KeyEvent{false, 27},
+                        KeyEvent{true, scan::Click, 36, 2}}) {
     Ext(scan::F1);
     keys.Push(back);
     EXPECT_EQ(Start(), -1);

@@ -1,5 +1,5 @@
 // The service routines inside PALLOSA.OVR. The program reaches them only
-// through the table (shell/module.h); tests link them directly.
+// through the table (core/module.h); tests link them directly.
 #pragma once
 #include <cstdint>
 #include <string>

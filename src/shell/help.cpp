@@ -83,8 +83,8 @@ void ShowHelpScreen() {
   SetColors(0, 15);
   Put(kKeyColumn, y, QuitHelp());
   SetColors(0, 14);
-  Put(kKeyColumn, kBottom - 1, "Mikä tahansa näppäin palaa taulukkoon.");
+  Put(kKeyColumn, kBottom - 1, "Mikä tahansa näppäin tai napsautus palaa taulukkoon.");
   HideCursor();
-  WaitForKey();
+  if (ReadKeyOrClick() == 0) ReadKeyOrClick();  // taken whole: it reaches no menu
   Screen = saved;
 }
