@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "league/roster.h"
 #include "league/table.h"
+#include "longodds/listscreen.h"
 #include "services/estimate.h"
 #include "services/storage.h"
 
@@ -340,6 +341,49 @@ TEST_F(RosterTest, ABetOnTheRemovedTeamKeepsTwelveCharactersOfEachName) {
   EXPECT_EQ(it.homeOdds, Linked(1, 2, 1).homeOdds);
   EXPECT_EQ(TeamCount, 2);
   EXPECT_EQ(Teams[1].name, "Toinen joukkue");
+}
+
+// A settled bet is history: the estimate it was placed against still shows
+// beside its result once its team is gone. An open one becomes a typed item
+// without estimates.
+TEST_F(RosterTest, ASettledBetOnTheRemovedTeamKeepsItsEstimates) {
+  Named({"Alfa", "Beeta", "Gamma"});
+  LongOddsList[1] = test::LinkedItem(1, 1, 2, {2.95, 3.4, 2.5}, {2.24, 3.5, 3.1});
+  LongOddsList[1].hasResult = 1;
+  LongOddsList[1].homeGoals = 2;
+  LongOddsList[1].awayGoals = 1;
+  LongOddsList[2] = test::LinkedItem(1, 3, 2, {2.0, 3.0, 4.0}, {1.5, 3.5, 5.0});
+  LongOddsList[2].hasResult = 1;  // a draw
+  LongOddsList[3] = test::LinkedItem(1, 2, 1, {2.0, 3.0, 4.0}, {2.5, 3.5, 3.0});
+  const LongOddsItem settledHome = LongOddsList[1], settledDraw = LongOddsList[2];
+  Keys("Beeta");
+  Key(13);
+  Key('k');
+  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(keys.Remaining(), 0u);
+
+  for (auto& it : LongOddsList) it = LongOddsItem{};
+  ReadLongOddsFile();  // what was stored
+  struct Case {
+    int slot;
+    const LongOddsItem& before;
+  };
+  for (const Case& c : {Case{1, settledHome}, Case{2, settledDraw}}) {
+    const LongOddsItem& it = LongOddsList[c.slot];
+    EXPECT_EQ(it.homeTeam, 0) << c.slot;
+    EXPECT_EQ(it.hasResult, 1) << c.slot;
+    EXPECT_EQ(it.homeEstimate, c.before.homeEstimate) << c.slot;
+    EXPECT_EQ(it.drawEstimate, c.before.drawEstimate) << c.slot;
+    EXPECT_EQ(it.awayEstimate, c.before.awayEstimate) << c.slot;
+  }
+  EXPECT_EQ(LongOddsList[3].homeEstimate, Real6{});
+  EXPECT_EQ(LongOddsList[3].drawEstimate, Real6{});
+  EXPECT_EQ(LongOddsList[3].awayEstimate, Real6{});
+
+  DrawLongOddsList(1);
+  EXPECT_EQ(Text(12, 24, 3), "Alfa-Beeta   ");
+  EXPECT_EQ(Text(41, 62, 3), "1   2-1    2.95 / 2.24");
+  EXPECT_EQ(Text(41, 62, 4), "x   0-0    3.00 / 3.50");
 }
 
 TEST_F(RosterTest, RemovingTheLastTeamEmptiesOnlyItsPlace) {

@@ -38,12 +38,14 @@ bool RemoveTeamPlace(int16_t removed) {
   for (auto& item : LongOddsList) {
     if (item.league != CurrentLeague || item.homeTeam <= 0 || item.awayTeam <= 0) continue;
     if (item.homeTeam == removed || item.awayTeam == removed) {
-      // Keep the bet as a typed item under the two names.
+      // Keep the bet as a typed item under the two names. A settled bet
+      // keeps its estimates, which the list shows beside the result; an
+      // open one loses them, as typed items have none to judge odds by.
       item.homeName.set(Teams[item.homeTeam].name);
       item.awayName.set(Teams[item.awayTeam].name);
       item.homeTeam = 0;
       item.awayTeam = 0;
-      item.homeEstimate = item.drawEstimate = item.awayEstimate = Real6{};
+      if (item.hasResult != 1) item.homeEstimate = item.drawEstimate = item.awayEstimate = Real6{};
       itemsChanged = true;
     } else if (item.homeTeam > removed || item.awayTeam > removed) {
       item.homeTeam = Renumbered(item.homeTeam, removed);
