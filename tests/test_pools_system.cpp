@@ -208,16 +208,17 @@ TEST(PoolsBuilder, PerfectCasesHaveTheirExactSizes) {
   }
 }
 
-// Six to eight fulls take the searched codes as they are; products carry
-// them to larger and mixed spaces, and to 11 right (two codes of 12 right
-// side by side).
+// Searched codes are taken as they are (six to ten fulls, long binary
+// spaces, small mixed ones); products carry them to larger spaces, and to
+// 11 right (two codes of 12 right side by side).
 TEST(PoolsBuilder, SearchedCodesAndTheirProductsHaveTheirSizes) {
   struct Case {
     int halves, fulls, guarantee;
     size_t rows;
   };
-  for (Case c : {Case{0, 6, 12, 73}, {0, 7, 12, 186}, {0, 8, 12, 486}, {0, 9, 12, 3 * 486}, {1, 6, 12, 2 * 73},
-                 {4, 7, 12, 16 * 186}, {0, 12, 11, 9 * 486}, {0, 13, 11, 27 * 486}}) {
+  for (Case c : {Case{0, 6, 12, 73}, {0, 7, 12, 186}, {0, 8, 12, 486}, {0, 9, 12, 1377}, {0, 10, 12, 3645},
+                 {11, 0, 12, 208}, {13, 0, 12, 768}, {7, 2, 12, 125}, {1, 6, 12, 141}, {0, 11, 12, 3 * 3645},
+                 {4, 7, 12, 16 * 186}, {0, 12, 11, 9 * 486}, {0, 13, 11, 9 * 1377}}) {
     const SystemRequest req = Marks(c.halves, c.fulls, c.guarantee);
     const std::vector<SystemRow> rows = BuildSystem(req);
     const std::string what =

@@ -376,13 +376,16 @@ Code CodeOf(const SearchedCode& c) {
   std::vector<uint8_t> inS(Power(q, static_cast<int>(m)), 0);
   for (size_t i = 0; i < targets.size(); i += m) inS[pointOf(&targets[i])] = 1;
   code.words.clear();
-  std::vector<uint8_t> x(static_cast<size_t>(n), 0), hx(m);
+  std::vector<uint8_t> x(static_cast<size_t>(n), 0), hx(m, 0);
   for (uint64_t v = 0, count = Power(q, n); v < count; ++v) {
-    std::fill(hx.begin(), hx.end(), 0);
-    for (size_t j = 0; j < static_cast<size_t>(n); ++j)
-      for (size_t i = 0; i < m; ++i) hx[i] = static_cast<uint8_t>((hx[i] + x[j] * columns[j * m + i]) % q);
     if (inS[pointOf(hx.data())]) code.words.insert(code.words.end(), x.begin(), x.end());
-    for (size_t i = 0; i < x.size() && ++x[i] == q; ++i) x[i] = 0;  // the next x, first digit fastest
+    // The next x, first digit fastest: a digit that steps on, or back to 0,
+    // adds its column to H x once either way.
+    for (size_t j = 0; j < x.size(); ++j) {
+      for (size_t i = 0; i < m; ++i) hx[i] = static_cast<uint8_t>((hx[i] + columns[j * m + i]) % q);
+      if (++x[j] < q) break;
+      x[j] = 0;
+    }
   }
   return code;
 }
@@ -419,8 +422,7 @@ class Planner {
     if (h + f <= r) offer({1, Kind::kOne});
     if (r == 1 && ((h == 0 && (f == 4 || f == 13)) || (f == 0 && (h == 3 || h == 7))))
       offer({Hamming(h, f).Size(), Kind::kHamming});
-    if (r == 1)
-      if (const SearchedCode* c = SearchedFor(h, f)) offer({CodeOf(*c).Size(), Kind::kTable});
+    if (r == 1 && SearchedFor(h, f)) offer({Table(h, f).Size(), Kind::kTable});
     if (r > 0 && h + f > r && ShapeSpace(h, f).size * ShapeSpace(h, f).BallSize(r) <= (whole ? kWholeGreedyWork : kGreedyWork))
       offer({Greedy(h, f, r).Size(), Kind::kGreedy});
     if (r > 0 && h + f > 1) {
@@ -487,7 +489,7 @@ class Planner {
       case Kind::kHamming:
         return Hamming(h, f);
       case Kind::kTable:
-        return CodeOf(*SearchedFor(h, f));
+        return Table(h, f);
       case Kind::kGreedy:
         return Greedy(h, f, r);
       case Kind::kProduct:
@@ -503,6 +505,12 @@ class Planner {
   Code Hamming(int h, int f) {
     if (f == 0) return Code{h, 0, HammingWords(2, h == 3 ? 2 : 3)};
     return Code{0, f, HammingWords(3, f == 4 ? 2 : 3)};
+  }
+
+  const Code& Table(int h, int f) {
+    const auto key = std::pair{h, f};
+    if (auto it = tables_.find(key); it != tables_.end()) return it->second;
+    return tables_[key] = CodeOf(*SearchedFor(h, f));
   }
 
   const Code& Greedy(int h, int f, int r) {
@@ -555,6 +563,7 @@ class Planner {
 
   std::map<std::tuple<int, int, int, bool>, Plan> plans_;
   std::map<std::tuple<int, int, int>, Code> greedy_;
+  std::map<std::pair<int, int>, Code> tables_;
   std::map<std::tuple<int, int, int, bool>, Code> searched_;
 };
 
