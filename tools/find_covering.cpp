@@ -105,10 +105,12 @@ class Search {
     const uint32_t p = words_[drop];
     for (uint32_t t : sp_.ball[p]) Uncover(t);
     owner_[p] = -1;
-    words_[drop] = words_.back();
-    movedAt_[drop] = movedAt_.back();
-    loss_[drop] = loss_.back();
-    owner_[words_[drop]] = static_cast<int32_t>(drop);
+    if (drop + 1 != words_.size()) {  // the last word takes its place
+      words_[drop] = words_.back();
+      movedAt_[drop] = movedAt_.back();
+      loss_[drop] = loss_.back();
+      owner_[words_[drop]] = static_cast<int32_t>(drop);
+    }
     words_.pop_back();
     movedAt_.pop_back();
     loss_.pop_back();
@@ -371,6 +373,14 @@ int main(int argc, char** argv) {
   search.RandomFill(start);
   int found = 0;
   while (search.Words().size() > 1 && search.Run(until)) {
+    // Counted again from the words alone before anything is printed.
+    std::vector<uint8_t> covered(space.size, 0);
+    for (uint32_t w : search.Words())
+      for (uint32_t t : space.ball[w]) covered[t] = 1;
+    if (std::find(covered.begin(), covered.end(), 0) != covered.end()) {
+      std::fprintf(stderr, "the words do not cover: a fault in the search\n");
+      return 1;
+    }
     Print(space, search.Words());
     std::fprintf(stderr, "size %zu after %.1f s\n", search.Words().size(),
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
