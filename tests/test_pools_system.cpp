@@ -208,8 +208,47 @@ TEST(PoolsBuilder, PerfectCasesHaveTheirExactSizes) {
   }
 }
 
+// Searched codes are taken as they are (six to ten fulls, long binary
+// spaces, small mixed ones); products carry them to larger spaces, and to
+// 11 right (two codes of 12 right side by side).
+TEST(PoolsBuilder, SearchedCodesAndTheirProductsHaveTheirSizes) {
+  struct Case {
+    int halves, fulls, guarantee;
+    size_t rows;
+  };
+  for (Case c : {Case{0, 6, 12, 73}, {0, 7, 12, 186}, {0, 8, 12, 486}, {0, 9, 12, 1377}, {0, 10, 12, 3645},
+                 {11, 0, 12, 208}, {13, 0, 12, 768}, {7, 2, 12, 125}, {1, 6, 12, 141}, {0, 11, 12, 3 * 3645},
+                 {4, 7, 12, 16 * 186}, {0, 12, 11, 9 * 486}, {0, 13, 11, 9 * 1377}}) {
+    const SystemRequest req = Marks(c.halves, c.fulls, c.guarantee);
+    const std::vector<SystemRow> rows = BuildSystem(req);
+    const std::string what =
+        std::to_string(c.halves) + " halves, " + std::to_string(c.fulls) + " fulls, " + std::to_string(c.guarantee);
+    EXPECT_EQ(rows.size(), c.rows) << what;
+    ExpectSound(req, rows, what);
+  }
+}
+
+// With limits the searched code is only a start: its rows that keep them
+// stay, and the lines it then leaves get rows of their own.
+TEST(PoolsBuilder, LimitsOnSearchedCodesKeepTheGuarantee) {
+  for (int fulls : {6, 7, 8})
+    for (auto [draws, aways] : {std::pair{Limit(0, 2), SignLimit{}}, {Limit(2, 4), Limit(1, 3)}, {Limit(3, 3), SignLimit{}}}) {
+      SystemRequest req = Marks(0, fulls, 12);
+      req.draws = draws;
+      req.aways = aways;
+      const std::vector<SystemRow> rows = BuildSystem(req);
+      const std::string what = std::to_string(fulls) + " fulls, X " + std::to_string(draws.min) + "-" +
+                               std::to_string(draws.max);
+      ASSERT_FALSE(rows.empty()) << what;
+      for (const SystemRow& row : rows) ASSERT_TRUE(RowKeepsLimits(row, req)) << what;
+      EXPECT_TRUE(BruteHolds(req, rows)) << what;
+      ExpectSound(req, rows, what);
+      EXPECT_LT(rows.size(), BuildSystem(Marks(0, fulls, 12)).size()) << what;
+    }
+}
+
 TEST(PoolsBuilder, SameMarksGiveTheSameRows) {
-  for (auto [halves, fulls, guarantee] : {std::tuple{4, 5, 12}, {6, 3, 11}, {2, 2, 12}}) {
+  for (auto [halves, fulls, guarantee] : {std::tuple{4, 5, 12}, {6, 3, 11}, {2, 2, 12}, {0, 6, 12}, {0, 8, 12}, {3, 7, 12}}) {
     const SystemRequest req = Marks(halves, fulls, guarantee);
     EXPECT_EQ(BuildSystem(req), BuildSystem(req));
   }

@@ -1,16 +1,20 @@
 // The builder works on a shape: h coordinates of two symbols followed by f of
 // three, and a covering radius. A plan for a shape is the smallest of the
-// known constructions (perfect Hamming codes, products of smaller shapes, a
-// ternary code folded onto binary coordinates, a greedy covering search),
+// known constructions (perfect Hamming codes, the searched codes kept in
+// system_codes.h, products of smaller shapes, a ternary code folded onto
+// binary coordinates, a greedy covering search),
 // found by a small search over the shapes below it; small spaces then get a
 // local search for a smaller cover. The code is placed on the coupon's games
 // and pruned, and with sign limits filtered and repaired.
 #include "services/pools/system_builder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <tuple>
+
+#include "services/pools/system_codes.h"
 
 namespace pools {
 namespace {
@@ -342,7 +346,62 @@ std::vector<uint8_t> WordsOf(const Space& space, const std::vector<uint32_t>& po
   return words;
 }
 
-enum class Kind { kOne, kFull, kHamming, kGreedy, kProduct, kFold, kSearched };
+// The searched code for a shape at radius 1, if there is one.
+const SearchedCode* SearchedFor(int h, int f) {
+  for (const SearchedCode& c : kSearchedCodes)
+    if (c.halves == h && c.fulls == f) return &c;
+  return nullptr;
+}
+
+std::vector<uint8_t> DigitsOf(const char* text) {
+  std::vector<uint8_t> digits;
+  for (const char* p = text; *p; ++p)
+    if (std::isdigit(static_cast<unsigned char>(*p))) digits.push_back(static_cast<uint8_t>(*p - '0'));
+  return digits;
+}
+
+Code CodeOf(const SearchedCode& c) {
+  Code code{c.halves, c.fulls, DigitsOf(c.words)};
+  if (*c.columns == 0) return code;
+  // The words x of one symbol count q with H x in S: H's columns and S's
+  // points have m digits each.
+  const int n = c.halves + c.fulls, q = c.halves > 0 ? 2 : 3;
+  const std::vector<uint8_t> columns = DigitsOf(c.columns), targets = std::move(code.words);
+  const size_t m = columns.size() / static_cast<size_t>(n);
+  auto pointOf = [&](const uint8_t* digits) {
+    uint32_t p = 0;
+    for (size_t i = m; i-- > 0;) p = p * static_cast<uint32_t>(q) + digits[i];
+    return p;
+  };
+  std::vector<uint8_t> inS(Power(q, static_cast<int>(m)), 0);
+  for (size_t i = 0; i < targets.size(); i += m) inS[pointOf(&targets[i])] = 1;
+  code.words.clear();
+  std::vector<uint8_t> x(static_cast<size_t>(n), 0), hx(m, 0);
+  for (uint64_t v = 0, count = Power(q, n); v < count; ++v) {
+    if (inS[pointOf(hx.data())]) code.words.insert(code.words.end(), x.begin(), x.end());
+    // The next x, first digit fastest: a digit that steps on, or back to 0,
+    // adds its column to H x once either way.
+    for (size_t j = 0; j < x.size(); ++j) {
+      for (size_t i = 0; i < m; ++i) hx[i] = static_cast<uint8_t>((hx[i] + columns[j * m + i]) % q);
+      if (++x[j] < q) break;
+      x[j] = 0;
+    }
+  }
+  return code;
+}
+
+std::vector<uint32_t> PointsOf(const Space& space, const Code& code) {
+  std::vector<uint32_t> points;
+  const size_t n = static_cast<size_t>(code.Length());
+  for (size_t i = 0; i < code.Size(); ++i) {
+    uint32_t p = 0;
+    for (size_t d = 0; d < n; ++d) p += code.words[i * n + d] * space.stride[d];
+    points.push_back(p);
+  }
+  return points;
+}
+
+enum class Kind { kOne, kFull, kHamming, kTable, kGreedy, kProduct, kFold, kSearched };
 
 struct Plan {
   uint64_t size = 0;
@@ -363,6 +422,7 @@ class Planner {
     if (h + f <= r) offer({1, Kind::kOne});
     if (r == 1 && ((h == 0 && (f == 4 || f == 13)) || (f == 0 && (h == 3 || h == 7))))
       offer({Hamming(h, f).Size(), Kind::kHamming});
+    if (r == 1 && SearchedFor(h, f)) offer({Table(h, f).Size(), Kind::kTable});
     if (r > 0 && h + f > r && ShapeSpace(h, f).size * ShapeSpace(h, f).BallSize(r) <= (whole ? kWholeGreedyWork : kGreedyWork))
       offer({Greedy(h, f, r).Size(), Kind::kGreedy});
     if (r > 0 && h + f > 1) {
@@ -376,18 +436,27 @@ class Planner {
           }
         }
     }
-    for (int k = 1; r > 0 && k <= h; ++k) offer({Best(h - k, f + k, r).size, Kind::kFold, h - k, f + k, r});
-    // Small spaces: the local search starts from the best cover so far.
     const Space space = ShapeSpace(h, f);
-    if (r == 1 && h + f > r && best.kind != Kind::kHamming &&
-        space.size * space.BallSize(r) <= (whole ? kWholeShrinkWork : kShrinkWork)) {
-      const Code start = BuildPlan(best, h, f, r);
-      std::vector<uint32_t> points;
-      for (size_t i = 0; i < start.Size(); ++i) {
-        uint32_t p = 0;
-        for (int d = 0; d < h + f; ++d) p += start.words[i * static_cast<size_t>(h + f) + d] * space.stride[d];
-        points.push_back(p);
+    for (int k = 1; r > 0 && k <= h; ++k) {
+      const uint64_t size = Best(h - k, f + k, r).size;
+      offer({size, Kind::kFold, h - k, f + k, r});
+      // A fold drops the words that become equal, and its rows often have
+      // neighbours enough to drop more. On the coupon's own shape, where
+      // that could decide, the fold is made and pruned.
+      if (whole && size > best.size && size <= 2 * best.size && space.size * space.BallSize(r) <= kPruneWork) {
+        const std::vector<uint32_t> pruned = Prune(space, r, {}, PointsOf(space, Fold(Build(h - k, f + k, r), h)));
+        if (pruned.size() < best.size) {
+          searched_[key] = Code{h, f, WordsOf(space, pruned)};
+          best = {pruned.size(), Kind::kSearched};
+        }
       }
+    }
+    // Small spaces: the local search starts from the best cover so far.
+    // A searched code had a far longer search already.
+    if (r == 1 && h + f > r && best.kind != Kind::kHamming && best.kind != Kind::kTable &&
+        space.size * space.BallSize(r) <= (whole ? kWholeShrinkWork : kShrinkWork)) {
+      const std::vector<uint32_t> points =
+          PointsOf(space, best.kind == Kind::kSearched ? searched_.at(key) : BuildPlan(best, h, f, r));
       const std::vector<uint32_t> found = Shrink(space, r, points, std::min<uint64_t>(kShrinkSteps, 8 * space.size));
       if (found.size() < points.size()) {
         searched_[key] = Code{h, f, WordsOf(space, found)};
@@ -419,6 +488,8 @@ class Planner {
       }
       case Kind::kHamming:
         return Hamming(h, f);
+      case Kind::kTable:
+        return Table(h, f);
       case Kind::kGreedy:
         return Greedy(h, f, r);
       case Kind::kProduct:
@@ -434,6 +505,12 @@ class Planner {
   Code Hamming(int h, int f) {
     if (f == 0) return Code{h, 0, HammingWords(2, h == 3 ? 2 : 3)};
     return Code{0, f, HammingWords(3, f == 4 ? 2 : 3)};
+  }
+
+  const Code& Table(int h, int f) {
+    const auto key = std::pair{h, f};
+    if (auto it = tables_.find(key); it != tables_.end()) return it->second;
+    return tables_[key] = CodeOf(*SearchedFor(h, f));
   }
 
   const Code& Greedy(int h, int f, int r) {
@@ -486,6 +563,7 @@ class Planner {
 
   std::map<std::tuple<int, int, int, bool>, Plan> plans_;
   std::map<std::tuple<int, int, int>, Code> greedy_;
+  std::map<std::pair<int, int>, Code> tables_;
   std::map<std::tuple<int, int, int, bool>, Code> searched_;
 };
 
