@@ -266,6 +266,11 @@ TEST_P(ImportBadFileTest, NamesTheLineAndWritesNothing) {
   EXPECT_EQ(ImportWritten(1), 2);
   EXPECT_NE(err.find(GetParam().expected), std::string::npos) << err;
   EXPECT_NE(err.find("mitään ei tallennettu"), std::string::npos) << err;
+  // What the file holds is shown, never sent to the terminal as it stands:
+  // no control byte but the line ends, and a few lines however long the
+  // file's lines are.
+  for (char c : err) EXPECT_TRUE((static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) || c == '\n') << int(c);
+  EXPECT_LT(err.size(), 1000u);
   EXPECT_EQ(out, "");
   EXPECT_EQ(ReadBytes(LeagueFileName(1)), league);
   EXPECT_EQ(ReadBytes("pitka.dat"), pitka);
@@ -298,7 +303,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"LongNamesSharingTwelveCharactersInOneLine",
                 kHeader + "02/08/25,Real Madrid CF,Real Madrid Castilla,1,0\n", "rivi 2: joukkueet"},
         BadFile{"MissingColumn", "Date,HomeTeam,AwayTeam,FTHG\n" + kGood, "rivi 1: otsikkoriviltä puuttuu sarake FTAG"},
-        BadFile{"Empty", "\n\n", "tiedostossa ei ole otsikkoriviä"}),
+        BadFile{"Empty", "\n\n", "tiedostossa ei ole otsikkoriviä"},
+        BadFile{"EscapesInADate", kHeader + "\x1b[?1049h\x1b[2J02/08/25,T1,T2,1,0\n",
+                "rivi 2: tuntematon päivämäärä \"?[?1049h?[2J02/08/25\""},
+        BadFile{"EscapesInGoals", kHeader + "02/08/25,T1,T2,\x1b]0;x\x07,0\n", "rivi 2: maalimäärä ei ole luku: \"?]0;x?\""},
+        BadFile{"C1ControlInGoals", kHeader + "02/08/25,T1,T2,1\xc2\x9b,0\n", "rivi 2: maalimäärä ei ole luku: \"1?\""},
+        BadFile{"HugeDate", kHeader + std::string(1000000, '7') + ",T1,T2,1,0\n",
+                "rivi 2: tuntematon päivämäärä \"" + std::string(40, '7') + "...\""},
+        BadFile{"HugeLongNamesSharingTwelveCharacters",
+                kHeader + "02/08/25,Borussia Dortmund" + std::string(100000, 'D') + ",T2,1,0\n09/08/25,T3,Borussia Dortmund" +
+                    std::string(100000, 'E') + ",0,0\n",
+                "rivi 3: joukkueet \"Borussia Dortmund" + std::string(23, 'D') + "...\" ja \"Borussia Dortmund" +
+                    std::string(23, 'E') + "...\" olisivat sama joukkue"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, AFileThatIsNotThereIsABadFile) {
