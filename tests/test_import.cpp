@@ -1,5 +1,6 @@
 // Results files in and out of a league: pallo --import and --export.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -316,6 +317,43 @@ INSTANTIATE_TEST_SUITE_P(
                 "rivi 3: joukkueet \"Borussia Dortmund" + std::string(23, 'D') + "...\" ja \"Borussia Dortmund" +
                     std::string(23, 'E') + "...\" olisivat sama joukkue"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A results file of gigabytes (here a sparse one) is refused by its size,
+// without being read whole, and nothing is written.
+TEST_F(ImportTest, AnOversizedFileIsRefusedUnread) {
+  test::StoreLeague(1, {"Ahma", "Hölmö"});
+  const auto league = ReadBytes(LeagueFileName(1));
+  {
+    std::FILE* f = std::fopen("games.csv", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("Date,HomeTeam,AwayTeam,FTHG,FTAG\n", f);
+    std::fclose(f);
+    std::filesystem::resize_file("games.csv", uintmax_t{3} << 30);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+#ifndef __SANITIZE_ADDRESS__  // its shadow memory alone is larger
+    // Memory for less than a tenth of it: reading it whole would fail.
+    struct rlimit lim {256u << 20, 256u << 20};
+    if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
+#endif
+    std::FILE* err = std::fopen("err.txt", "w");
+    std::FILE* out = std::fopen("out.txt", "w");
+    const int code = ImportGamesFile(1, "games.csv", out, err);
+    std::fclose(err);
+    std::fclose(out);
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream f("err.txt");
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("pallo: tiedosto games.csv on liian suuri"), std::string::npos) << text;
+  EXPECT_EQ(ReadBytes(LeagueFileName(1)), league);
+}
 
 TEST_F(ImportTest, AFileThatIsNotThereIsABadFile) {
   Captured o, e;
