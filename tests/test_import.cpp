@@ -612,6 +612,15 @@ TEST_F(ImportTest, TheProgramImportsAndExportsWithoutATerminal) {
   }
   EXPECT_EQ(Pallo("--export 3").out, exported.out);  // the bad runs changed nothing
 
+  // Output that cannot be written whole (a full disk) is no export: the
+  // status says so, as the message does.
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(Pallo("--export 3 >/dev/full 2>err.txt; echo $?").out, "1\n");
+    std::ifstream f("err.txt");
+    const std::string said((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "pallo: --export: tulostetta ei voitu kirjoittaa loppuun\n");
+  }
+
   std::filesystem::remove("pitka.dat");
   const Ran noItems = Pallo("--import 3 a.csv");
   EXPECT_EQ(noItems.code, 2);
