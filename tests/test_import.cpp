@@ -296,6 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TwentyNinthTeam", kHeader + "02/08/25,T1,Uusi1,1,0\n02/08/25,Uusi2,T2,1,0\n" + kGood +
                                        "09/08/25,T3,Uusi3,0,0\n",
                 "rivi 5: joukkue \"Uusi3\" olisi sarjan 29. joukkue"},
+        BadFile{"GameToComeInTheYear00", kHeader + kGood + "01/01/2000,T1,T3,,\n",
+                "rivi 3: tulevan ottelun vuosi ei voi olla 00"},
+        BadFile{"GameToComeInTheYear00TwoDigits", kHeader + "01/01/00,T1,T3,,\n",
+                "rivi 2: tulevan ottelun vuosi ei voi olla 00"},
         BadFile{"FortyFirstFixture", kHeader + "05/09/25,T1,T3,,\n06/09/25,T1,T4,,\n07/09/25,T1,T5,,\n",
                 "rivi 4: otteluluetteloon mahtuu enintään 40"},
         BadFile{"LongNamesSharingTwelveCharacters",
