@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "harness.h"
 #include "services/storage.h"
@@ -368,6 +370,79 @@ TEST_P(EndToEndSignal, TerminalRestoredAfterSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// /proc/PID/stat: the process state ('T' stopped) and the foreground
+// process group of its terminal; '?' and 0 once it is gone.
+struct ProcState {
+  char state = '?';
+  int foreground = 0;
+};
+ProcState StateOf(int pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const size_t paren = all.rfind(')');
+  if (paren == std::string::npos) return {};
+  std::istringstream rest(all.substr(paren + 2));
+  ProcState s;
+  int ppid = 0, pgrp = 0, session = 0, tty = 0;
+  rest >> s.state >> ppid >> pgrp >> session >> tty >> s.foreground;
+  return s;
+}
+
+// Ctrl+Z and fg from an interactive shell: the program runs again and
+// redraws. Under a script the script stops at once and the shell takes
+// the terminal back while the program is still giving it up; the program
+// then must not stop a second time with the terminal left to it.
+TEST_F(EndToEnd, CtrlZAndFgRunTheProgramAgain) {
+  struct Case {
+    const char* name;
+    bool script;
+  };
+  for (const Case& c : {Case{"the program alone", false}, Case{"under a script", true}}) {
+    SCOPED_TRACE(c.name);
+    WriteDataFiles();
+    StoreLeagueOne();
+    std::filesystem::remove(dir_ + "/status");
+    tmux = std::make_unique<e2e::Tmux>(dir_);
+    tmux->Start("PS1='$ ' exec bash --norc --noprofile -i");
+    ASSERT_TRUE(tmux->WaitForText(1, "$"));
+    tmux->Literal((c.script ? "sh -c " + Quote(Quote(kBinary) + "; echo $? > status") : Quote(kBinary)) + "\r");
+    ASSERT_TRUE(TableShown());
+    const int bash = std::stoi(tmux->Format("#{pane_pid}"));
+    const std::string script = c.script ? e2e::Run("pgrep -P " + std::to_string(bash) + " -x sh") : "";
+    ASSERT_TRUE(!c.script || !script.empty());
+    const int parent = c.script ? std::stoi(script) : bash;
+    const std::string child = e2e::Run("pgrep -P " + std::to_string(parent) + " -x pallo");
+    ASSERT_FALSE(child.empty());
+    const int pid = std::stoi(child);
+
+    if (c.script) {
+      // The order Ctrl+Z gives under load, made certain: the script stops,
+      // the shell takes the terminal, then the program hears its SIGTSTP.
+      ASSERT_EQ(::kill(parent, SIGSTOP), 0);
+      ASSERT_TRUE(tmux->WaitFor([&] { return StateOf(pid).foreground == bash; }));
+      ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    } else {
+      tmux->Keys("C-z");
+    }
+    ASSERT_TRUE(tmux->WaitFor([&] { return StateOf(pid).state == 'T' && StateOf(pid).foreground == bash; }));
+
+    tmux->Literal("fg\r");
+    EXPECT_TRUE(tmux->WaitFor([&] { return StateOf(pid).foreground != bash; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool stopped = StateOf(pid).state == 'T';
+    EXPECT_FALSE(stopped) << "stopped again after fg";
+    if (stopped) ::kill(pid, SIGCONT);
+    EXPECT_TRUE(TableShown()) << tmux->Line(23);
+    FromMenu("Down Enter");
+    if (!c.script) {
+      ASSERT_TRUE(tmux->WaitFor([&] { return StateOf(pid).state == '?'; }));
+      tmux->Literal("echo $? > status\r");
+    }
+    ASSERT_TRUE(WaitForFile("status"));
+    EXPECT_EQ(ReadFile("status"), "0\n");
+  }
+}
 
 // A hang-up while the help screen or a pull-down (opened by key or by a
 // click) is open: the program ends by the signal, the terminal restored

@@ -1,5 +1,6 @@
 // Results files in and out of a league: pallo --import and --export.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -266,6 +267,11 @@ TEST_P(ImportBadFileTest, NamesTheLineAndWritesNothing) {
   EXPECT_EQ(ImportWritten(1), 2);
   EXPECT_NE(err.find(GetParam().expected), std::string::npos) << err;
   EXPECT_NE(err.find("mitään ei tallennettu"), std::string::npos) << err;
+  // What the file holds is shown, never sent to the terminal as it stands:
+  // no control byte but the line ends, and a few lines however long the
+  // file's lines are.
+  for (char c : err) EXPECT_TRUE((static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) || c == '\n') << int(c);
+  EXPECT_LT(err.size(), 1000u);
   EXPECT_EQ(out, "");
   EXPECT_EQ(ReadBytes(LeagueFileName(1)), league);
   EXPECT_EQ(ReadBytes("pitka.dat"), pitka);
@@ -290,6 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TwentyNinthTeam", kHeader + "02/08/25,T1,Uusi1,1,0\n02/08/25,Uusi2,T2,1,0\n" + kGood +
                                        "09/08/25,T3,Uusi3,0,0\n",
                 "rivi 5: joukkue \"Uusi3\" olisi sarjan 29. joukkue"},
+        BadFile{"GameToComeInTheYear00", kHeader + kGood + "01/01/2000,T1,T3,,\n",
+                "rivi 3: tulevan ottelun vuosi ei voi olla 00"},
+        BadFile{"GameToComeInTheYear00TwoDigits", kHeader + "01/01/00,T1,T3,,\n",
+                "rivi 2: tulevan ottelun vuosi ei voi olla 00"},
+        BadFile{"YearBeforeTheTwoDigitYears", kHeader + kGood + "01/08/1969,T1,T3,1,0\n",
+                "rivi 3: vuosi 1969 ei mahdu"},
+        BadFile{"YearAfterTheTwoDigitYears", kHeader + "01/08/2070,T1,T3,1,0\n", "rivi 2: vuosi 2070 ei mahdu"},
         BadFile{"FortyFirstFixture", kHeader + "05/09/25,T1,T3,,\n06/09/25,T1,T4,,\n07/09/25,T1,T5,,\n",
                 "rivi 4: otteluluetteloon mahtuu enintään 40"},
         BadFile{"LongNamesSharingTwelveCharacters",
@@ -298,8 +311,56 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"LongNamesSharingTwelveCharactersInOneLine",
                 kHeader + "02/08/25,Real Madrid CF,Real Madrid Castilla,1,0\n", "rivi 2: joukkueet"},
         BadFile{"MissingColumn", "Date,HomeTeam,AwayTeam,FTHG\n" + kGood, "rivi 1: otsikkoriviltä puuttuu sarake FTAG"},
-        BadFile{"Empty", "\n\n", "tiedostossa ei ole otsikkoriviä"}),
+        BadFile{"Empty", "\n\n", "tiedostossa ei ole otsikkoriviä"},
+        BadFile{"EscapesInADate", kHeader + "\x1b[?1049h\x1b[2J02/08/25,T1,T2,1,0\n",
+                "rivi 2: tuntematon päivämäärä \"?[?1049h?[2J02/08/25\""},
+        BadFile{"EscapesInGoals", kHeader + "02/08/25,T1,T2,\x1b]0;x\x07,0\n", "rivi 2: maalimäärä ei ole luku: \"?]0;x?\""},
+        BadFile{"C1ControlInGoals", kHeader + "02/08/25,T1,T2,1\xc2\x9b,0\n", "rivi 2: maalimäärä ei ole luku: \"1?\""},
+        BadFile{"HugeDate", kHeader + std::string(1000000, '7') + ",T1,T2,1,0\n",
+                "rivi 2: tuntematon päivämäärä \"" + std::string(40, '7') + "...\""},
+        BadFile{"HugeLongNamesSharingTwelveCharacters",
+                kHeader + "02/08/25,Borussia Dortmund" + std::string(100000, 'D') + ",T2,1,0\n09/08/25,T3,Borussia Dortmund" +
+                    std::string(100000, 'E') + ",0,0\n",
+                "rivi 3: joukkueet \"Borussia Dortmund" + std::string(23, 'D') + "...\" ja \"Borussia Dortmund" +
+                    std::string(23, 'E') + "...\" olisivat sama joukkue"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A results file of gigabytes (here a sparse one) is refused by its size,
+// without being read whole, and nothing is written.
+TEST_F(ImportTest, AnOversizedFileIsRefusedUnread) {
+  test::StoreLeague(1, {"Ahma", "Hölmö"});
+  const auto league = ReadBytes(LeagueFileName(1));
+  {
+    std::FILE* f = std::fopen("games.csv", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("Date,HomeTeam,AwayTeam,FTHG,FTAG\n", f);
+    std::fclose(f);
+    std::filesystem::resize_file("games.csv", uintmax_t{3} << 30);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+#ifndef __SANITIZE_ADDRESS__  // its shadow memory alone is larger
+    // Memory for less than a tenth of it: reading it whole would fail.
+    struct rlimit lim {256u << 20, 256u << 20};
+    if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
+#endif
+    std::FILE* err = std::fopen("err.txt", "w");
+    std::FILE* out = std::fopen("out.txt", "w");
+    const int code = ImportGamesFile(1, "games.csv", out, err);
+    std::fclose(err);
+    std::fclose(out);
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream f("err.txt");
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("pallo: tiedosto games.csv on liian suuri"), std::string::npos) << text;
+  EXPECT_EQ(ReadBytes(LeagueFileName(1)), league);
+}
 
 TEST_F(ImportTest, AFileThatIsNotThereIsABadFile) {
   Captured o, e;
@@ -557,6 +618,15 @@ TEST_F(ImportTest, TheProgramImportsAndExportsWithoutATerminal) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
   }
   EXPECT_EQ(Pallo("--export 3").out, exported.out);  // the bad runs changed nothing
+
+  // Output that cannot be written whole (a full disk) is no export: the
+  // status says so, as the message does.
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(Pallo("--export 3 >/dev/full 2>err.txt; echo $?").out, "1\n");
+    std::ifstream f("err.txt");
+    const std::string said((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "pallo: --export: tulostetta ei voitu kirjoittaa loppuun\n");
+  }
 
   std::filesystem::remove("pitka.dat");
   const Ran noItems = Pallo("--import 3 a.csv");

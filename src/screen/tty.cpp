@@ -131,8 +131,19 @@ void Install(int sig, void (*handler)(int), int flags);
 void OnSuspend(int) {
   int savedErrno = errno;
   if (g_active) {
+    // Under a script the shell may have the terminal back already (the
+    // script stopped first): from the background a write or a mode change
+    // would stop the program by SIGTTOU, and SIGCONT would then only lead
+    // to the stop below, with the terminal left to a stopped program. So
+    // SIGTTOU waits, and the modes are the shell's to set once it has the
+    // terminal.
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, &old);
     WriteRaw(g_outFd, kRestoreSeq, sizeof kRestoreSeq - 1);
-    ::tcsetattr(g_inFd, TCSANOW, &g_saved);
+    if (::tcgetpgrp(g_inFd) == ::getpgrp()) ::tcsetattr(g_inFd, TCSANOW, &g_saved);
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
   }
   ::signal(SIGTSTP, SIG_DFL);
   sigset_t set;

@@ -23,6 +23,9 @@ constexpr const char kImport[] = "--import";
 constexpr const char kExport[] = "--export";
 // Bad lines shown at most; the rest are counted.
 constexpr size_t kShownProblems = 30;
+// The largest results file read: seasons of every league for decades are
+// a few megabytes; a larger file is no results file and is not read whole.
+constexpr size_t kMaxImportBytes = size_t{64} << 20;
 
 // "1".."10", else 0.
 int LeagueNumber(const std::string& text) {
@@ -76,8 +79,13 @@ int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FI
     std::fprintf(err, "pallo: %s on hakemisto eikä tiedosto\n", path.c_str());
     return 2;
   }
-  if (!ReadWholeFile(path, bytes)) {
+  if (!ReadWholeFile(path, bytes, kMaxImportBytes)) {
     std::fprintf(err, "pallo: tiedostoa %s ei löydy\n", path.c_str());
+    return 2;
+  }
+  if (bytes.size() > kMaxImportBytes) {
+    std::fprintf(err, "pallo: tiedosto %s on liian suuri tulostiedostoksi (yli %zu Mt); mitään ei tallennettu.\n",
+                 path.c_str(), kMaxImportBytes >> 20);
     return 2;
   }
   const CsvGames file = ReadGamesCsv(std::string(bytes.begin(), bytes.end()));
@@ -115,6 +123,11 @@ int ExportLeague(int league, std::FILE* out, std::FILE* err) {
   int skipped = 0;
   const std::string text = ExportGames(&skipped);
   std::fwrite(text.data(), 1, text.size(), out);
+  // A full disk or a closed pipe leaves the CSV short: that is no export.
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    std::fprintf(err, "pallo: %s: tulostetta ei voitu kirjoittaa loppuun\n", kExport);
+    return 1;
+  }
   if (skipped > 0)
     std::fprintf(err, "pallo: %d ottelua jätettiin pois: niiden joukkueella ei ole nimeä\n", skipped);
   return 0;
