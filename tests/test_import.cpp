@@ -533,7 +533,7 @@ TEST_F(ImportTest, ExportThenImportIntoAnEmptyLeagueGivesTheSameGames) {
 TEST_F(ImportTest, ExportOfAFullResultsListKeepsTheLatestGamesOfEveryTeam) {
   CurrentLeague = 1;
   NameTeams({"Gamma", "Ärrä", "Beta", "Delta", "Eka", "Vanha"});
-  char date[16];
+  char date[40];  // roomy for any int, so the compiler sees no truncation
   auto played = [&](int day, int16_t h, int16_t a, int16_t hg, int16_t ag) {
     std::snprintf(date, sizeof date, "%02d.%02d.25", 1 + day % 28, 1 + day / 28);
     ApplyGameResult(MatchRecord{date, h, a, 0}, hg, ag);
