@@ -7,28 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "demo_terminal.h"
 #include "harness.h"
-#include "tmux_session.h"
 
 namespace {
 
-class LongOddsTerminalTest : public test::ProgramTest {
+class LongOddsTerminalTest : public test::DemoTerminalTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    if (e2e::Run("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
-    int status = -1;
-    e2e::Run(e2e::Quote(PALLO_DEMO_TOOL) + " " + e2e::Quote(dir_) + " > /dev/null", &status);
-    ASSERT_EQ(status, 0);
+  void DemoMade() override {
     before_ = test::ReadBytes(kLongOddsFile);
     ASSERT_EQ(before_.size(), static_cast<size_t>(kLongOddsFileSize));
-    tmux = std::make_unique<e2e::Tmux>(dir_);
-    tmux->Start("exec " + e2e::Quote(PALLO_BINARY));
-    ASSERT_TRUE(tmux->WaitForText(23, "Yhteensä"));
-  }
-  void TearDown() override {
-    tmux.reset();
-    ProgramTest::TearDown();
   }
   // Columns x1..x2 of row y as the terminal shows them.
   std::string Cols(int x1, int x2, int y) {
@@ -49,7 +37,6 @@ class LongOddsTerminalTest : public test::ProgramTest {
   }
 
   std::vector<uint8_t> before_;
-  std::unique_ptr<e2e::Tmux> tmux;
 };
 
 TEST_F(LongOddsTerminalTest, EscKeepsOddsAndRowsOfOneAndTwo) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "demo_terminal.h"
 #include "harness.h"
 #include "pools_samples.h"
 #include "services/pools/coupon.h"
@@ -15,22 +16,10 @@ namespace {
 
 using namespace pools;
 
-class PoolsTerminalTest : public test::ProgramTest {
+class PoolsTerminalTest : public test::DemoTerminalTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    if (e2e::Run("command -v tmux").empty()) GTEST_SKIP() << "no tmux";
-    int status = -1;
-    e2e::Run(e2e::Quote(PALLO_DEMO_TOOL) + " " + e2e::Quote(dir_) + " >/dev/null", &status);
-    ASSERT_EQ(status, 0);
+  void DemoMade() override {
     for (const char* name : {"sarja01.dat", "sarja03.dat"}) leagues_.push_back(test::ReadBytes(name));
-    tmux = std::make_unique<e2e::Tmux>(dir_);
-    tmux->Start("exec " + e2e::Quote(PALLO_BINARY));
-    ASSERT_TRUE(tmux->WaitForText(23, "Yhteensä"));
-  }
-  void TearDown() override {
-    tmux.reset();
-    ProgramTest::TearDown();
   }
   // F10, Right four times to VAKIO, Down to the entry.
   void Vakio(const std::string& downs) {
@@ -46,7 +35,6 @@ class PoolsTerminalTest : public test::ProgramTest {
   }
 
   std::vector<std::vector<uint8_t>> leagues_;
-  std::unique_ptr<e2e::Tmux> tmux;
 };
 
 TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
