@@ -43,14 +43,7 @@ bool IsDigit(int key) { return key >= '0' && key <= '9'; }
 // Two-digit years are 2001..2099. Year 00 is not taken: the fixture list
 // reads a stored year 00 as an empty place, so such a game would break
 // its date order.
-bool IsCalendarDate(int day, int month, int year) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || year < 1) return false;
-  const int fullYear = 2000 + year;
-  const bool leap = (fullYear % 4 == 0 && fullYear % 100 != 0) || fullYear % 400 == 0;
-  const int last = month == 2 && leap ? 29 : kDays[month - 1];
-  return day <= last;
-}
+bool IsCalendarDate(int day, int month, int year) { return year >= 1 && IsCalendarDay(day, month, 2000 + year); }
 
 // The typed digits as the field shows them: a point after the day and
 // after the month, put in as soon as their second digit is typed.
