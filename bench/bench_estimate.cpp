@@ -30,14 +30,19 @@ void MidSeasonLeague() {
   sim::PlaySeasons(half, 1, 7);
 }
 
-void BM_EstimatePair(benchmark::State& state) {
-  MidSeasonLeague();
+// Twenty pairings of a 20-team league in turn.
+void TimeEstimatePairs(benchmark::State& state) {
   int16_t home = 1;
   for (auto _ : state) {
     svc::EstimatePair(home, static_cast<int16_t>(21 - home));
     benchmark::DoNotOptimize(EstimateHome);
     home = static_cast<int16_t>(home % 20 + 1);
   }
+}
+
+void BM_EstimatePair(benchmark::State& state) {
+  MidSeasonLeague();
+  TimeEstimatePairs(state);
 }
 BENCHMARK(BM_EstimatePair);
 
@@ -47,12 +52,7 @@ void BM_EstimatePairWithPriors(benchmark::State& state) {
   ResetProgramState();
   sim::History h = sim::MakeHistory(sim::FootballHistory(3), 11);
   sim::Replay(h);
-  int16_t home = 1;
-  for (auto _ : state) {
-    svc::EstimatePair(home, static_cast<int16_t>(21 - home));
-    benchmark::DoNotOptimize(EstimateHome);
-    home = static_cast<int16_t>(home % 20 + 1);
-  }
+  TimeEstimatePairs(state);
 }
 BENCHMARK(BM_EstimatePairWithPriors);
 

@@ -10,6 +10,7 @@
 #include "core/real6.h"
 #include "core/state.h"
 #include "fixtures/csvgames.h"
+#include "league/prior.h"
 #include "fixtures/import.h"
 #include "league/league.h"
 #include "league/roster.h"
@@ -20,12 +21,7 @@ namespace {
 
 constexpr int kGamesBeforeScoring = 5;
 
-int GamesPlayed(int16_t t) {
-  const TeamRecord& r = Teams[t];
-  int n = 0;
-  for (int v = kHome; v <= kAway; ++v) n += r.wins[v] + r.draws[v] + r.losses[v];
-  return n;
-}
+double GamesPlayed(int16_t t) { return GamesAt(Teams[t], kHome) + GamesAt(Teams[t], kAway); }
 
 // The probabilities that the estimated odds of the pairing stand for.
 scoring::Probs Estimated(int16_t home, int16_t away) {
