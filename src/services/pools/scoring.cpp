@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "services/pools/coupon.h"
+#include "services/pools/system_verify.h"
 
 namespace pools {
 
@@ -113,42 +114,12 @@ Chances FullSystemChances(const std::array<SignSet, kGames>& marked, const Proba
 Chances RowsChances(const std::vector<Row>& rows, const Probabilities& p) {
   Chances out{};
   if (rows.empty()) return out;
-  constexpr uint32_t kLines = 1594323;  // 3^13
-  std::array<uint32_t, kGames> weight{};  // place value of each game's digit
-  uint32_t w = 1;
-  for (int g = kGames - 1; g >= 0; --g) {
-    weight[g] = w;
-    w *= 3;
-  }
-  // Breadth-first from every played row: distance = games wrong in the
-  // nearest row.
-  constexpr uint8_t kFar = 0xFF;
-  std::vector<uint8_t> dist(kLines, kFar);
-  std::vector<uint32_t> queue;
-  queue.reserve(kLines);
-  for (const Row& row : rows) {
-    uint32_t code = 0;
-    for (int g = 0; g < kGames; ++g) code += weight[g] * row[g];
-    if (dist[code] == kFar) {
-      dist[code] = 0;
-      queue.push_back(code);
-    }
-  }
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const uint32_t code = queue[head];
-    const uint8_t next = static_cast<uint8_t>(dist[code] + 1);
-    for (int g = 0; g < kGames; ++g) {
-      const uint32_t digit = (code / weight[g]) % 3;
-      const uint32_t base = code - digit * weight[g];
-      for (uint32_t d = 0; d < 3; ++d) {
-        const uint32_t n = base + d * weight[g];
-        if (dist[n] == kFar) {
-          dist[n] = next;
-          queue.push_back(n);
-        }
-      }
-    }
-  }
+  // Games wrong in the nearest played row, for every line of the space,
+  // numbered with the first game's digit changing slowest.
+  std::array<uint8_t, kGames> all;
+  all.fill(kAllSigns);
+  const std::vector<uint8_t> dist = NearestRowDistances(LineSpace(kGames, all), rows);
+  const auto kLines = static_cast<uint32_t>(dist.size());
   // The probability of every line, in code order: the first games' digits
   // change slowest, so a running prefix product serves.
   std::array<double, kGames + 1> prefix{};
