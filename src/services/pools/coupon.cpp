@@ -11,16 +11,7 @@
 
 namespace pools {
 
-int SignCount(SignSet set) { return std::popcount(static_cast<unsigned>(set & kAllSigns)); }
-
 char SignChar(int sign) { return sign == 0 ? '1' : sign == 1 ? 'X' : '2'; }
-
-std::string SignSetText(SignSet set) {
-  std::string s;
-  for (int sign = 0; sign < kSigns; ++sign)
-    if (HasSign(set, sign)) s += SignChar(sign);
-  return s;
-}
 
 std::string RowText(const Row& row) {
   std::string s;

@@ -6,6 +6,7 @@
 // marked signs is a bit mask of those indexes.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,10 +32,8 @@ constexpr SignSet kSignHome = 1, kSignDraw = 2, kSignAway = 4, kAllSigns = 7;
 
 constexpr SignSet SignBit(int sign) { return static_cast<SignSet>(1u << sign); }
 constexpr bool HasSign(SignSet set, int sign) { return sign >= 0 && sign < kSigns && ((set >> sign) & 1u); }
-int SignCount(SignSet set);  // 0..3
+constexpr int SignCount(SignSet set) { return std::popcount(static_cast<unsigned>(set & kAllSigns)); }  // 0..3
 char SignChar(int sign);     // '1', 'X', '2'
-// "1", "1X", "1X2", ... in that order; "" for the empty set.
-std::string SignSetText(SignSet set);
 
 // The correct sign of a game once it is known.
 constexpr int8_t kUnknown = -1;

@@ -567,23 +567,13 @@ class Planner {
   std::map<std::tuple<int, int, int, bool>, Code> searched_;
 };
 
-// The sign of a game for a digit of its coordinate: the marked signs in
-// the order 1, X, 2.
-uint8_t SignOf(uint8_t marks, int digit) {
-  for (uint8_t s = 0; s < 3; ++s)
-    if (marks & (1u << s) && digit-- == 0) return s;
-  return 0;
-}
-
-int MarkCount(uint8_t marks) { return (marks & 1) + (marks >> 1 & 1) + (marks >> 2 & 1); }
-
 }  // namespace
 
 std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
   // Coordinates: the games with more than one sign, in game order.
   std::vector<int> halfGames, fullGames, radix, gameOf;
   for (int g = 0; g < req.games; ++g) {
-    const int count = MarkCount(req.marks[g]);
+    const int count = SignCount(req.marks[g]);
     if (count == 2) halfGames.push_back(g);
     if (count == 3) fullGames.push_back(g);
     if (count > 1) {
@@ -616,8 +606,8 @@ std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
 
   auto rowOf = [&](uint32_t p) {
     SystemRow row{};
-    for (int g = 0; g < req.games; ++g) row[g] = SignOf(req.marks[g], 0);
-    for (size_t i = 0; i < gameOf.size(); ++i) row[gameOf[i]] = SignOf(req.marks[gameOf[i]], space.Digit(p, i));
+    for (int g = 0; g < req.games; ++g) row[g] = MarkedSign(req.marks[g], 0);
+    for (size_t i = 0; i < gameOf.size(); ++i) row[gameOf[i]] = MarkedSign(req.marks[gameOf[i]], space.Digit(p, i));
     return row;
   };
 

@@ -11,6 +11,14 @@ namespace pools {
 // One row: per game a sign index; games past the request's end are 0.
 using SystemRow = Row;
 
+// The sign of a game for a digit of its coordinate: the marked signs in
+// the order 1, X, 2.
+inline uint8_t MarkedSign(SignSet marks, int digit) {
+  for (uint8_t s = 0; s < kSigns; ++s)
+    if (HasSign(marks, s) && digit-- == 0) return s;
+  return 0;
+}
+
 inline bool LimitKeeps(const SignLimit& limit, int count) {
   return !limit.active || (count >= limit.min && count <= limit.max);
 }

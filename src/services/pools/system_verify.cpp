@@ -5,8 +5,6 @@
 namespace pools {
 namespace {
 
-int Count(uint8_t marks) { return (marks & 1) + (marks >> 1 & 1) + (marks >> 2 & 1); }
-
 // The position of sign among the marked signs, -1 when it is not marked.
 int Digit(uint8_t marks, uint8_t sign) {
   if (sign > 2 || !(marks & (1u << sign))) return -1;
@@ -20,16 +18,14 @@ int Digit(uint8_t marks, uint8_t sign) {
 LineSpace::LineSpace(int g, const std::array<uint8_t, kGames>& m) : games(g), marks(m) {
   for (int i = games - 1; i >= 0; --i) {
     stride[i] = size;
-    size *= static_cast<uint32_t>(Count(marks[i]));
+    size *= static_cast<uint32_t>(SignCount(marks[i]));
   }
 }
 
 SystemRow LineSpace::Line(uint32_t index) const {
   SystemRow line{};
   for (int i = 0; i < games; ++i) {
-    int d = static_cast<int>(index / stride[i] % Count(marks[i]));
-    for (uint8_t s = 0; s < 3; ++s)
-      if (marks[i] & (1u << s) && d-- == 0) line[i] = s;
+    line[i] = MarkedSign(marks[i], static_cast<int>(index / stride[i] % SignCount(marks[i])));
   }
   return line;
 }
@@ -54,7 +50,7 @@ std::vector<uint8_t> NearestRowDistances(const LineSpace& space, const std::vect
   // the lines that differ from a line only there, gives the exact minimum.
   for (int g = 0; g < space.games; ++g) {
     const uint32_t s = space.stride[g];
-    const int q = Count(space.marks[g]);
+    const int q = SignCount(space.marks[g]);
     if (q < 2) continue;
     const uint32_t block = s * static_cast<uint32_t>(q);
     for (uint32_t hi = 0; hi < space.size; hi += block)
