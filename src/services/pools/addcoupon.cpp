@@ -2,6 +2,7 @@
 // of the pools leagues or typed, its signs marked by hand or suggested.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "core/real6.h"
 #include "core/state.h"
@@ -127,9 +128,9 @@ bool TypeNames(Game& game) {
 }
 
 // Enter on a game: the fixture list, then the game linked and estimated,
-// or two names typed. The marks of the game stay.
-void ChooseGame(Coupon& c, int g) {
-  std::vector<FixtureOffer> offers = PoolsFixtures(c.closing);
+// or two names typed. The marks of the game stay. `offers` are the pools
+// leagues' games from the closing week on.
+void ChooseGame(Coupon& c, int g, std::vector<FixtureOffer> offers) {
   // A fixture already on the coupon is not offered again.
   std::erase_if(offers, [&](const FixtureOffer& o) {
     for (int i = 0; i < kGames; ++i)
@@ -264,6 +265,9 @@ bool AskHeader(const std::vector<Coupon>& coupons, Coupon& c) {
 }
 
 void EditCoupon(std::vector<Coupon>& coupons, Coupon& c) {
+  // Read from the league files on the first Enter only: the closing date
+  // is fixed by now and borrowing a league changes no file.
+  std::optional<std::vector<FixtureOffer>> fixtures;
   int cursor = 0;
   DrawCouponScreen(c, cursor);
   for (;;) {
@@ -289,7 +293,8 @@ void EditCoupon(std::vector<Coupon>& coupons, Coupon& c) {
       continue;
     }
     if (key == 13) {
-      ChooseGame(c, cursor);
+      if (!fixtures) fixtures = PoolsFixtures(c.closing);
+      ChooseGame(c, cursor, *fixtures);
       redraw = true;
     } else if (key == 'p') {
       EnterPublic(c, cursor);
