@@ -166,18 +166,28 @@ int FillFromResults(Coupon& c, int16_t league, const LeagueData& data) {
   return filled;
 }
 
-int FillFromLeagues(Coupon& c) {
+const LeagueData& LeagueCopies::Of(int16_t league) {
+  auto& copy = copies_[static_cast<size_t>(league)];
+  if (!copy) copy = LeagueCopy(league);
+  return *copy;
+}
+
+int FillFromLeagues(Coupon& c, LeagueCopies& leagues) {
   int filled = 0;
   for (int16_t league = 1; league <= kLeagues; ++league) {
     bool used = false;
     for (const Game& g : c.games) used = used || g.league == league;
-    if (used) filled += FillFromResults(c, league, LeagueCopy(league));
+    if (used) filled += FillFromResults(c, league, leagues.Of(league));
   }
   return filled;
 }
 
-int CouponToFill(const std::vector<Coupon>& coupons) {
-  std::array<std::optional<LeagueData>, kLeagues + 1> copies;
+int FillFromLeagues(Coupon& c) {
+  LeagueCopies leagues;
+  return FillFromLeagues(c, leagues);
+}
+
+int CouponToFill(const std::vector<Coupon>& coupons, LeagueCopies& leagues) {
   for (int i = static_cast<int>(coupons.size()) - 1; i >= 0; --i) {
     const Coupon& c = coupons[static_cast<size_t>(i)];
     if (HasFullCorrectLine(c)) continue;
@@ -188,13 +198,17 @@ int CouponToFill(const std::vector<Coupon>& coupons) {
       const auto league = static_cast<size_t>(g.league);
       if (done[league]) continue;
       done[league] = true;
-      if (!copies[league]) copies[league] = LeagueCopy(g.league);
-      FillFromResults(filled, g.league, *copies[league]);
+      FillFromResults(filled, g.league, leagues.Of(g.league));
     }
     for (int g = 0; g < kGames; ++g)
       if (c.games[g].correct == kUnknown && filled.games[g].correct != kUnknown) return i;
   }
   return NewestCoupon(coupons, false);
+}
+
+int CouponToFill(const std::vector<Coupon>& coupons) {
+  LeagueCopies leagues;
+  return CouponToFill(coupons, leagues);
 }
 
 }  // namespace pools

@@ -2,7 +2,9 @@
 // be chosen from, the borrowed league given back, and the correct signs
 // taken from the leagues' results.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,17 +39,28 @@ void RestoreLeague(int16_t league);
 
 // '1', 'X' or '2' of a result as a sign.
 int8_t SignOfGoals(int16_t homeGoals, int16_t awayGoals);
+// The leagues a command reads, each read once (memory or storage) and kept
+// for the rest of the command.
+class LeagueCopies {
+ public:
+  const LeagueData& Of(int16_t league);
+
+ private:
+  std::array<std::optional<LeagueData>, kLeagues + 1> copies_;
+};
+
 // The games of league whose result stands in data's results list (same
 // date, same home and away team) get their correct sign from it, marked
 // as from the league. A sign the user typed is kept. Returns the number
 // of games filled.
 int FillFromResults(Coupon& c, int16_t league, const LeagueData& data);
-// The same from every league of the coupon's games (memory or storage).
+// The same from every league of the coupon's games.
+int FillFromLeagues(Coupon& c, LeagueCopies& leagues);
 int FillFromLeagues(Coupon& c);
 // The coupon offered for entering results: the newest without a full
 // correct line that the leagues' results would fill at least one more
 // game of; else the newest without a full correct line (NewestCoupon).
-// Each league is read at most once.
+int CouponToFill(const std::vector<Coupon>& coupons, LeagueCopies& leagues);
 int CouponToFill(const std::vector<Coupon>& coupons);
 
 }  // namespace pools

@@ -69,10 +69,11 @@ void PoolsAddResults() {
   using namespace pools;
   TableRedrawNeeded = 1;
   std::vector<Coupon> coupons = LoadCoupons();
-  const int chosen = ChooseCoupon(coupons, CouponToFill(coupons), "LISÄÄ TULOKSET: valitse kuponki"_cp);
+  LeagueCopies leagues;  // read once for the offer and the fill
+  const int chosen = ChooseCoupon(coupons, CouponToFill(coupons, leagues), "LISÄÄ TULOKSET: valitse kuponki"_cp);
   if (chosen < 0) return;
   Coupon c = coupons[static_cast<size_t>(chosen)];
-  FillFromLeagues(c);
+  FillFromLeagues(c, leagues);
   int cursor = 0;
   DrawResultScreen(c, cursor);
   // Esc keeps the signs typed; so does a hang-up.
