@@ -104,12 +104,7 @@ int RunSystemCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "pallo: --system: sisäinen virhe: järjestelmän takuu ei pidä\n");
     return 70;
   }
-  std::string out;
-  out.reserve(rows.size() * static_cast<size_t>(req.games + 1));
-  for (const pools::SystemRow& row : rows) {
-    out += pools::ShortRowText(row, req.games);
-    out += '\n';
-  }
+  const std::string out = pools::RowsText(rows, req.games);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -18,13 +18,6 @@ namespace pools {
 
 std::string SystemFileName(int round) { return "harava" + std::to_string(round) + ".txt"; }
 
-std::string SystemFileText(const std::vector<Row>& rows) {
-  std::string text;
-  text.reserve(rows.size() * (kGames + 1));
-  for (const Row& row : rows) text += RowText(row) + "\n";
-  return text;
-}
-
 std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const SignLimit& draws,
                                         const SignLimit& aways, std::string& why) {
   SystemRequest req;
@@ -215,7 +208,7 @@ void PoolsSystem() {
   c.system = *system;
   SaveCoupons(coupons);
   const std::string name = SystemFileName(c.round);
-  const std::string text = SystemFileText(c.system.rows);
+  const std::string text = RowsText(c.system.rows, kGames);
   WriteFileAtomic(name, text.data(), text.size());
   Notice("Harava tallennettu, rivit tiedostossa "_cp + name);
 }

@@ -17,7 +17,5 @@ std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const Si
 
 // "harava7.txt" for round 7: in the data directory, beside vakio.dat.
 std::string SystemFileName(int round);
-// One row of 13 signs per line.
-std::string SystemFileText(const std::vector<Row>& rows);
 
 }  // namespace pools

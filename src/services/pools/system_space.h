@@ -3,6 +3,7 @@
 // the coupon records are used, so the builder runs without the module.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "services/pools/coupon.h"
 
@@ -38,6 +39,14 @@ struct SystemRequest {
 inline std::string ShortRowText(const SystemRow& row, int games) {
   std::string out;
   for (int g = 0; g < games; ++g) out += "1X2"[row[g] % 3];
+  return out;
+}
+
+// Rows as a text file has them: one row of `games` signs a line.
+inline std::string RowsText(const std::vector<SystemRow>& rows, int games) {
+  std::string out;
+  out.reserve(rows.size() * static_cast<size_t>(games + 1));
+  for (const SystemRow& row : rows) out += ShortRowText(row, games) + '\n';
   return out;
 }
 
