@@ -71,6 +71,12 @@ std::string InitHint(int code, const std::string& place) {
   return "Tyhjät datatiedostot luodaan komennolla pallo --init.";
 }
 
+void PrintFatal(std::FILE* to, const ProgramEnd& e) {
+  std::fprintf(to, "%s\n", FatalReport(e).c_str());
+  const std::string hint = InitHint(e.code, e.place);
+  if (!hint.empty()) std::fprintf(to, "%s\n", hint.c_str());
+}
+
 int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
                    int (*interactive)(const char* programPath)) {
   bool help = false, version = false;
@@ -122,9 +128,7 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
   } catch (const ProgramEnd& e) {
     // On stderr: stdout may be the CSV that --export writes.
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", FatalReport(e).c_str());
-    const std::string hint = InitHint(e.code, e.place);
-    if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
+    PrintFatal(stderr, e);
     return e.code;
   }
 }

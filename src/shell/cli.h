@@ -1,8 +1,11 @@
 // The command line: options in any order, and commands that run without
 // the terminal, print to standard output and end with an exit code.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "core/errors.h"
 
 // One command of the command line. Its function gets the words of the
 // command line that are neither its own option nor one of the common
@@ -25,6 +28,8 @@ int ExpectNoArguments(const char* option, const std::vector<std::string>& args);
 // The line that follows the fatal report of a missing bfil.dat or
 // pitka.dat; empty for any other end.
 std::string InitHint(int code, const std::string& place);
+// The fatal report of e and, when due, the hint, a line each.
+void PrintFatal(std::FILE* to, const ProgramEnd& e);
 
 // Parses the command line and runs the one command it names, or prints the
 // help or the version; with no command it runs interactive(argv[0]).

@@ -14,6 +14,7 @@
 #include "league/league.h"
 #include "services/pools/coupon.h"
 #include "services/storage.h"
+#include "shell/cli.h"
 #include "shell/settings.h"
 
 namespace {
@@ -37,7 +38,7 @@ int TakeDataDirectory() {
     }
     RecoverDataDirectory(DataFileNames());
   } catch (const ProgramEnd& e) {
-    std::printf("%s\n", FatalReport(e).c_str());
+    PrintFatal(stdout, e);
     return e.code;
   }
   return -1;

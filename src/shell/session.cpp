@@ -39,9 +39,7 @@ int RunOnTerminal(const char* programPath) {
   } catch (const ProgramEnd& e) {
     tty.Stop();
     if (e.code != 0) {
-      std::printf("%s\n", FatalReport(e).c_str());
-      std::string hint = InitHint(e.code, e.place);
-      if (!hint.empty()) std::printf("%s\n", hint.c_str());
+      PrintFatal(stdout, e);
       std::fflush(stdout);
     }
     status = e.code;
