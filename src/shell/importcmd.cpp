@@ -118,6 +118,8 @@ int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FI
   return 0;
 }
 
+namespace {
+
 int ExportLeague(int league, std::FILE* out, std::FILE* err) {
   if (!LoadForCommand(league, err)) return 2;
   int skipped = 0;
@@ -132,6 +134,8 @@ int ExportLeague(int league, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "pallo: %d ottelua jätettiin pois: niiden joukkueella ei ole nimeä\n", skipped);
   return 0;
 }
+
+}  // namespace
 
 int ImportCommand(const std::vector<std::string>& args) {
   if (args.size() > 2) return BadArguments(kImport, "liikaa argumentteja: '" + args[2] + "'");

@@ -10,7 +10,6 @@
 int ImportCommand(const std::vector<std::string>& args);
 int ExportCommand(const std::vector<std::string>& args);
 
-// Their work in the current directory, with the services attached: the
-// summary or the export to out, problems to err.
+// Its work in the current directory, with the services attached: the
+// summary to out, problems to err.
 int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FILE* err);
-int ExportLeague(int league, std::FILE* out, std::FILE* err);
