@@ -348,7 +348,6 @@ void TtyConsole::Present(const ScreenBuffer& screen) {
 KeyEvent TtyConsole::ReadKey() {
   char buf[256];
   for (;;) {
-    DrainWake();
     if (ActOnSignals()) Draw();
     while (auto k = decoder_.Next()) {
       if (!TooSmall()) return *k;
@@ -369,8 +368,9 @@ KeyEvent TtyConsole::ReadKey() {
       decoder_.Tick(NowMs());
       continue;
     }
+    if (fds[1].revents & POLLIN) DrainWake();  // a signal: acted on at the top
     if (p.revents & POLLNVAL) throw TerminalLost{};
-    if (p.revents == 0) continue;  // woken by a signal
+    if (p.revents == 0) continue;
     ssize_t n = ::read(in_, buf, sizeof buf);
     if (n > 0) {
       decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), NowMs());
@@ -385,12 +385,11 @@ KeyEvent TtyConsole::ReadKey() {
 void TtyConsole::Wait(int milliseconds) {
   const int64_t end = NowMs() + std::max(0, milliseconds);
   for (;;) {
-    DrainWake();
     if (ActOnSignals()) Draw();
     int64_t left = end - NowMs();
     if (left <= 0) return;
     struct pollfd wake {g_wake[0], POLLIN, 0};
-    ::poll(&wake, g_wake[0] >= 0 ? 1 : 0, static_cast<int>(left));
+    if (::poll(&wake, g_wake[0] >= 0 ? 1 : 0, static_cast<int>(left)) > 0) DrainWake();
   }
 }
 
