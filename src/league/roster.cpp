@@ -32,6 +32,7 @@ int16_t Renumbered(int16_t t, int16_t removed) {
 }  // namespace
 
 bool RemoveTeamPlace(int16_t removed) {
+  RememberDeparture(removed);
   const int16_t count = TeamCount;
   // Long-odds items first, while the removed team's name is still there.
   bool itemsChanged = false;
@@ -95,7 +96,7 @@ bool RemoveTeamPlace(int16_t removed) {
 
 bool AppendTeam(const std::string& name) {
   if (TeamCount >= kMaxTeams) return false;
-  const TeamPrior prior = WeakSidePrior();
+  const TeamPrior prior = NewcomerPrior(name);
   TeamCount = static_cast<int16_t>(TeamCount + 1);
   Teams[TeamCount] = TeamRecord{};
   Teams[TeamCount].name = name;
