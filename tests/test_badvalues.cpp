@@ -85,39 +85,39 @@ TEST_F(BadValuesTest, ItemsKeepTheirBytesAndShowNoName) {
 TEST_F(BadValuesTest, EveryScreenCopesWithTeamsThatDoNotExist) {
   StoreOddLeague();
   WriteOddItems();
-  EXPECT_EQ(RunUntilKeysEnd([] { StartUp("pallo", false); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { StartUp("pallo", false); }), test::kReturned);
   EXPECT_EQ(Text(5, 9, 8), "Beeta");
   // The listings: names of teams that do not exist are empty.
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd(UpcomingGames), -2);
+  EXPECT_EQ(RunUntilKeysEnd(UpcomingGames), test::kReturned);
   std::string row;
   for (int x = 2; x <= 20; ++x) row += static_cast<char>(keys.LastPresented().at(x, 2).ch);
   EXPECT_EQ(row, " 01.02.27 -        ");
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd(LatestResults), -2);
+  EXPECT_EQ(RunUntilKeysEnd(LatestResults), test::kReturned);
   Keys("1");
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
-  EXPECT_EQ(RunUntilKeysEnd(FormMeter), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), test::kWaitingForKey);
+  EXPECT_EQ(RunUntilKeysEnd(FormMeter), test::kWaitingForKey);
   // A result for the fixture of team 300: the existing team's figures
   // are untouched, the fixture leaves the list, nothing reaches past.
   Keys("1");
-  Key(13);
+  Key(key::Enter);
   Keys("2");
-  Key(13);
+  Key(key::Enter);
   Keys("0");
-  Key(13);
+  Key(key::Enter);
   Key('k');
   Key('e');
-  EXPECT_EQ(RunUntilKeysEnd(EnterResult), -2);
+  EXPECT_EQ(RunUntilKeysEnd(EnterResult), test::kReturned);
   EXPECT_EQ(FixtureList[1].homeTeam, 1);
   EXPECT_EQ(Teams[1].wins[kHome] + Teams[1].losses[kHome], 0);
   EXPECT_EQ(Teams[2].wins[kAway] + Teams[2].losses[kAway], 0);
   // Removing a team renumbers around the odd numbers without trouble.
   Keys("Alfa");
-  Key(13);
+  Key(key::Enter);
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd(RemoveTeam), -2);
+  EXPECT_EQ(RunUntilKeysEnd(RemoveTeam), test::kReturned);
   EXPECT_EQ(TeamCount, 1);
   EXPECT_EQ(Teams[1].name, "Beeta");
 }

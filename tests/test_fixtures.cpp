@@ -21,7 +21,6 @@ using test::Text;
 
 namespace {
 
-constexpr uint8_t kNormal = Colors(0, 15);
 
 // Places 1..n of a list from (date, home, away, kind).
 void Fill(const std::vector<MatchRecord>& games) {
@@ -320,7 +319,7 @@ class FixtureScreenTest : public test::ProgramTest {
   }
   void ExpectAllNormal() {
     for (int y = 1; y <= 25; ++y)
-      for (int x = 1; x <= 80; ++x) ASSERT_EQ(Attr(x, y), kNormal) << x << "," << y;
+      for (int x = 1; x <= 80; ++x) ASSERT_EQ(Attr(x, y), AttrOf(Role::Normal)) << x << "," << y;
   }
 };
 
@@ -361,37 +360,37 @@ TEST_F(FixtureScreenTest, NoGamesScreenWaitsForOneKey) {
   NoGamesScreen();
   EXPECT_EQ(keys.Remaining(), 1u);
   EXPECT_EQ(Text(34, 46, 12), "Ei otteluita.");
-  for (int x = 34; x <= 46; ++x) EXPECT_EQ(Attr(x, 12), Colors(0, 13));
-  EXPECT_EQ(Attr(33, 12), kNormal);
-  EXPECT_EQ(Screen.attr, kNormal);
+  for (int x = 34; x <= 46; ++x) EXPECT_EQ(Attr(x, 12), AttrOf(Role::Notice));
+  EXPECT_EQ(Attr(33, 12), AttrOf(Role::Normal));
+  EXPECT_EQ(Screen.attr, AttrOf(Role::Normal));
   ExpectFrame();
 }
 
 TEST_F(FixtureScreenTest, ChooseGameAsksAgainForAnEmptyPlace) {
   Fill({{"01.02.27", 1, 2, 0}, {"02.02.27", 2, 1, 0}});
   Keys("3");
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { ChooseGame(67, 22); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { ChooseGame(67, 22); }), test::kWaitingForKey);
   EXPECT_EQ(Text(67, 68, 22), "  ");  // asked again in the same field
-  EXPECT_EQ(Attr(67, 22), Colors(5, 15));
+  EXPECT_EQ(Attr(67, 22), AttrOf(Role::Field));
   EXPECT_EQ(Screen.cursorX, 67);
   EXPECT_EQ(Screen.cursorY, 22);
 
   Keys("3");
-  Key(13);
+  Key(key::Enter);
   Keys("2");
-  Key(13);
+  Key(key::Enter);
   bool chosen = false;
-  EXPECT_EQ(RunUntilKeysEnd([&] { chosen = ChooseGame(67, 22); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([&] { chosen = ChooseGame(67, 22); }), test::kReturned);
   EXPECT_TRUE(chosen);
   EXPECT_EQ(InputNumber, 2);
 
   InputNumber = 9;
   Keys("1");
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd([&] { chosen = ChooseGame(67, 22); }), -2);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([&] { chosen = ChooseGame(67, 22); }), test::kReturned);
   EXPECT_FALSE(chosen);
-  EXPECT_EQ(InputKey, 27);
+  EXPECT_EQ(InputKey, key::Esc);
 }
 
 // ---------------------------------------------------------------- commands
@@ -405,12 +404,12 @@ class FixtureCommandTest : public FixtureScreenTest {
   }
   void Number(int n) {
     Keys(std::to_string(n));
-    Key(13);
+    Key(key::Enter);
   }
   // Typed at the offered date: its first digit starts the typing.
   void Date(const char* sixDigits) {
     Keys(sixDigits);
-    Key(13);
+    Key(key::Enter);
   }
   LeagueData Stored() {
     LeagueData d;
@@ -441,33 +440,33 @@ TEST_F(AddGameTest, OnePassDrawsItsPromptsAndStoresTheGameAtItsPlace) {
   Date("150526");
   Key('e');  // cup game
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -1);  // waiting at the repeat question
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kWaitingForKey);  // waiting at the repeat question
 
   EXPECT_EQ(Text(5, 20, 4), " 1. Alfa        ");
   EXPECT_EQ(Text(5, 20, 5), " 2. Beeta       ");
   EXPECT_EQ(Text(5, 20, 6), " 3. Gamma       ");
   for (int x = 5; x <= 20; ++x) {
-    EXPECT_EQ(Attr(x, 4), Colors(13, 15)) << x;  // home team marked
-    EXPECT_EQ(Attr(x, 5), Colors(11, 15)) << x;  // away team marked
-    EXPECT_EQ(Attr(x, 6), kNormal) << x;
+    EXPECT_EQ(Attr(x, 4), AttrOf(Role::HomeMark)) << x;  // home team marked
+    EXPECT_EQ(Attr(x, 5), AttrOf(Role::AwayMark)) << x;  // away team marked
+    EXPECT_EQ(Attr(x, 6), AttrOf(Role::Normal)) << x;
   }
   EXPECT_EQ(Text(45, 68, 4), "Kotijoukkueen numero?   ");
-  EXPECT_EQ(Attr(45, 4), Colors(0, 13));
+  EXPECT_EQ(Attr(45, 4), AttrOf(Role::Notice));
   EXPECT_EQ(Text(70, 70, 4), "1");
   EXPECT_EQ(Text(45, 68, 5), "Vierasjoukkueen numero? ");
-  EXPECT_EQ(Attr(45, 5), Colors(0, 11));
+  EXPECT_EQ(Attr(45, 5), AttrOf(Role::Heading));
   EXPECT_EQ(Text(70, 70, 5), "2");
   EXPECT_EQ(Text(45, 55, 7), "Alfa-Beeta ");
-  EXPECT_EQ(Attr(45, 7), kNormal);
+  EXPECT_EQ(Attr(45, 7), AttrOf(Role::Normal));
   EXPECT_EQ(Text(45, 75, 9), "Ottelun päivämäärä (PP.KK.VV)? ");
   EXPECT_EQ(Text(65, 72, 10), "15.05.26");
-  EXPECT_EQ(Attr(65, 10), Colors(13, 15));
-  EXPECT_EQ(Attr(72, 10), Colors(13, 15));
+  EXPECT_EQ(Attr(65, 10), AttrOf(Role::Field));
+  EXPECT_EQ(Attr(72, 10), AttrOf(Role::Field));
   EXPECT_EQ(Text(45, 72, 12), "Sarja(k)- vai cup(e)-ottelu?");
-  EXPECT_EQ(Attr(45, 12), kNormal);
+  EXPECT_EQ(Attr(45, 12), AttrOf(Role::Normal));
   EXPECT_EQ(Text(45, 63, 14), "Oletko varma (k/e)?");
   EXPECT_EQ(Text(45, 73, 16), "Lisäätkö uuden ottelun (k/e)?");
-  EXPECT_EQ(Attr(45, 16), kNormal);
+  EXPECT_EQ(Attr(45, 16), AttrOf(Role::Normal));
 
   EXPECT_EQ(FixtureList[1], (MatchRecord{"10.05.26", 3, 4, 0}));
   EXPECT_EQ(FixtureList[2], (MatchRecord{"15.05.26", 1, 2, 1}));
@@ -478,9 +477,9 @@ TEST_F(AddGameTest, OnePassDrawsItsPromptsAndStoresTheGameAtItsPlace) {
 TEST_F(AddGameTest, AwayInputRefusesTheHomeTeam) {
   Number(2);
   Number(2);
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -1);
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kWaitingForKey);
   EXPECT_EQ(Text(70, 70, 5), " ");  // the same field, blank again
-  EXPECT_EQ(Attr(70, 5), Colors(5, 15));
+  EXPECT_EQ(Attr(70, 5), AttrOf(Role::Field));
   EXPECT_EQ(Screen.cursorX, 70);
   EXPECT_EQ(Screen.cursorY, 5);
   EXPECT_EQ(Text(45, 55, 7), std::string(11, ' '));  // no pairing yet
@@ -492,7 +491,7 @@ TEST_F(AddGameTest, AwayInputRefusesTheHomeTeam) {
   Key('k');
   Key('k');
   Key('e');
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kReturned);
   EXPECT_EQ(FixtureList[1], (MatchRecord{"15.05.26", 2, 3, 0}));
 }
 
@@ -513,7 +512,7 @@ TEST_F(AddGameTest, OnlyLowerCaseKAndEAnswer) {
     Key('k');  // confirmation
     for (uint8_t k : {'K', '\x1b'}) Key(k);
     Key('e');  // no more
-    EXPECT_EQ(RunUntilKeysEnd(AddGame), -2) << c.kindKey;
+    EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kReturned) << c.kindKey;
     EXPECT_EQ(keys.Remaining(), 0u);
     EXPECT_EQ(FixtureList[1], (MatchRecord{"15.05.26", 1, 2, c.kind})) << c.kindKey;
     EXPECT_EQ(Stored(), League);
@@ -528,20 +527,20 @@ TEST_F(AddGameTest, EscAtTeamsOrDateLeavesWithoutChange) {
   };
   auto k = [](uint8_t c) { return KeyEvent{false, c}; };
   const Case cases[] = {
-      {"AtHomeTeam", {k(27)}},
-      {"AtHomeTeamAfterDigit", {k('3'), k(27)}},
-      {"AtAwayTeam", {k('1'), k(13), k(27)}},
-      {"AtAwayTeamAfterRefusal", {k('1'), k(13), k('1'), k(13), k(27)}},
-      {"AtOfferedDate", {k('1'), k(13), k('2'), k(13), k(27)}},
-      {"WhileTypingDate", {k('1'), k(13), k('2'), k(13), k('1'), k('5'), k(27)}},
-      {"AfterSecondPassStarted", {k('1'), k(13), k('2'), k(13), k('k'), k('k'), k('e'), k('k'), k(27)}},
+      {"AtHomeTeam", {k(key::Esc)}},
+      {"AtHomeTeamAfterDigit", {k('3'), k(key::Esc)}},
+      {"AtAwayTeam", {k('1'), k(key::Enter), k(key::Esc)}},
+      {"AtAwayTeamAfterRefusal", {k('1'), k(key::Enter), k('1'), k(key::Enter), k(key::Esc)}},
+      {"AtOfferedDate", {k('1'), k(key::Enter), k('2'), k(key::Enter), k(key::Esc)}},
+      {"WhileTypingDate", {k('1'), k(key::Enter), k('2'), k(key::Enter), k('1'), k('5'), k(key::Esc)}},
+      {"AfterSecondPassStarted", {k('1'), k(key::Enter), k('2'), k(key::Enter), k('k'), k('k'), k('e'), k('k'), k(key::Esc)}},
   };
   for (const Case& c : cases) {
     Fill({{"10.05.26", 3, 4, 0}});
     TableMode = 2;
     const LeagueData before = League;
     for (auto key : c.keys) keys.Push(key);
-    EXPECT_EQ(RunUntilKeysEnd(AddGame), -2) << c.name;
+    EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kReturned) << c.name;
     EXPECT_EQ(keys.Remaining(), 0u) << c.name;  // no repeat question was asked
     EXPECT_TRUE(League == before) << c.name;
     EXPECT_FALSE(Saved()) << c.name;
@@ -558,7 +557,7 @@ TEST_F(AddGameTest, NoAtTheConfirmationStoresNothingButOffersAnother) {
   Date("150526");
   Key('k');
   Key('e');
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -1);
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kWaitingForKey);
   EXPECT_EQ(Text(45, 73, 16), "Lisäätkö uuden ottelun (k/e)?");
   EXPECT_TRUE(League == before);
   EXPECT_FALSE(Saved());
@@ -570,10 +569,10 @@ TEST_F(AddGameTest, NoAtTheConfirmationStoresNothingButOffersAnother) {
   Key('k');
   Key('e');
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -1);
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kWaitingForKey);
   EXPECT_EQ(Text(45, 68, 4), "Kotijoukkueen numero?   ");
   EXPECT_EQ(Text(45, 79, 5), std::string(35, ' '));
-  EXPECT_EQ(Attr(5, 4), kNormal);  // no marks left from the last pass
+  EXPECT_EQ(Attr(5, 4), AttrOf(Role::Normal));  // no marks left from the last pass
   EXPECT_EQ(Text(5, 20, 4), " 1. Alfa        ");
   EXPECT_FALSE(Saved());
 }
@@ -592,7 +591,7 @@ TEST_F(AddGameTest, SeveralPassesAndTheSameDateFirst) {
   Key('e');
   Key('k');
   Key('e');
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(FixtureList[1], (MatchRecord{"15.05.26", 1, 2, 0}));
   EXPECT_EQ(FixtureList[2], (MatchRecord{"15.05.26", 3, 4, 0}));
@@ -613,10 +612,10 @@ TEST_F(AddGameTest, AFullListIsRefusedWithANoticeAndNothingIsLost) {
   Key('k');
   Key('k');
   Key(' ');  // answers the notice
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(Presented(5, 61, 25), kFullNotice);
-  for (int x = 5; x < 5 + 57; ++x) EXPECT_EQ(keys.LastPresented().at(x, 25).attr, Colors(0, 13)) << x;
+  for (int x = 5; x < 5 + 57; ++x) EXPECT_EQ(keys.LastPresented().at(x, 25).attr, AttrOf(Role::Notice)) << x;
   EXPECT_EQ(FixtureList[1], (MatchRecord{"01.01.26", 1, 2, 0}));
   EXPECT_EQ(FixtureList[40], games[38]);
   EXPECT_TRUE(FixtureListFull());
@@ -627,7 +626,7 @@ TEST_F(AddGameTest, AFullListIsRefusedWithANoticeAndNothingIsLost) {
   const auto before = test::ReadBytes(LeagueFileName(1));
   const LeagueData full = League;
   Key('x');
-  EXPECT_EQ(RunUntilKeysEnd(AddGame), -2);
+  EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(Presented(5, 61, 25), kFullNotice);
   EXPECT_TRUE(League == full);
@@ -640,10 +639,10 @@ TEST_F(AddGameTest, LeagueWithFewerThanTwoTeamsSaysSo) {
     TeamCount = count;
     keys = ScriptedConsole{};
     Key('1');  // answers the notice
-    EXPECT_EQ(RunUntilKeysEnd(AddGame), -2) << count;
+    EXPECT_EQ(RunUntilKeysEnd(AddGame), test::kReturned) << count;
     EXPECT_EQ(keys.Remaining(), 0u) << count;
     EXPECT_EQ(Presented(5, 64, 25), "Sarjassa on oltava vähintään kaksi joukkuetta. < Press key >") << count;
-    EXPECT_EQ(keys.LastPresented().at(5, 25).attr, Colors(0, 13));
+    EXPECT_EQ(keys.LastPresented().at(5, 25).attr, AttrOf(Role::Notice));
     EXPECT_EQ(Presented(45, 65, 4), std::string(21, ' ')) << count;  // no team prompt
     EXPECT_TRUE(FixtureListEmpty());
     EXPECT_FALSE(Saved());
@@ -655,21 +654,21 @@ using DeleteGameTest = FixtureCommandTest;
 
 TEST_F(DeleteGameTest, PromptsAndConfirmation) {
   Fill({{"01.02.27", 1, 2, 0}, {"01.02.27", 3, 4, 0}, {"08.02.27", 2, 3, 0}});
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -1);
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kWaitingForKey);
   EXPECT_EQ(Text(3, 24, 2), "1. 01.02.27 Alfa-Beeta");
   EXPECT_EQ(Text(52, 64, 22), "Pelin numero?");
-  EXPECT_EQ(Attr(52, 22), kNormal);
-  EXPECT_EQ(Attr(67, 22), Colors(5, 15));
+  EXPECT_EQ(Attr(52, 22), AttrOf(Role::Normal));
+  EXPECT_EQ(Attr(67, 22), AttrOf(Role::Field));
   EXPECT_EQ(Screen.cursorX, 67);
 
   Number(2);
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -1);
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kWaitingForKey);
   EXPECT_EQ(Text(52, 79, 21), std::string(28, ' '));
   EXPECT_EQ(Text(52, 79, 22), "Gamma-Delta" + std::string(17, ' '));
-  for (int x = 52; x <= 62; ++x) EXPECT_EQ(Attr(x, 22), Colors(0, 11));
-  EXPECT_EQ(Attr(67, 22), kNormal);  // the number field went with the clearing
+  for (int x = 52; x <= 62; ++x) EXPECT_EQ(Attr(x, 22), AttrOf(Role::Heading));
+  EXPECT_EQ(Attr(67, 22), AttrOf(Role::Normal));  // the number field went with the clearing
   EXPECT_EQ(Text(52, 79, 23), "Oletko varma (k/e)?" + std::string(9, ' '));
-  EXPECT_EQ(Attr(52, 23), kNormal);
+  EXPECT_EQ(Attr(52, 23), AttrOf(Role::Normal));
 }
 
 TEST_F(DeleteGameTest, DeletingPlaceOneRenumbersTheList) {
@@ -677,7 +676,7 @@ TEST_F(DeleteGameTest, DeletingPlaceOneRenumbersTheList) {
   Number(1);
   Key('K');  // capitals are ignored
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -1);  // at the repeat question
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kWaitingForKey);  // at the repeat question
   EXPECT_EQ(FixtureList[1], (MatchRecord{"01.02.27", 3, 4, 1}));
   EXPECT_EQ(FixtureList[2], (MatchRecord{"08.02.27", 2, 3, 0}));
   EXPECT_EQ(FixtureList[3], MatchRecord{});
@@ -694,7 +693,7 @@ TEST_F(DeleteGameTest, DeletingPlaceOneRenumbersTheList) {
   Number(1);
   Key('k');
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -1);
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kWaitingForKey);
   EXPECT_EQ(Text(52, 74, 22), "Pelin numero?" + std::string(10, ' '));
   EXPECT_EQ(FixtureList[1], (MatchRecord{"08.02.27", 2, 3, 0}));
 }
@@ -704,7 +703,7 @@ TEST_F(DeleteGameTest, NoAtTheConfirmationKeepsTheListButAsksAgain) {
   const LeagueData before = League;
   Number(2);
   Key('e');
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -1);
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kWaitingForKey);
   EXPECT_EQ(Text(52, 74, 22), "Poistatko toisen (k/e)?");
   EXPECT_TRUE(League == before);
   EXPECT_FALSE(Saved());
@@ -712,7 +711,7 @@ TEST_F(DeleteGameTest, NoAtTheConfirmationKeepsTheListButAsksAgain) {
   Number(2);
   Key('e');
   Key('e');
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -2);
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_TRUE(League == before);
   EXPECT_FALSE(Saved());
@@ -724,7 +723,7 @@ TEST_F(DeleteGameTest, DeletingTheOnlyGameEndsTheCommand) {
   Number(3);  // an empty place is asked again
   Number(1);
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -2);
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_TRUE(FixtureListEmpty());
   EXPECT_TRUE(Stored() == League);
@@ -733,23 +732,23 @@ TEST_F(DeleteGameTest, DeletingTheOnlyGameEndsTheCommand) {
 
 TEST_F(DeleteGameTest, NoGamesOrEscLeaveTheListAlone) {
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -2);
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(Presented(34, 46, 12), "Ei otteluita.");
   EXPECT_TRUE(TableShown());
 
   Fill({{"01.02.27", 1, 2, 0}});
   Number(1);
-  Key(27);  // Esc answers neither question
+  Key(key::Esc);  // Esc answers neither question
   Key('e');
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -1);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kWaitingForKey);
   EXPECT_EQ(Text(52, 74, 22), "Poistatko toisen (k/e)?");
   Number(1);
   Key('e');
   Key('k');
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), -2);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd(DeleteGame), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(FixtureList[1], (MatchRecord{"01.02.27", 1, 2, 0}));
   EXPECT_FALSE(Saved());
@@ -763,7 +762,7 @@ TEST_F(ListingTest, UpcomingGamesShowEachDayOnceAndTopOfEachColumn) {
   TableMode = 1;
   Key(' ');
   Key('x');
-  EXPECT_EQ(RunUntilKeysEnd(UpcomingGames), -2);
+  EXPECT_EQ(RunUntilKeysEnd(UpcomingGames), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 1u);  // one key is waited for
   EXPECT_TRUE(TableShown());
   EXPECT_EQ(TableMode, 1);
@@ -790,7 +789,7 @@ TEST_F(ListingTest, UpcomingGamesShowEachDayOnceAndTopOfEachColumn) {
 
 TEST_F(ListingTest, UpcomingGamesWithoutGames) {
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd(UpcomingGames), -2);
+  EXPECT_EQ(RunUntilKeysEnd(UpcomingGames), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(Presented(34, 46, 12), "Ei otteluita.");
   EXPECT_TRUE(TableShown());
@@ -803,7 +802,7 @@ TEST_F(ListingTest, LatestResultsFillTheScreenFromTheEnd) {
   ResultList[39] = {"05.02.27", 4, 3, 2, 2, 1};
   ResultList[40] = {"05.02.27", 1, 3, 1, 12, 0};
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd(LatestResults), -2);
+  EXPECT_EQ(RunUntilKeysEnd(LatestResults), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_TRUE(TableShown());
 
@@ -827,7 +826,7 @@ TEST_F(ListingTest, LatestResultsInTheLeftColumnAndAtTheTopOfTheRight) {
   ResultList[22] = {"09.02.27", 2, 3, 1, 1, 0};
   ResultList[23] = {"09.02.27", 4, 1, 5, 0, 1};
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd(LatestResults), -2);
+  EXPECT_EQ(RunUntilKeysEnd(LatestResults), test::kReturned);
   Screen = keys.LastPresented();
   EXPECT_EQ(Text(2, 40, 2), " 01.02.27 Alfa-Beeta" + std::string(14, ' ') + "3-1 c");
   EXPECT_EQ(Text(2, 40, 3), "          Gamma-Delta" + std::string(13, ' ') + "0-2  ");
@@ -851,7 +850,7 @@ TEST_F(ListingTest, TheCupMarkNeverHidesAScoreDigit) {
     ResultList = {};
     ResultList[c.place] = {"01.02.27", 1, 2, c.homeGoals, c.awayGoals, 1};
     Key(' ');
-    EXPECT_EQ(RunUntilKeysEnd(LatestResults), -2);
+    EXPECT_EQ(RunUntilKeysEnd(LatestResults), test::kReturned);
     Screen = keys.LastPresented();
     const int at = c.place == 1 ? 36 : 74;
     EXPECT_EQ(Text(at, at + 5, 2), c.shown) << c.place << " " << c.shown;
@@ -863,7 +862,7 @@ TEST_F(ListingTest, TheCupMarkNeverHidesAScoreDigit) {
 TEST_F(ListingTest, LatestResultsWithoutResultsShowAnEmptyFrame) {
   Ext(scan::F10);
   Key('x');
-  EXPECT_EQ(RunUntilKeysEnd(LatestResults), -2);
+  EXPECT_EQ(RunUntilKeysEnd(LatestResults), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 1u);
   Screen = keys.LastPresented();
   ExpectFrame();

@@ -105,7 +105,7 @@ TEST_F(FormTest, FormMeterRanksTheLatestGamesThenTheRealFiguresComeBack) {
   SaveLeague();
   const LeagueData real = League;
 
-  EXPECT_EQ(RunUntilKeysEnd(FormMeter), -1);  // waiting for the key
+  EXPECT_EQ(RunUntilKeysEnd(FormMeter), test::kWaitingForKey);  // waiting for the key
   EXPECT_EQ(Text(35, 46, 23), "Kuntopuntari");
   EXPECT_EQ(Text(35, 46, 3), "Jal.Eng.Val ");
   EXPECT_EQ(Screen.at(1, 1).ch, 0xDA);
@@ -117,11 +117,11 @@ TEST_F(FormTest, FormMeterRanksTheLatestGamesThenTheRealFiguresComeBack) {
   EXPECT_EQ(Text(5, 39, 9), "Beeta         2  1  1  0   3-  1  4");
   EXPECT_EQ(Text(5, 39, 10), "Gamma         0  0  0  0   0-  0  0");
   EXPECT_EQ(Text(5, 39, 11), "Delta         0  0  0  0   0-  0  0");
-  EXPECT_EQ(Attr(5, 8), Colors(0, 15));
+  EXPECT_EQ(Attr(5, 8), AttrOf(Role::Normal));
 
   keys = ScriptedConsole{};
   Key(' ');
-  ASSERT_EQ(RunUntilKeysEnd(FormMeter), -2);
+  ASSERT_EQ(RunUntilKeysEnd(FormMeter), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(League, real);  // reloaded: the form figures are gone
   LeagueData stored;
@@ -142,7 +142,7 @@ TEST_F(FormTest, IceHockeyPointsAndTwoColumns) {
   for (int k = 1; k <= 6; ++k) Game(16, k, "10.04.26", 16, 1, 5, 2);
   Game(15, 6, "10.04.26", 15, 1, 1, 0);
   SaveLeague();
-  EXPECT_EQ(RunUntilKeysEnd(FormMeter), -1);
+  EXPECT_EQ(RunUntilKeysEnd(FormMeter), test::kWaitingForKey);
   EXPECT_EQ(Text(5, 39, 8), "J16           6  6  0  0  30- 12 12");
   EXPECT_EQ(Text(5, 39, 9), "J15           1  1  0  0   1-  0  2");
   // Positions 15 and 16 stand in the right column.
@@ -155,7 +155,7 @@ TEST_F(FormTest, NoTeamsShowsFrameTitleAndLeagueOnly) {
   TeamCount = 0;
   for (auto& t : Teams) t = TeamRecord{};
   SaveLeague();
-  EXPECT_EQ(RunUntilKeysEnd(FormMeter), -1);
+  EXPECT_EQ(RunUntilKeysEnd(FormMeter), test::kWaitingForKey);
   int written = 0;
   for (int y = 2; y <= 23; ++y)
     for (int x = 2; x <= 79; ++x) written += Screen.at(x, y).ch != ' ';

@@ -79,24 +79,24 @@ class ImportLikeTypingTest : public ImportTest {
  protected:
   void Number(int n) {
     Keys(std::to_string(n));
-    Key(13);
+    Key(key::Enter);
   }
   // "Lis. jouk": the name, Enter.
   void TypeTeam(const char* name) {
     Keys(name);
-    Key(13);
-    ASSERT_EQ(RunUntilKeysEnd(AddTeam), -2);
+    Key(key::Enter);
+    ASSERT_EQ(RunUntilKeysEnd(AddTeam), test::kReturned);
   }
   // "Lisää peli": one league game, no further one.
   void TypeFixture(int home, int away, const char* sixDigits) {
     Number(home);
     Number(away);
     Keys(sixDigits);
-    Key(13);
+    Key(key::Enter);
     Key('k');  // league game
     Key('k');  // sure
     Key('e');  // no other
-    ASSERT_EQ(RunUntilKeysEnd(AddGame), -2);
+    ASSERT_EQ(RunUntilKeysEnd(AddGame), test::kReturned);
   }
   // "Lisää tulos" of the fixture at place, no further one.
   void TypeResult(int place, int h, int a) {
@@ -105,7 +105,7 @@ class ImportLikeTypingTest : public ImportTest {
     Number(a);
     Key('k');
     if (FixtureList[2].homeTeam != 0) Key('e');  // the repeat question comes while games are left
-    ASSERT_EQ(RunUntilKeysEnd(EnterResult), -2);
+    ASSERT_EQ(RunUntilKeysEnd(EnterResult), test::kReturned);
   }
   // Teams 1..3 stored; long-odds items of a pairing that gets played and of
   // one whose estimates the results renew.

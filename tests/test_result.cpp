@@ -96,7 +96,7 @@ class ResultTest : public test::ProgramTest {
   }
   void Number(int n) {
     Keys(std::to_string(n));
-    Key(13);
+    Key(key::Enter);
   }
   // Game g, h-a, confirmed.
   void Result(int g, int h, int a) {
@@ -140,7 +140,7 @@ TEST_F(ResultTest, ResultEnteredThroughTheKeysChangesAllThatItShould) {
     const auto items = LongOddsList;
     Result(1, c.h, c.a);
     Key('e');  // no second result
-    ASSERT_EQ(RunUntilKeysEnd(EnterResult), -2);
+    ASSERT_EQ(RunUntilKeysEnd(EnterResult), test::kReturned);
     EXPECT_EQ(keys.Remaining(), 0u);
 
     // Counters: only the home side's home and the away side's away figures.
@@ -220,7 +220,7 @@ TEST_F(ResultTest, EstimatesSeeTheNewResult) {
   const double before = Real6ToDouble(EstimateHome);
   Result(1, 5, 0);
   Key('e');
-  ASSERT_EQ(RunUntilKeysEnd(EnterResult), -2);
+  ASSERT_EQ(RunUntilKeysEnd(EnterResult), test::kReturned);
   EXPECT_LT(Real6ToDouble(LongOddsList[4].homeEstimate), before);
 }
 
@@ -229,12 +229,12 @@ TEST_F(ResultTest, ScreenOfOneEntry) {
   Number(1);
   Number(2);
   Number(1);
-  EXPECT_EQ(RunUntilKeysEnd(EnterResult), -1);  // at the confirmation
+  EXPECT_EQ(RunUntilKeysEnd(EnterResult), test::kWaitingForKey);  // at the confirmation
   EXPECT_EQ(Text(47, 79, 21), std::string(9, ' ') + "Alfa-Beeta" + std::string(14, ' '));
   EXPECT_EQ(Text(54, 65, 22), "Tulos? 2 -1 ");
   EXPECT_EQ(Text(49, 67, 23), "Oletko varma (k/e)?");
-  EXPECT_EQ(Attr(69, 23), Colors(13, 15));
-  EXPECT_EQ(Attr(49, 23), Colors(0, 15));
+  EXPECT_EQ(Attr(69, 23), AttrOf(Role::Field));
+  EXPECT_EQ(Attr(49, 23), AttrOf(Role::Normal));
   EXPECT_EQ(Screen.cursorX, 69);
   EXPECT_EQ(Screen.cursorY, 23);
   EXPECT_EQ(Text(3, 24, 2), "1. 05.04.26 Alfa-Beeta");  // the list stays beside it
@@ -257,7 +257,7 @@ TEST_F(ResultTest, EscAtTheGoalsOrNoAtTheConfirmationChangeNothingButSave) {
     Number(1);
     for (int k : c.keys) Key(static_cast<uint8_t>(k));
     Key('e');  // the repeat question still comes
-    ASSERT_EQ(RunUntilKeysEnd(EnterResult), -2);
+    ASSERT_EQ(RunUntilKeysEnd(EnterResult), test::kReturned);
     EXPECT_EQ(keys.Remaining(), 0u);
     EXPECT_EQ(League, before);
     EXPECT_EQ(LongOddsList, items);
@@ -268,8 +268,8 @@ TEST_F(ResultTest, EscAtTheGoalsOrNoAtTheConfirmationChangeNothingButSave) {
   // What the repeat question looked like while it waited.
   Build();
   Number(1);
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd(EnterResult), -1);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd(EnterResult), test::kWaitingForKey);
   EXPECT_EQ(Text(52, 73, 23), "Lisäätkö toisen (k/e)?");
   EXPECT_EQ(Text(3, 24, 2), "1. 05.04.26 Alfa-Beeta");  // on the list drawn again
 }
@@ -282,7 +282,7 @@ TEST_F(ResultTest, GoalCountsOfFifteenOrMoreAreAskedAgain) {
   Number(3);
   Key('k');
   Key('e');
-  ASSERT_EQ(RunUntilKeysEnd(EnterResult), -2);
+  ASSERT_EQ(RunUntilKeysEnd(EnterResult), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(ResultList[40], (ResultRecord{"05.04.26", 1, 2, 14, 3, 0}));
   EXPECT_EQ(LongOddsList[1].homeGoals, 14);
@@ -291,8 +291,8 @@ TEST_F(ResultTest, GoalCountsOfFifteenOrMoreAreAskedAgain) {
 
 TEST_F(ResultTest, EscAtTheGameNumberEndsAtOnce) {
   const LeagueData before = League;
-  Key(27);
-  ASSERT_EQ(RunUntilKeysEnd(EnterResult), -2);
+  Key(key::Esc);
+  ASSERT_EQ(RunUntilKeysEnd(EnterResult), test::kReturned);
   EXPECT_EQ(League, before);
   EXPECT_FALSE(Saved());
   EXPECT_EQ(Text(36, 43, 23), "Yhteensä");
@@ -304,7 +304,7 @@ TEST_F(ResultTest, SecondResultInOneRunAndTheLastFixtureEndsTheCommand) {
   Result(1, 0, 4);  // Alfa-Beeta
   Key('k');
   Result(1, 2, 2);  // the cup game Beeta-Delta, the last one: no question
-  ASSERT_EQ(RunUntilKeysEnd(EnterResult), -2);
+  ASSERT_EQ(RunUntilKeysEnd(EnterResult), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_TRUE(FixtureListEmpty());
   EXPECT_EQ(ResultList[38], (ResultRecord{"05.04.26", 1, 2, 0, 4, 0}));
@@ -320,7 +320,7 @@ TEST_F(ResultTest, SecondResultInOneRunAndTheLastFixtureEndsTheCommand) {
 TEST_F(ResultTest, NoFixturesShowsTheNoticeOnly) {
   for (auto& m : FixtureList) m = MatchRecord{};
   Key(' ');
-  ASSERT_EQ(RunUntilKeysEnd(EnterResult), -2);
+  ASSERT_EQ(RunUntilKeysEnd(EnterResult), test::kReturned);
   EXPECT_EQ(PresentedText(34, 46, 12), "Ei otteluita.");
   EXPECT_FALSE(Saved());
   EXPECT_EQ(ReadBytes("pitka.dat"), std::vector<uint8_t>(kLongOddsFileSize, 0));

@@ -26,7 +26,7 @@ class TeamGamesTest : public test::ProgramTest {
   }
   void Number(int n) {
     Keys(std::to_string(n));
-    Key(13);
+    Key(key::Enter);
   }
   // Team t's six games of the 10th to the 15th, against teams 2 and 3 in turn.
   void SixGames(int16_t t) {
@@ -42,7 +42,7 @@ class TeamGamesTest : public test::ProgramTest {
     Number(home);
     Number(away);
     Keys(digits);
-    Key(13);
+    Key(key::Enter);
     Number(hg);
     Number(ag);
     Key(static_cast<uint8_t>(answer));
@@ -56,7 +56,7 @@ class TeamGamesTest : public test::ProgramTest {
 
 TEST_F(TeamGamesTest, TeamScreenAfterAReset) {
   Number(2);
-  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);  // waiting on team 2's screen
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), test::kWaitingForKey);  // waiting on team 2's screen
   EXPECT_EQ(Text(35, 39, 3), "Beeta");
   for (int k = 1; k <= 6; ++k) {
     EXPECT_EQ(Text(20, 42, k + 4), std::to_string(k) + ". 00.00.00 Beeta-Beeta") << k;
@@ -65,13 +65,13 @@ TEST_F(TeamGamesTest, TeamScreenAfterAReset) {
   }
   EXPECT_EQ(Text(34, 47, 22), "< m >   Muuta ");
   EXPECT_EQ(Text(34, 47, 23), "< Esc > Poistu");
-  EXPECT_EQ(Attr(34, 22), Colors(0, 11));
-  EXPECT_EQ(Attr(20, 5), Colors(0, 15));
+  EXPECT_EQ(Attr(34, 22), AttrOf(Role::Heading));
+  EXPECT_EQ(Attr(20, 5), AttrOf(Role::Normal));
   EXPECT_EQ(Screen.at(1, 1).ch, 0xDA);  // framed
 
   // Before the team is chosen: the numbered team list and the prompt.
   keys = ScriptedConsole{};
-  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), test::kWaitingForKey);
   EXPECT_EQ(Text(5, 22, 20), "Joukkueen numero? ");
   EXPECT_EQ(Text(5, 20, 4), " 1. Alfa        ");
   EXPECT_EQ(Text(5, 20, 7), " 4. Delta       ");
@@ -87,8 +87,8 @@ TEST_F(TeamGamesTest, ReplacingGameOneByTheNewestMovesItToSix) {
   Key('m');
   Number(1);
   TypedGame(4, 1, "200426", 3, 2);  // Delta-Alfa 3-2 on 20.04.26
-  Key(27);
-  ASSERT_EQ(RunUntilKeysEnd(TeamGames), -2);
+  Key(key::Esc);
+  ASSERT_EQ(RunUntilKeysEnd(TeamGames), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
 
   const TeamLatestGames& g = LatestGames[1];
@@ -116,7 +116,7 @@ TEST_F(TeamGamesTest, TeamScreenShowsTheChangedGames) {
   Key('m');
   Number(3);
   TypedGame(1, 2, "010526", 4, 0);
-  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);  // back on team 1's screen
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), test::kWaitingForKey);  // back on team 1's screen
   EXPECT_EQ(Text(20, 44, 10), "6. 01.05.26 Alfa-Beeta   ");
   EXPECT_EQ(Text(58, 60, 10), "4-0");
   EXPECT_EQ(Text(20, 44, 5), "1. 00.00.00 Alfa-Alfa    ");
@@ -129,16 +129,16 @@ TEST_F(TeamGamesTest, GameWithoutTheTeamIsAskedAgain) {
   Number(2);
   Number(2);
   Number(3);  // Beeta-Gamma: no Alfa in it
-  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), test::kWaitingForKey);
   // The input starts again on a fresh screen: no pairing, no date prompt.
   EXPECT_EQ(Text(45, 68, 4), "Kotijoukkueen numero?   ");
   EXPECT_EQ(Text(45, 70, 7), std::string(26, ' '));
   EXPECT_EQ(Text(45, 70, 9), std::string(26, ' '));
-  EXPECT_EQ(Attr(5, 5), Colors(0, 15));  // Beeta's mark is gone
+  EXPECT_EQ(Attr(5, 5), AttrOf(Role::Normal));  // Beeta's mark is gone
   EXPECT_EQ(Text(5, 20, 5), " 2. Beeta       ");
   // Row 25 says why.
   EXPECT_EQ(Text(5, 48, 25), "Ottelussa on oltava mukana joukkue 1 (Alfa).");
-  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+  EXPECT_EQ(Attr(5, 25), AttrOf(Role::Notice));
   EXPECT_EQ(Text(49, 80, 25), std::string(32, ' '));
 
   keys = ScriptedConsole{};
@@ -149,8 +149,8 @@ TEST_F(TeamGamesTest, GameWithoutTheTeamIsAskedAgain) {
   Number(2);
   Number(3);
   TypedGame(2, 1, "110426", 1, 1);  // Beeta-Alfa is taken
-  Key(27);
-  ASSERT_EQ(RunUntilKeysEnd(TeamGames), -2);
+  Key(key::Esc);
+  ASSERT_EQ(RunUntilKeysEnd(TeamGames), test::kReturned);
   EXPECT_EQ(LatestGames[1].date[6], "11.04.26");
   EXPECT_EQ(LatestGames[1].homeTeam[6], 2);
   EXPECT_EQ(LatestGames[2], before.latestGames[2]);
@@ -163,18 +163,18 @@ TEST_F(TeamGamesTest, EditScreenMarksTeamsAndAsksDateGoalsAndConfirmation) {
   Number(3);
   Number(1);
   Keys("150426");
-  Key(13);
+  Key(key::Enter);
   Number(2);
   Number(0);
-  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);  // at the confirmation
-  EXPECT_EQ(Attr(5, 6), Colors(13, 15));       // Gamma, the home team
-  EXPECT_EQ(Attr(5, 4), Colors(11 % 8, 15));   // Alfa, the away team
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), test::kWaitingForKey);  // at the confirmation
+  EXPECT_EQ(Attr(5, 6), AttrOf(Role::HomeMark));       // Gamma, the home team
+  EXPECT_EQ(Attr(5, 4), AttrOf(Role::AwayMark));   // Alfa, the away team
   EXPECT_EQ(Text(45, 54, 7), "Gamma-Alfa");
   EXPECT_EQ(Text(45, 75, 9), "Ottelun päivämäärä (PP.KK.VV)? ");
   EXPECT_EQ(Text(65, 72, 10), "15.04.26");
   EXPECT_EQ(Text(45, 56, 12), "Tulos? 2 -0 ");
   EXPECT_EQ(Text(45, 63, 14), "Oletko varma (k/e)?");
-  EXPECT_EQ(Attr(65, 14), Colors(13, 15));
+  EXPECT_EQ(Attr(65, 14), AttrOf(Role::Field));
 }
 
 TEST_F(TeamGamesTest, EscOrNoOnTheWayChangesNothing) {
@@ -201,16 +201,16 @@ TEST_F(TeamGamesTest, EscOrNoOnTheWayChangesNothing) {
     Number(1);
     Key('m');
     for (int k : c.keys) Key(static_cast<uint8_t>(k));
-    Key(27);  // leaves team 1's screen
-    ASSERT_EQ(RunUntilKeysEnd(TeamGames), -2);
+    Key(key::Esc);  // leaves team 1's screen
+    ASSERT_EQ(RunUntilKeysEnd(TeamGames), test::kReturned);
     EXPECT_EQ(keys.Remaining(), 0u);
     EXPECT_EQ(League, before);
     EXPECT_EQ(test::ReadBytes(LeagueFileName(1)), saved);
   }
   // Esc at the team number.
   keys = ScriptedConsole{};
-  Key(27);
-  ASSERT_EQ(RunUntilKeysEnd(TeamGames), -2);
+  Key(key::Esc);
+  ASSERT_EQ(RunUntilKeysEnd(TeamGames), test::kReturned);
   EXPECT_EQ(League, before);
 }
 
@@ -222,7 +222,7 @@ TEST_F(TeamGamesTest, TeamAboveTheCountShowsItsPlaceButCannotBeEdited) {
   Number(2);  // every pass lacks team 20 and starts again
   Number(3);
   Number(4);
-  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), test::kWaitingForKey);
   EXPECT_EQ(Text(5, 42, 25), "Ottelussa on oltava mukana joukkue 20.");  // a place without a name
   keys = ScriptedConsole{};
   Number(20);
@@ -232,9 +232,9 @@ TEST_F(TeamGamesTest, TeamAboveTheCountShowsItsPlaceButCannotBeEdited) {
   Number(2);
   Number(3);
   Number(4);
-  Key(27);
-  Key(27);
-  ASSERT_EQ(RunUntilKeysEnd(TeamGames), -2);
+  Key(key::Esc);
+  Key(key::Esc);
+  ASSERT_EQ(RunUntilKeysEnd(TeamGames), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   TeamLatestGames free;
   FreeLatestGames(free, 20);
@@ -248,9 +248,9 @@ TEST_F(TeamGamesTest, ALeagueOfOneTeamSaysNoGameCanBeTyped) {
   Number(1);
   Key('m');
   Number(3);
-  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), test::kWaitingForKey);
   EXPECT_EQ(Text(5, 64, 25), "Sarjassa on oltava vähintään kaksi joukkuetta. < Press key >");
-  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
+  EXPECT_EQ(Attr(5, 25), AttrOf(Role::Notice));
   EXPECT_EQ(Text(45, 66, 4), std::string(22, ' '));  // no team prompt
   // A key goes back to the team's screen; nothing is changed or saved.
   keys = ScriptedConsole{};
@@ -258,7 +258,7 @@ TEST_F(TeamGamesTest, ALeagueOfOneTeamSaysNoGameCanBeTyped) {
   Key('m');
   Number(3);
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd(TeamGames), -1);
+  EXPECT_EQ(RunUntilKeysEnd(TeamGames), test::kWaitingForKey);
   EXPECT_EQ(Text(34, 47, 23), "< Esc > Poistu");
   EXPECT_EQ(Text(1, 80, 25), std::string(80, ' '));
   EXPECT_EQ(test::ReadBytes(LeagueFileName(1)), before);
