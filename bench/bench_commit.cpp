@@ -11,7 +11,7 @@
 #include "core/fileio.h"
 #include "core/state.h"
 #include "league/league.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace {
 

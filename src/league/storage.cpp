@@ -1,4 +1,4 @@
-#include "services/storage.h"
+#include "league/storage.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include "core/errors.h"
 #include "core/fileio.h"
 #include "league/prior.h"
-#include "services/bytes.h"
+#include "core/bytes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "core/fileio.h"
 #include "core/item.h"
 #include "league/league.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 void SaveLeagueAndLongOdds() {
   std::vector<FileChange> changes;

@@ -1,13 +1,13 @@
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "core/fileio.h"
-#include "services/bytes.h"
+#include "core/bytes.h"
 #include "league/league.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace pools {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "services/pools/coupon.h"
-#include "services/pools/system_verify.h"
+#include "pools/coupon.h"
+#include "pools/system_verify.h"
 
 namespace pools {
 

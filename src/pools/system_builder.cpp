@@ -6,7 +6,7 @@
 // found by a small search over the shapes below it; small spaces then get a
 // local search for a smaller cover. The code is placed on the coupon's games
 // and pruned, and with sign limits filtered and repaired.
-#include "services/pools/system_builder.h"
+#include "pools/system_builder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <tuple>
 
-#include "services/pools/system_codes.h"
+#include "pools/system_codes.h"
 
 namespace pools {
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "services/pools/system_space.h"
+#include "pools/system_space.h"
 
 namespace pools {
 

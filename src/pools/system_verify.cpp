@@ -1,4 +1,4 @@
-#include "services/pools/system_verify.h"
+#include "pools/system_verify.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/pools/system_space.h"
+#include "pools/system_space.h"
 
 namespace pools {
 

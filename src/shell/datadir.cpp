@@ -12,8 +12,8 @@
 #include "core/item.h"
 #include "core/state.h"
 #include "league/league.h"
-#include "services/pools/coupon.h"
-#include "services/storage.h"
+#include "pools/coupon.h"
+#include "league/storage.h"
 #include "shell/cli.h"
 #include "shell/settings.h"
 

@@ -13,7 +13,7 @@
 #include "fixtures/import.h"
 #include "league/league.h"
 #include "screen/cp437.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "shell/cli.h"
 #include "shell/datadir.h"
 

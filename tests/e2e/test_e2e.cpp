@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "harness.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "tmux_session.h"
 
 namespace {

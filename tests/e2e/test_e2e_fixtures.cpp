@@ -6,7 +6,7 @@
 #include <string>
 
 #include "harness.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "shell/startup.h"
 #include "tmux_session.h"
 

@@ -9,7 +9,7 @@
 #include "demo_terminal.h"
 #include "harness.h"
 #include "pools_samples.h"
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 #include "tmux_session.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fixtures/fixturelist.h"
 #include "harness.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "shell/startup.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "league/edit.h"
 #include "league/ranking.h"
 #include "league/table.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 using test::Attr;
 using test::Colors;

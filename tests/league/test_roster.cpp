@@ -11,7 +11,7 @@
 #include "league/table.h"
 #include "longodds/listscreen.h"
 #include "services/estimate.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 using test::Attr;
 using test::Colors;

@@ -28,7 +28,7 @@
 #include "league/league.h"
 #include "screen/cp437.h"
 #include "services/services.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "harness.h"
 #include "league/table.h"
 #include "longodds/listscreen.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "shell/startup.h"
 
 using test::Attr;

@@ -10,7 +10,7 @@
 #include "longodds/listscreen.h"
 #include "longodds/rows.h"
 #include "screen/draw.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 using test::Attr;
 using test::Colors;

@@ -8,7 +8,7 @@
 
 #include "harness.h"
 #include "pools_samples.h"
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 
 namespace {
 

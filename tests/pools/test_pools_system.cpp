@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "services/pools/system_builder.h"
-#include "services/pools/system_verify.h"
+#include "pools/system_builder.h"
+#include "pools/system_verify.h"
 #include "tmux_session.h"
 
 using namespace pools;

@@ -14,10 +14,10 @@
 
 #include "harness.h"
 #include "pools_samples.h"
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 #include "services/pools/harava.h"
 #include "services/pools/ui.h"
-#include "services/pools/system_verify.h"
+#include "pools/system_verify.h"
 #include "tmux_session.h"
 
 namespace {

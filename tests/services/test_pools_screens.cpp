@@ -8,8 +8,8 @@
 #include "fixtures/fixturelist.h"
 #include "harness.h"
 #include "pools_samples.h"
-#include "services/pools/coupon.h"
-#include "services/pools/fixtures.h"
+#include "pools/coupon.h"
+#include "services/pools/gamechoice.h"
 #include "services/pools/ui.h"
 
 using test::Attr;

@@ -2,7 +2,7 @@
 
 #include "harness.h"
 #include "screen/draw.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 using test::Attr;
 using test::Colors;

@@ -11,7 +11,7 @@
 #include "league/table.h"
 #include "longodds/listscreen.h"
 #include "pools_samples.h"
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 #include "services/services.h"
 #include "screen/tty.h"
 #include "shell/settings.h"

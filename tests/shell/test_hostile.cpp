@@ -15,7 +15,7 @@
 #include "core/fileio.h"
 #include "harness.h"
 #include "pools_samples.h"
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 #include "league/table.h"
 #include "shell/settings.h"
 #include "shell/startup.h"

@@ -2,7 +2,7 @@
 
 #include "harness.h"
 #include "league/table.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "shell/menu.h"
 #include "shell/startup.h"
 

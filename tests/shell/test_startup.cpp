@@ -10,7 +10,7 @@
 #include "core/item.h"
 #include "harness.h"
 #include "league/table.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "shell/startup.h"
 
 using test::Attr;

@@ -23,7 +23,7 @@
 #include "screen/screen.h"
 #include "screen/scripted.h"
 #include "services/services.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "shell/reset.h"
 
 namespace test {

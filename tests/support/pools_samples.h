@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 
 namespace test {
 

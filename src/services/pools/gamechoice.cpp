@@ -1,4 +1,4 @@
-#include "services/pools/fixtures.h"
+#include "services/pools/gamechoice.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "screen/screen.h"
 #include "services/pools/ui.h"
 #include "services/services.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace pools {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "league/league.h"
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 
 namespace pools {
 
