@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/commit.h"
 #include "core/fileio.h"
 #include "core/state.h"
 #include "league/league.h"

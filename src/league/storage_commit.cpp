@@ -1,4 +1,6 @@
-// The saves that change a league file and "pitka.dat" in one commit.
+#include "league/storage_commit.h"
+
+#include "core/commit.h"
 #include "core/fileio.h"
 #include "core/item.h"
 #include "league/league.h"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/commit.h"
+#include "core/dirlock.h"
 #include "core/fileio.h"
 #include "core/item.h"
 #include "core/state.h"

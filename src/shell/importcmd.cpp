@@ -14,6 +14,7 @@
 #include "league/league.h"
 #include "screen/cp437.h"
 #include "league/storage.h"
+#include "league/storage_commit.h"
 #include "shell/cli.h"
 #include "shell/datadir.h"
 

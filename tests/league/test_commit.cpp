@@ -14,9 +14,12 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/commit.h"
+#include "core/dirlock.h"
 #include "core/fileio.h"
 #include "fixtures/result.h"
 #include "league/roster.h"
+#include "league/storage_commit.h"
 #include "harness.h"
 #include "shell/datadir.h"
 #include "shell/importcmd.h"

@@ -12,11 +12,13 @@
 
 #include <filesystem>
 
+#include "core/dirlock.h"
 #include "core/fileio.h"
 #include "harness.h"
 #include "pools_samples.h"
 #include "pools/coupon.h"
 #include "league/table.h"
+#include "league/storage_commit.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 

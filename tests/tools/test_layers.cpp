@@ -29,8 +29,14 @@ class LayerCheck : public ::testing::Test {
     fs::create_directories((root_ / rel).parent_path());
     std::ofstream(root_ / rel) << text;
   }
-  std::string Check(const fs::path& dir, int* status) {
-    return e2e::Run(std::string(PALLO_LAYER_TOOL) + " " + e2e::Quote(dir.string()) + " 2>&1", status);
+  std::string Check(const fs::path& dir, int* status, const std::string& cmake = "") {
+    const std::string links = cmake.empty() ? "" : " " + e2e::Quote(cmake);
+    return e2e::Run(std::string(PALLO_LAYER_TOOL) + " " + e2e::Quote(dir.string()) + links + " 2>&1", status);
+  }
+  // The floor libraries of a fixture tree, one pallo_floor line each.
+  std::string Libraries(const std::string& lines) {
+    File("CMakeLists.txt", "project(x)\n" + lines);
+    return (root_ / "CMakeLists.txt").string();
   }
 
   fs::path root_;
@@ -41,6 +47,57 @@ TEST_F(LayerCheck, PassesOnTheSourceTree) {
   std::string out = Check(PALLO_SOURCE_DIR "/src", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "");
+}
+
+TEST_F(LayerCheck, PassesOnTheSourceTreeWithItsLibraries) {
+  int status = -1;
+  std::string out = Check(PALLO_SOURCE_DIR "/src", &status, PALLO_SOURCE_DIR "/CMakeLists.txt");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
+}
+
+const char kFloorLibraries[] =
+    "pallo_floor(screen)\npallo_floor(core screen)\npallo_floor(league core)\n"
+    "pallo_floor(fixtures league)\npallo_floor(longodds fixtures)\npallo_floor(pools league)\n"
+    "pallo_floor(services longodds pools)\npallo_floor(shell longodds pools)\n";
+
+TEST_F(LayerCheck, AFloorLibraryLinkingAFloorAboveFails) {
+  File("league/league.h", "#pragma once\n");
+  std::string lines = kFloorLibraries;
+  lines.replace(lines.find("pallo_floor(league core)"), 24, "pallo_floor(league core longodds)");
+  int status = -1;
+  std::string out = Check(root_, &status, Libraries(lines));
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("CMakeLists.txt:4: pallo_league links pallo_longodds, a floor not below it"), std::string::npos)
+      << out;
+}
+
+TEST_F(LayerCheck, AnIncludeOfAFloorTheLibraryDoesNotLinkFails) {
+  // pools and fixtures are side by side: neither links the other.
+  File("league/league.h", "#pragma once\n");
+  File("fixtures/list.h", "#pragma once\n#include \"league/league.h\"\n");
+  File("pools/coupon.cpp", "#include \"league/league.h\"\n#include \"fixtures/list.h\"\n");
+  File("shell/menu.cpp", "#include \"services/services.h\"\n");
+  int status = -1;
+  std::string out = Check(root_, &status, Libraries(kFloorLibraries));
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("pools/coupon.cpp:2: includes \"fixtures/list.h\", a header of the floor fixtures that "
+                     "pallo_pools does not link"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("shell/menu.cpp:1: includes \"services/services.h\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("fixtures/list.h:"), std::string::npos) << out;
+}
+
+TEST_F(LayerCheck, AFloorWithoutALibraryOrALibraryOfNoFloorFails) {
+  File("core/state.h", "#pragma once\n");
+  std::string lines = kFloorLibraries;
+  lines.replace(lines.find("pallo_floor(pools league)"), 25, "pallo_floor(extra league)");
+  int status = -1;
+  std::string out = Check(root_, &status, Libraries(lines));
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("CMakeLists.txt:7: pallo_extra is the library of no floor"), std::string::npos) << out;
+  EXPECT_NE(out.find("CMakeLists.txt: no library for the floor pools"), std::string::npos) << out;
 }
 
 TEST_F(LayerCheck, DownwardAndSideIncludesPass) {
@@ -106,6 +163,9 @@ TEST_F(LayerCheck, AFileOutsideTheFloorsIsNamed) {
 TEST_F(LayerCheck, BadArgumentsExitTwo) {
   int status = -1;
   Check(root_ / "missing", &status);
+  EXPECT_EQ(status, 2);
+  status = -1;
+  Check(root_, &status, (root_ / "missing.txt").string());
   EXPECT_EQ(status, 2);
 }
 
