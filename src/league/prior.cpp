@@ -115,11 +115,6 @@ TeamPrior SidePrior(bool strongest) {
   return w;
 }
 
-LeagueSource& Source() {
-  static LeagueSource source;
-  return source;
-}
-
 bool SameName(const std::string& a, const std::string& b) {
   constexpr size_t kShown = 12;
   return !a.empty() && a.substr(0, kShown) == b.substr(0, kShown);
@@ -149,8 +144,6 @@ bool FindIn(const LeagueData& d, const std::string& name, Found& f) {
 }
 
 }  // namespace
-
-void SetLeagueSource(LeagueSource source) { Source() = std::move(source); }
 
 void CarrySeasonIntoPriors(double keep) {
   double home = 0, away = 0;
@@ -192,8 +185,7 @@ void RememberDeparture(int16_t team) {
   League.departed[1] = d;
 }
 
-TeamPrior NewcomerPrior(const std::string& name) {
-  const LeagueSource& source = Source();
+TeamPrior NewcomerPrior(const std::string& name, const LeagueSource& source) {
   Found found;
   if (source) {
     LeagueData other;

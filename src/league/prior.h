@@ -47,10 +47,8 @@ TeamPrior WeakSidePrior();
 TeamPrior StrongSidePrior();
 
 // Where the teams of another league are read from when a team comes into
-// the league in memory: false when that league has no data. Without a
-// source set, the league files of the current directory.
+// the league in memory: false when that league has no data.
 using LeagueSource = std::function<bool(int league, LeagueData& out)>;
-void SetLeagueSource(LeagueSource source);
 
 // Team place `team` of the league in memory, about to leave it, kept
 // among the league's departed teams.
@@ -63,4 +61,4 @@ void RememberDeparture(int16_t team);
 // gets the prior of the strongest sides here when it stood in the lower
 // half there, of the weakest when in the upper half. Found nowhere, the
 // weak sides' prior.
-TeamPrior NewcomerPrior(const std::string& name);
+TeamPrior NewcomerPrior(const std::string& name, const LeagueSource& source);

@@ -16,6 +16,11 @@ void ResetLeague();
 // long-odds item changed.
 bool RemoveTeamPlace(int16_t team);
 
+// Where a team added to the league is looked for (NewcomerPrior): by
+// default the other leagues' files in the current directory, as stored;
+// an empty source restores that.
+void SetLeagueSource(LeagueSource source);
+
 // The data steps of AddTeam and ResetLeague, for callers without a screen.
 // A new team with no figures, free latest games and its prior from
 // another league, else the league's weak sides' (NewcomerPrior); false

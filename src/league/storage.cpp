@@ -331,6 +331,12 @@ LoadResult ReadLeagueFile(int league, LeagueData& data) {
   return result;
 }
 
+bool PeekLeagueFile(int league, LeagueData& data) {
+  std::vector<uint8_t> bytes;
+  return IsValidLeague(league) && !KeptInPlace(league) && ReadWholeFile(LeagueFileName(league), bytes, MaxLeagueFileSize()) &&
+         DecodeLeague(bytes, league, data) == DecodeStatus::Ok;
+}
+
 void WriteLeagueFile(int league, const LeagueData& data) {
   if (KeptInPlace(league)) return;
   std::vector<uint8_t> bytes = EncodeLeague(data, league);

@@ -71,6 +71,9 @@ struct LoadResult {
 // too, and is never written over in this run. Team names longer than
 // 12 characters are cut to 12. Other failures end the program with a run-time error.
 LoadResult ReadLeagueFile(int league, LeagueData& data);
+// The stored league as it is, for a look from another league: false when
+// its file is missing, damaged or outside 1..10. Moves nothing aside.
+bool PeekLeagueFile(int league, LeagueData& data);
 // Writes the league through the atomic replace; does nothing for a league
 // whose damaged file stayed in place.
 void WriteLeagueFile(int league, const LeagueData& data);
