@@ -223,7 +223,11 @@ TEST(ImportNames, FirstTwelveCharactersInCodePage437) {
       {"Nottingham Forest", "Nottingham F"},      // twelve characters
       {"Paris Saint Germain", "Paris Saint"},     // a cut ending in a blank loses it
       {"Club ☃ Snow", "Club ? Snow"},             // no letter at all
-      {"Malm\xF6 FF", "Malmö FF"_cp},             // Latin-1 bytes
+      {"Malm\xF6 FF", "Malm? FF"},                // a byte that is no UTF-8
+      {"a\xC0\xAF" "b", "a??b"},                   // an overlong "/" is no "/"
+      {"x\xE0\x80\xAF\xED\xA0\x80" "y", "x??????y"},  // overlong in three bytes, a surrogate
+      {"\xF4\x90\x80\x80" "z", "????z"},            // past U+10FFFF
+      {"\xC3" "A", "?A"},                          // a sequence cut short
       {"M’gladbach", "M'gladbach"},                // typographic quote
       {"Brighton – Hove", "Brighton - H"},          // en dash
       {"Grêmio\u00A0FC", "Grêmio FC"_cp},          // no-break space

@@ -73,6 +73,7 @@ std::string InitHint(int code, const std::string& place) {
 
 void PrintFatal(std::FILE* to, const ProgramEnd& e) {
   std::fprintf(to, "%s\n", FatalReport(e).c_str());
+  if (!e.detail.empty()) std::fprintf(to, "%s\n", e.detail.c_str());
   const std::string hint = InitHint(e.code, e.place);
   if (!hint.empty()) std::fprintf(to, "%s\n", hint.c_str());
 }
