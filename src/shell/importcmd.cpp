@@ -123,13 +123,8 @@ namespace {
 int ExportLeague(int league, std::FILE* out, std::FILE* err) {
   if (!LoadForCommand(league, err)) return 2;
   int skipped = 0;
-  const std::string text = ExportGames(&skipped);
-  std::fwrite(text.data(), 1, text.size(), out);
   // A full disk or a closed pipe leaves the CSV short: that is no export.
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    std::fprintf(err, "pallo: %s: tulostetta ei voitu kirjoittaa loppuun\n", kExport);
-    return 1;
-  }
+  if (WriteOutput(ExportGames(&skipped), out, err, kExport) != 0) return 1;
   if (skipped > 0)
     std::fprintf(err, "pallo: %d ottelua jätettiin pois: niiden joukkueella ei ole nimeä\n", skipped);
   return 0;
