@@ -1,6 +1,7 @@
 // Results files in and out of a league: pallo --import and --export.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -288,7 +289,7 @@ const std::string kGood = "02/08/25,T1,T2,1,0\n";
 INSTANTIATE_TEST_SUITE_P(
     Import, ImportBadFileTest,
     ::testing::Values(
-        BadFile{"NoSuchDay", kHeader + kGood + "32/08/25,T1,T2,1,0\n", "games.csv, rivi 3: tuntematon päivämäärä \"32/08/25\""},
+        BadFile{"NoSuchDay", kHeader + kGood + "32/08/25,T1,T2,1,0\n", "\"games.csv\", rivi 3: tuntematon päivämäärä \"32/08/25\""},
         BadFile{"NoLeapDay", kHeader + "29/02/23,T1,T2,1,0\n", "rivi 2: tuntematon päivämäärä"},
         BadFile{"OtherDateForm", kHeader + kGood + kGood + "2025-08-02,T1,T2,1,0\n", "rivi 4: tuntematon päivämäärä"},
         BadFile{"MissingHomeTeam", kHeader + kGood + "02/08/25,,T2,1,0\n", "rivi 3: kotijoukkue puuttuu"},
@@ -362,15 +363,43 @@ TEST_F(ImportTest, AnOversizedFileIsRefusedUnread) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   std::ifstream f("err.txt");
   const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("pallo: tiedosto games.csv on liian suuri"), std::string::npos) << text;
+  EXPECT_NE(text.find("pallo: tiedosto \"games.csv\" on liian suuri"), std::string::npos) << text;
   EXPECT_EQ(ReadBytes(LeagueFileName(1)), league);
 }
 
 TEST_F(ImportTest, AFileThatIsNotThereIsABadFile) {
   Captured o, e;
   EXPECT_EQ(ImportGamesFile(1, "nowhere.csv", o.get(), e.get()), 2);
-  EXPECT_NE(e.text().find("tiedostoa nowhere.csv ei löydy"), std::string::npos);
+  EXPECT_NE(e.text().find("tiedostoa \"nowhere.csv\" ei löydy"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
+}
+
+// A file name is printed quoted with its control bytes as "?": an escape
+// sequence in it (here one that sets the window title) never reaches the
+// terminal, whether the file is missing, bad or imported.
+TEST_F(ImportTest, AnEscapeSequenceInTheFileNameNeverReachesTheTerminal) {
+  const std::string name = "x\033]2;PWNED\007.csv";
+  const std::string shown = "\"x?]2;PWNED?.csv\"";
+  for (const std::string& text : {std::string(), kHeader + "02/08/25,T1,,1,0\n", kHeader + kGood}) {
+    std::filesystem::remove(name);
+    if (!text.empty()) WriteText(name, text);
+    Captured o, e;
+    ImportGamesFile(1, name, o.get(), e.get());
+    const std::string said = o.text() + e.text();
+    EXPECT_EQ(said.find('\033'), std::string::npos) << said;
+    EXPECT_EQ(said.find('\007'), std::string::npos) << said;
+    EXPECT_NE(said.find(shown), std::string::npos) << said;
+  }
+  // A fatal end names it the same way.
+  std::filesystem::remove(name);
+  ::mkfifo(name.c_str(), 0644);
+  try {
+    Captured o, e;
+    ImportGamesFile(1, name, o.get(), e.get());
+    ADD_FAILURE() << "a FIFO was read";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(FatalReport(end), "Runtime error 005 at open " + shown + ".");
+  }
 }
 
 TEST_F(ImportTest, ADamagedLeagueFileIsKeptAsideAndNothingIsWritten) {
@@ -610,7 +639,7 @@ TEST_F(ImportTest, TheProgramImportsAndExportsWithoutATerminal) {
     const char* says;
   };
   WriteText("bad.csv", kHeader + "02/08/25,Ahma,,1,0\n");
-  for (const Case& c : {Case{"--import 3 bad.csv", 2, "bad.csv, rivi 2: vierasjoukkue puuttuu"},
+  for (const Case& c : {Case{"--import 3 bad.csv", 2, "\"bad.csv\", rivi 2: vierasjoukkue puuttuu"},
                         Case{"--import 11 a.csv", 2, "sarjan numero on 1-10"},
                         Case{"--import 3", 2, "anna sarjan numero"},
                         Case{"--export", 2, "anna sarjan numero"},
