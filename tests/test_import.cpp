@@ -367,6 +367,69 @@ TEST_F(ImportTest, AnOversizedFileIsRefusedUnread) {
   EXPECT_EQ(ReadBytes(LeagueFileName(1)), league);
 }
 
+#ifndef __SANITIZE_ADDRESS__  // its shadow memory alone is larger than any such limit
+// Files of 60 MB (under the 64 MB limit) of nothing but commas or line
+// ends, and others that once took gigabytes, take at most three times
+// their size: a child with that much address space more than it started
+// with reads each through, and says what is wrong with it.
+TEST_F(ImportTest, A60MegabyteFileIsReadInThreeTimesItsSize) {
+  constexpr size_t kMegabyte = size_t{1} << 20;
+  struct Case {
+    const char* name;
+    size_t size;
+    std::string head;
+    std::string unit;  // repeated to the size
+    const char* says;
+  };
+  const Case cases[] = {
+      {"commas", 60 * kMegabyte, "", ",", "tiedostossa ei ole otsikkoriviä"},
+      {"newlines", 60 * kMegabyte, "", "\n", "tiedostossa ei ole otsikkoriviä"},
+      {"one line of commas", 60 * kMegabyte, kHeader + "02/08/25,T1,T1,1,0", ",", "\"games.csv\", rivi 2: sama joukkue"},
+      {"quotes", 60 * kMegabyte, kHeader + "\"", "\"\"", "lainausmerkki jää auki"},
+      // Eight million bad lines: their messages alone would take 700 MB.
+      {"bad lines", 16 * kMegabyte, kHeader, "x\n", "muuta virheellistä riviä"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream f("games.csv", std::ios::binary);
+      f << c.head;
+      std::string block;
+      while (block.size() < (size_t{1} << 20)) block += c.unit;
+      for (size_t n = c.head.size(); n + block.size() <= c.size; n += block.size()) f << block;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      long pages = 0;
+      std::ifstream("/proc/self/statm") >> pages;
+      const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + 3 * c.size;
+      struct rlimit lim {limit, limit};
+      if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
+      std::FILE* err = std::fopen("err.txt", "w");
+      std::FILE* out = std::fopen("out.txt", "w");
+      int code = 253;
+      try {
+        code = ImportGamesFile(1, "games.csv", out, err);
+      } catch (const std::bad_alloc&) {
+        code = 254;
+      }
+      std::fclose(err);
+      std::fclose(out);
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);  // 254: out of memory
+    std::ifstream f("err.txt");
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(c.says), std::string::npos) << text.substr(0, 2000);
+  }
+  std::filesystem::remove("games.csv");
+}
+#endif
+
 TEST_F(ImportTest, AFileThatIsNotThereIsABadFile) {
   Captured o, e;
   EXPECT_EQ(ImportGamesFile(1, "nowhere.csv", o.get(), e.get()), 2);

@@ -1,5 +1,6 @@
 #include "shell/importcmd.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -58,7 +59,8 @@ bool LoadForCommand(int league, std::FILE* err) {
   return false;
 }
 
-void PrintProblems(const std::string& path, const std::vector<CsvProblem>& problems, std::FILE* err) {
+void PrintProblems(const std::string& path, const std::vector<CsvProblem>& problems, std::FILE* err,
+                   size_t unlisted = 0) {
   const std::string name = QuotedName(path);
   for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i) {
     if (problems[i].line > 0)
@@ -66,8 +68,9 @@ void PrintProblems(const std::string& path, const std::vector<CsvProblem>& probl
     else
       std::fprintf(err, "%s: %s\n", name.c_str(), problems[i].message.c_str());
   }
-  if (problems.size() > kShownProblems)
-    std::fprintf(err, "... ja %zu muuta virheellistä riviä\n", problems.size() - kShownProblems);
+  const size_t shown = std::min(problems.size(), kShownProblems);
+  if (problems.size() + unlisted > shown)
+    std::fprintf(err, "... ja %zu muuta virheellistä riviä\n", problems.size() + unlisted - shown);
   std::fprintf(err, "pallo: tiedostossa on virheitä; mitään ei tallennettu.\n");
 }
 
@@ -98,9 +101,10 @@ int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FI
                  name.c_str(), kMaxImportBytes >> 20);
     return 2;
   }
-  const CsvGames file = ReadGamesCsv(std::string(bytes.begin(), bytes.end()));
+  const CsvGames file = ReadGamesCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  bytes = {};
   if (!file.problems.empty()) {
-    PrintProblems(path, file.problems, err);
+    PrintProblems(path, file.problems, err, file.unlisted);
     return 2;
   }
 
