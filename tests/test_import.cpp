@@ -70,6 +70,37 @@ class ImportTest : public test::ProgramTest {
     return code;
   }
   void StorePitka() { WriteBytes("pitka.dat", LongOddsFileImage()); }
+  // The import of games.csv into league 1 in a child whose address space
+  // is limited to moreMemory bytes over what it starts with (none: no
+  // limit); its exit code (254: out of memory) and what it said on err.
+  int ImportInChild(rlim_t moreMemory, std::string& said) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (moreMemory > 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + moreMemory;
+        struct rlimit lim {limit, limit};
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
+      }
+      std::FILE* e = std::fopen("err.txt", "w");
+      std::FILE* o = std::fopen("out.txt", "w");
+      int code = 253;
+      try {
+        code = ImportGamesFile(1, "games.csv", o, e);
+      } catch (const std::bad_alloc&) {
+        code = 254;
+      }
+      std::fclose(e);
+      std::fclose(o);
+      ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    std::ifstream f("err.txt");
+    said.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return WEXITSTATUS(status);
+  }
   std::string out, err;
 };
 
@@ -342,27 +373,13 @@ TEST_F(ImportTest, AnOversizedFileIsRefusedUnread) {
     std::fclose(f);
     std::filesystem::resize_file("games.csv", uintmax_t{3} << 30);
   }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  std::string text;
 #ifndef __SANITIZE_ADDRESS__  // its shadow memory alone is larger
-    // Memory for less than a tenth of it: reading it whole would fail.
-    struct rlimit lim {256u << 20, 256u << 20};
-    if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
+  // Memory for less than a tenth of it: reading it whole would fail.
+  EXPECT_EQ(ImportInChild(256u << 20, text), 2);
+#else
+  EXPECT_EQ(ImportInChild(0, text), 2);
 #endif
-    std::FILE* err = std::fopen("err.txt", "w");
-    std::FILE* out = std::fopen("out.txt", "w");
-    const int code = ImportGamesFile(1, "games.csv", out, err);
-    std::fclose(err);
-    std::fclose(out);
-    ::_exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  std::ifstream f("err.txt");
-  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("pallo: tiedosto \"games.csv\" on liian suuri"), std::string::npos) << text;
   EXPECT_EQ(ReadBytes(LeagueFileName(1)), league);
 }
@@ -398,32 +415,8 @@ TEST_F(ImportTest, A60MegabyteFileIsReadInThreeTimesItsSize) {
       while (block.size() < (size_t{1} << 20)) block += c.unit;
       for (size_t n = c.head.size(); n + block.size() <= c.size; n += block.size()) f << block;
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      long pages = 0;
-      std::ifstream("/proc/self/statm") >> pages;
-      const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + 3 * c.size;
-      struct rlimit lim {limit, limit};
-      if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
-      std::FILE* err = std::fopen("err.txt", "w");
-      std::FILE* out = std::fopen("out.txt", "w");
-      int code = 253;
-      try {
-        code = ImportGamesFile(1, "games.csv", out, err);
-      } catch (const std::bad_alloc&) {
-        code = 254;
-      }
-      std::fclose(err);
-      std::fclose(out);
-      ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 2);  // 254: out of memory
-    std::ifstream f("err.txt");
-    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string text;
+    EXPECT_EQ(ImportInChild(3 * c.size, text), 2);  // 254: out of memory
     EXPECT_NE(text.find(c.says), std::string::npos) << text.substr(0, 2000);
   }
   std::filesystem::remove("games.csv");
