@@ -8,6 +8,7 @@
 #include "league/edit.h"
 #include "league/league.h"
 #include "league/prior.h"
+#include "league/storage_commit.h"
 #include "league/table.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"

@@ -11,7 +11,7 @@
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "services/services.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace svc {
 

@@ -7,7 +7,7 @@
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace svc {
 

@@ -12,7 +12,7 @@
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "services/pools/fixtures.h"
+#include "services/pools/gamechoice.h"
 #include "services/pools/ui.h"
 #include "services/services.h"
 

@@ -9,8 +9,8 @@
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "services/pools/harava.h"
-#include "services/pools/system_builder.h"
-#include "services/pools/system_verify.h"
+#include "pools/system_builder.h"
+#include "pools/system_verify.h"
 #include "services/pools/ui.h"
 #include "services/services.h"
 

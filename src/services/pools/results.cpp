@@ -8,7 +8,7 @@
 #include "screen/draw.h"
 #include "screen/hangup.h"
 #include "screen/screen.h"
-#include "services/pools/fixtures.h"
+#include "services/pools/gamechoice.h"
 #include "services/pools/ui.h"
 #include "services/services.h"
 
