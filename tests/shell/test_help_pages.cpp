@@ -258,9 +258,8 @@ TEST(HelpPages, EveryPageFitsTheFrame) {
     }
   }
   // Only the table screen's topic is where no entry is asked.
-  for (const PlaceCase& c : Places()) {
-    if (c.topic == HelpTopic::Table) EXPECT_EQ(c.entry, KeyEntry::None) << c.name;
-  }
+  for (const PlaceCase& c : Places())
+    EXPECT_TRUE(c.topic != HelpTopic::Table || c.entry == KeyEntry::None) << c.name;
 }
 
 // The real program in a terminal: F1 on a few screens, and any key back.
