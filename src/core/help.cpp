@@ -111,14 +111,14 @@ const std::vector<HelpPage>& Pages() {
        {{nullptr,
          {{nullptr, "Joukkueen kuusi viimeistä ottelua; ensin joukkueen numero listasta."},
           {"m", "muuttaa yhden ottelun (1-6): joukkueet, päivä ja tulos"},
-          {"syaani", "valittu joukkue numeroidussa listassa"},
+          {"värit", "listassa valittu kotijoukkue magentalla, vierasjoukkue syaanilla"},
           {"Esc", "palaa taulukkoon"}}}}},
       {HelpTopic::AddGame,
        "TOIMINTO / Lisää peli",
        {{nullptr,
          {{nullptr, "Ottelu otteluluetteloon päivämääränsä kohdalle: koti- ja"},
           {nullptr, "vierasjoukkue numerolla listasta, päivämäärä, sarja- vai cup-ottelu."},
-          {"syaani", "valittu joukkue numeroidussa listassa"},
+          {"värit", "listassa valittu kotijoukkue magentalla, vierasjoukkue syaanilla"},
           {"k / e", "sarja(k)- vai cup(e)-ottelu; Oletko varma; Lisäätkö uuden"},
           {"Esc", "peruu ottelun ja palaa taulukkoon"}}}}},
       {HelpTopic::DeleteGame,
@@ -190,6 +190,7 @@ const std::vector<HelpPage>& Pages() {
        {{nullptr,
          {{nullptr, "Tarkistettu kuponki: pelin oikea merkki ja osuiko kuponki (osui / ei),"},
           {nullptr, "13, 12, 11 ja 10 oikein -rivit, paras rivi ja mallin ennuste sille."},
+          {"vihreä", "osunut merkki; punainen: merkki, joka ei osunut"},
           {"näppäin", "mikä tahansa näppäin palaa"}}},
         {"Kupongin valinta", kCouponListKeys}}},
       {HelpTopic::PoolsSystem,
@@ -282,18 +283,18 @@ constexpr int kKeyColumn = 4, kTextColumn = 14;
 
 int DrawSection(int y, const HelpSection& s) {
   if (s.heading) {
-    SetColors(0, 14);
+    SetColors(Role::Title);
     Put(kKeyColumn, y++, s.heading);
   }
   for (const HelpLine& l : s.lines) {
     if (!l.key) {
-      SetColors(0, 15);
+      SetColors(Role::Normal);
       Put(kKeyColumn, y++, l.text);
       continue;
     }
-    SetColors(0, 11);
+    SetColors(Role::Heading);
     Put(kKeyColumn, y, l.key);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     Put(kTextColumn, y++, l.text);
   }
   return y;
@@ -353,11 +354,11 @@ int HelpRows(HelpTopic topic, KeyEntry entry) {
 
 void DrawHelpPage(HelpTopic topic, KeyEntry entry) {
   const HelpPage& page = HelpPageOf(topic);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   ClearScreen();
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   DrawBox(kLeft, kTop, kRight, kBottom);
-  SetColors(0, 14);
+  SetColors(Role::Title);
   const std::string title = " " + std::string(page.title) + " ";
   Put(39 - static_cast<int>(Cp437(title).size()) / 2, kTop, title);
   int y = kHelpFirstRow;
@@ -365,8 +366,8 @@ void DrawHelpPage(HelpTopic topic, KeyEntry entry) {
   // An entry that would not fit leaves its lines out rather than push the page off the screen.
   const HelpSection& e = EntryHelp(entry);
   if (!e.lines.empty() && HelpRows(topic, entry) <= kHelpLastRow - kHelpFirstRow + 1) DrawSection(y + 1, e);
-  SetColors(0, 14);
+  SetColors(Role::Title);
   Put(kKeyColumn, kBottom - 1, HelpFooter(topic));
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   HideCursor();
 }
