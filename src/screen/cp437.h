@@ -16,6 +16,9 @@ std::string Cp437(std::string_view utf8);
 // becomes its plain letter where it has one (Ł to L), else "?". Bytes that
 // are no UTF-8 are read as Latin-1.
 std::string Cp437OrPlain(std::string_view utf8);
+// The plain letter or mark of a Latin letter, typographic quote or dash
+// (L for Ł, ' for ’); '?' for anything else.
+char PlainLetter(char32_t c);
 // CP437 bytes to UTF-8, for the terminal and for tests reading the screen.
 std::string ToUtf8(std::string_view cp437);
 void AppendUtf8(std::string& out, char32_t c);
