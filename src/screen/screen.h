@@ -37,6 +37,11 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
+// Codes of the ordinary keys the program tells apart by name.
+namespace key {
+constexpr uint8_t Backspace = 8, Enter = 13, Esc = 27;
+}  // namespace key
+
 // Scan codes of the extended keys the program and its back ends know.
 namespace scan {
 constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,

@@ -17,12 +17,12 @@ void Put(int x, int y, const std::string& utf8) {
 
 // A heading and its lines; returns the row after them.
 int Section(int y, const char* heading, const std::vector<HelpLine>& lines) {
-  SetColors(0, 14);
+  SetColors(Role::Title);
   Put(kKeyColumn, y++, heading);
   for (const HelpLine& l : lines) {
-    SetColors(0, 11);
+    SetColors(Role::Heading);
     Put(kKeyColumn, y, l.key);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     Put(kTextColumn, y++, l.text);
   }
   return y;
@@ -68,21 +68,21 @@ const char* QuitHelp() { return "Ohjelma loppuu valikosta ASETU / Poistu."; }
 
 void ShowHelpScreen() {
   const ScreenBuffer saved = Screen;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   ClearScreen();
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   DrawBox(kLeft, kTop, kRight, kBottom);
-  SetColors(0, 14);
+  SetColors(Role::Title);
   Put(36, kTop, " OHJE ");
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   // Every row inside the frame is taken: the text starts right under the title.
   int y = kTop + 1;
   for (const std::string& line : OpeningHelp()) Put(kKeyColumn, y++, line);
   y = Section(y + 1, "Valikot", MenuHelp());
   y = Section(y + 1, "Näppäimet", KeyHelp());
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   Put(kKeyColumn, y, QuitHelp());
-  SetColors(0, 14);
+  SetColors(Role::Title);
   Put(kKeyColumn, kBottom - 1, "Mikä tahansa näppäin tai napsautus palaa taulukkoon.");
   HideCursor();
   if (ReadKeyOrClick() == 0) ReadKeyOrClick();  // taken whole: it reaches no menu

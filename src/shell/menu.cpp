@@ -76,7 +76,7 @@ const std::vector<Menu>& Menus() {
                   {"Vii. vakio ", "Vii. vakio  ",
                    [] {
                      PoolsShowLatest(30);
-                     if (InputKey != 27) WaitForKey();
+                     if (InputKey != key::Esc) WaitForKey();
                    }},
                   {"Lis. tulos ", "Lis. tulos  ", &PoolsAddResults},
                   {"Tarkistus  ", "Tarkistus   ", &PoolsCheck},
@@ -132,7 +132,7 @@ void SwitchPullDown(int16_t n) {
 }
 
 void SwitchLeague(int16_t row) {
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   MoveCursor(kLeagueMarkColumn, CurrentLeague + 3);
   PutText("  ");
   MoveCursor(kLeagueMarkColumn, row);
@@ -161,7 +161,7 @@ void DrawPullDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::str
                   const std::string& item4, const std::string& item5, const std::string& item6,
                   const std::string& item7, const std::string& item8, const std::string& item9,
                   const std::string& item10) {
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   DrawBox(x1, y1, x2, y2);
   for (int y = y1 + 1; y <= y2 - 1; ++y) {
     MoveCursor(x1 + 1, y);
@@ -171,7 +171,7 @@ void DrawPullDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::str
   WriteAt(static_cast<int16_t>(x1 + 4), 2, title);
   const std::string* rest[] = {&item2, &item3, &item4, &item5, &item6, &item7, &item8, &item9, &item10};
   for (int r = 5; r <= 13; ++r) WriteAt(static_cast<int16_t>(x1 + 4), static_cast<int16_t>(r), *rest[r - 5]);
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   MenuColumn = static_cast<int16_t>(x1 + 4);
   MenuRow = 4;
   WriteAt(MenuColumn, 4, item1);
@@ -179,14 +179,14 @@ void DrawPullDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::str
 
 void MoveHighlight(int16_t x, int16_t oldRow, int16_t newRow, const std::string& oldText,
                    const std::string& newText) {
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   if (!oldText.empty()) WriteAt(x, oldRow, oldText);
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   if (MenuColumn == kSarjaColumn) {
     MoveCursor(kLeagueMarkColumn, CurrentLeague + 3);
     PutText("O");
   }
-  SetColors(13, 11);
+  SetColors(Role::MenuBar);
   WriteAt(x, newRow, newText);
 }
 
@@ -227,24 +227,24 @@ void RunMenuFrom(int16_t n) {
         ShowTable(TableMode);  // anywhere else: as Esc
         return;
       }
-      if (code == 80 && !single) {
+      if (code == scan::Down && !single) {
         int16_t next = MenuRow < LastItemRow() ? static_cast<int16_t>(MenuRow + 1) : int16_t{4};
         MoveHighlight(MenuColumn, MenuRow, next, HighlightAt(MenuRow), HighlightAt(next));
         MenuRow = next;
-      } else if (code == 72 && !single) {
+      } else if (code == scan::Up && !single) {
         int16_t prev = MenuRow > 4 ? static_cast<int16_t>(MenuRow - 1) : LastItemRow();
         MoveHighlight(MenuColumn, MenuRow, prev, HighlightAt(MenuRow), HighlightAt(prev));
         MenuRow = prev;
-      } else if (code == 77 || code == 75) {
-        SwitchPullDown(code == 77 ? static_cast<int16_t>(OpenMenu % 6 + 1) : static_cast<int16_t>((OpenMenu + 4) % 6 + 1));
+      } else if (code == scan::Right || code == scan::Left) {
+        SwitchPullDown(code == scan::Right ? static_cast<int16_t>(OpenMenu % 6 + 1) : static_cast<int16_t>((OpenMenu + 4) % 6 + 1));
       }
       continue;
     }
-    if (key == 13) {
+    if (key == key::Enter) {
       RunEntry();
       return;
     }
-    if (key == 27) ShowTable(TableMode);
+    if (key == key::Esc) ShowTable(TableMode);
     return;
   }
 }

@@ -21,7 +21,7 @@ void StartUp(const char* programPath, bool attachModule) {
   StartServiceValues();
   ReadRecordFile(kBetFlagsFile, BetLeagueFlags.data(), BetLeagueFlags.size());
   ReadLongOddsFile();
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   TableMode = 0;
   ShowTable(0);
 }
@@ -31,7 +31,7 @@ void MainLoop() {
     int key = ReadKeyOrClick();
     // Many terminals keep F10 for themselves: Esc followed by 0 opens the
     // menu as well.
-    while (key == 27) {
+    while (key == key::Esc) {
       key = ReadKeyOrClick();
       if (key == '0') {
         RunMenu();
