@@ -29,11 +29,11 @@ class FixtureMenuTest : public test::ProgramTest {
     F10();
     for (int i = 0; i < 3; ++i) Ext(scan::Right);
     for (int i = 0; i < down; ++i) Ext(scan::Down);
-    Key(13);
+    Key(key::Enter);
   }
   void Number(int n) {
     Keys(std::to_string(n));
-    Key(13);
+    Key(key::Enter);
   }
   int Program() {
     return RunUntilKeysEnd([] { RunProgram("pallo", false); });
@@ -55,7 +55,7 @@ TEST_F(FixtureMenuTest, AddTwoOnOneDateListThemDeleteOne) {
   Number(1);
   Number(2);
   Keys("150526");
-  Key(13);
+  Key(key::Enter);
   Key('k');
   Key('k');
   Key('k');  // another one
@@ -66,7 +66,7 @@ TEST_F(FixtureMenuTest, AddTwoOnOneDateListThemDeleteOne) {
   Key('k');
   Key('e');
   Toiminto(0);  // "Tul. pelit"
-  EXPECT_EQ(Program(), -1);
+  EXPECT_EQ(Program(), test::kWaitingForKey);
   EXPECT_EQ(Presented(2, 30, 2), " 15.05.26 Äänekoski-Alfa" + std::string(5, ' '));
   EXPECT_EQ(Presented(40, 40, 2), "c");
   EXPECT_EQ(Presented(2, 30, 3), std::string(10, ' ') + "Alfa-Beeta" + std::string(9, ' '));
@@ -85,7 +85,7 @@ TEST_F(FixtureMenuTest, AddTwoOnOneDateListThemDeleteOne) {
   Key('k');
   Key('e');
   Toiminto(0);
-  EXPECT_EQ(Program(), -1);
+  EXPECT_EQ(Program(), test::kWaitingForKey);
   EXPECT_EQ(Presented(2, 30, 2), " 15.05.26 Alfa-Beeta" + std::string(9, ' '));
   EXPECT_EQ(Presented(2, 30, 3), std::string(29, ' '));
   stored = Stored();
@@ -99,7 +99,7 @@ TEST_F(FixtureMenuTest, LatestResultsThroughTheMenu) {
   league.results[40] = {"20.04.26", 2, 3, 4, 1, 0};
   WriteLeagueFile(1, league);
   Toiminto(1);  // "Vii. pelit"
-  EXPECT_EQ(Program(), -1);
+  EXPECT_EQ(Program(), test::kWaitingForKey);
   EXPECT_EQ(Presented(42, 79, 19), "20.04.26 Beeta-Äänekoski" + std::string(8, ' ') + "4-1   ");
 }
 

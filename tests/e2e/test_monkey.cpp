@@ -43,7 +43,7 @@ class MonkeyTest : public test::ProgramTest, public ::testing::WithParamInterfac
     keys.PushExtended(scan::F10);
     for (int i = 0; i < menu; ++i) keys.PushExtended(scan::Right);
     for (int i = 0; i < row; ++i) keys.PushExtended(scan::Down);
-    keys.PushChar(13);
+    keys.PushChar(key::Enter);
   }
 
   void ExpectWellFormed() {
@@ -75,13 +75,13 @@ TEST_P(MonkeyTest, RandomKeysKeepTheDataWhole) {
     if (run == 7) {  // the last run ends the program the normal way
       keys.PushExtended(scan::F10);
       keys.PushExtended(scan::Down);
-      keys.PushChar(13);
+      keys.PushChar(key::Enter);
     }
     ResetProgramState();
     AttachServices(&svc::Table());
     int code = RunUntilKeysEnd([] { RunProgram("pallo", false); });
     // Keys running out is the normal end; "Poistu" may come up by chance.
-    ASSERT_TRUE(code == -1 || code == 0) << "run " << run << " ended with " << code << " at " << lastEnd_;
+    ASSERT_TRUE(code == test::kWaitingForKey || code == 0) << "run " << run << " ended with " << code << " at " << lastEnd_;
     ends += code == 0;
     ExpectWellFormed();
     while (keys.Remaining() > 0) keys.ReadKey();

@@ -479,7 +479,7 @@ TEST_F(CommitTest, TeamRemovalChangingItemsIsOneCommit) {
       g_steps = 0;
       SetFileStepHook(hook);
       keys.PushText("Alfa");
-      keys.PushChar(13);
+      keys.PushChar(key::Enter);
       keys.PushChar('k');
       RemoveTeam();
     });

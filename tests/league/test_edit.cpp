@@ -27,7 +27,7 @@ TEST_P(EditCursorMoves, Moves) {
   EXPECT_EQ(MovedEditCursor({c.column, c.row}, c.code, c.teams), (EditPosition{c.toColumn, c.toRow}));
 }
 
-constexpr uint8_t U = 72, D = 80, L = 75, R = 77;
+constexpr uint8_t U = scan::Up, D = scan::Down, L = scan::Left, R = scan::Right;
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, EditCursorMoves,
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 14 teams: one column, rows 8..21.
         MoveCase{14, 5, 20, D, 5, 21}, MoveCase{14, 5, 21, D, 5, 8}, MoveCase{14, 24, 8, U, 24, 21},
         MoveCase{14, 33, 8, R, 5, 8}, MoveCase{14, 5, 8, L, 33, 8}, MoveCase{14, 5, 8, R, 21, 8},
-        MoveCase{14, 30, 12, L, 27, 12}, MoveCase{14, 30, 12, 71, 30, 12},
+        MoveCase{14, 30, 12, L, 27, 12}, MoveCase{14, 30, 12, scan::Home, 30, 12},
         // 20 teams: the right column has rows 8..13.
         MoveCase{20, 33, 8, R, 42, 8}, MoveCase{20, 33, 14, R, 5, 14}, MoveCase{20, 5, 14, L, 33, 14},
         MoveCase{20, 5, 8, L, 70, 8}, MoveCase{20, 5, 13, L, 70, 13}, MoveCase{20, 42, 8, U, 42, 13},
@@ -76,80 +76,80 @@ TEST_F(EditTableTest, NumberEntryRanksAtOnceAndEscSaves) {
   Ext(D);
   Ext(D);
   Ext(R);  // wins of Gamma, row 10
-  Key(13);
+  Key(key::Enter);
   Keys("5");
-  Key(13);
-  Key(27);
-  EXPECT_EQ(Edit(), -2);
+  Key(key::Enter);
+  Key(key::Esc);
+  EXPECT_EQ(Edit(), test::kReturned);
   EXPECT_EQ(Teams[3].wins[kHome], 5);
   EXPECT_EQ(TeamPoints[3], 15);  // 9 points more
   EXPECT_EQ(Text(5, 39, 8), "Gamma         5  5  0  0   0-  0 15");
   EXPECT_EQ(Stored().teams[3].wins[kHome], 5);
   EXPECT_EQ(ReloadBeforeTable, 1);
-  EXPECT_EQ(Attr(5, 8), Colors(0, 15));  // the cursor is gone from the table
+  EXPECT_EQ(Attr(5, 8), AttrOf(Role::Normal));  // the cursor is gone from the table
 }
 
 TEST_F(EditTableTest, CursorStaysOnTheRowWhileTheTeamsMove) {
   Ext(D);
   Ext(D);
   Ext(R);
-  Key(13);
+  Key(key::Enter);
   Keys("9");
-  Key(13);
+  Key(key::Enter);
   // The table now shows Gamma on row 8; the cursor went on from row 10 to 8.
-  EXPECT_EQ(Edit(), -1);
+  EXPECT_EQ(Edit(), test::kWaitingForKey);
   EXPECT_EQ(EditCursor, (EditPosition{21, 8}));
   EXPECT_EQ(Text(21, 22, 8), " 9");
-  EXPECT_EQ(Attr(22, 8), Colors(5, 15));
+  EXPECT_EQ(Attr(22, 8), AttrOf(Role::Field));
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));  // saved only on Esc
 }
 
 TEST_F(EditTableTest, GoalsConcededAreTypedOneColumnRight) {
   ShowTable(2);
   Ext(L);  // from the name round to goals conceded
-  Key(13);
-  EXPECT_EQ(Edit(), -1);
+  Key(key::Enter);
+  EXPECT_EQ(Edit(), test::kWaitingForKey);
   EXPECT_EQ(EditCursor, (EditPosition{33, 8}));
-  EXPECT_EQ(Attr(34, 8), Colors(5, 15));  // the entry field
+  EXPECT_EQ(Attr(34, 8), AttrOf(Role::Field));  // the entry field
   EXPECT_EQ(Text(34, 36, 8), "   ");
 }
 
 TEST_F(EditTableTest, EscInEntriesKeepsOldValues) {
-  Key(13);
+  Key(key::Enter);
   Keys("Uusi");
-  Key(27);  // name entry abandoned
+  Key(key::Esc);  // name entry abandoned
   Ext(U);   // back to row 8
   Ext(R);
-  Key(13);
+  Key(key::Enter);
   Keys("77");
-  Key(27);  // number entry abandoned
-  Key(27);
-  EXPECT_EQ(Edit(), -2);
+  Key(key::Esc);  // number entry abandoned
+  Key(key::Esc);
+  EXPECT_EQ(Edit(), test::kReturned);
   EXPECT_EQ(Teams[1].name, "Alfa");
   EXPECT_EQ(Teams[1].wins[kHome], 4);
   EXPECT_EQ(Stored().teams[1].name, "Alfa");
 }
 
 TEST_F(EditTableTest, TwelfthCharacterEndsTheName) {
-  Key(13);
+  Key(key::Enter);
   Keys("ABCDEFGHIJKL");
-  Key(8);  // no longer part of the entry: ignored by the editor
-  Key(27);
-  EXPECT_EQ(Edit(), -2);
+  Key(key::Backspace);  // no longer part of the entry: ignored by the editor
+  Key(key::Esc);
+  EXPECT_EQ(Edit(), test::kReturned);
   EXPECT_EQ(Teams[1].name, "ABCDEFGHIJKL");
   EXPECT_EQ(Stored().teams[1].name, "ABCDEFGHIJKL");
 }
 
 TEST_F(EditTableTest, NameEntryMovesDownAndTakesCp437) {
-  Key(13);
+  Key(key::Enter);
   Keys("Ähtäri");
-  Key(13);
-  EXPECT_EQ(Edit(), -1);
+  Key(key::Enter);
+  EXPECT_EQ(Edit(), test::kWaitingForKey);
   EXPECT_EQ(Teams[1].name, "Ähtäri"_cp);
   EXPECT_EQ(EditCursor, (EditPosition{5, 9}));
   EXPECT_EQ(Text(5, 16, 8), "Ähtäri      ");
-  EXPECT_EQ(Attr(5, 8), Colors(0, 15));
-  EXPECT_EQ(Attr(5, 9), Colors(5, 15));
+  EXPECT_EQ(Attr(5, 8), AttrOf(Role::Normal));
+  EXPECT_EQ(Attr(5, 9), AttrOf(Role::Field));
 }
 
 TEST_F(EditTableTest, RightColumnEditsTheTeamBelowPositionFourteen) {
@@ -159,32 +159,32 @@ TEST_F(EditTableTest, RightColumnEditsTheTeamBelowPositionFourteen) {
   ShowTable(1);
   Ext(D);  // row 9
   Ext(L);  // round to the right column's goals conceded: position 16
-  Key(13);
+  Key(key::Enter);
   Keys("12");
-  Key(13);
-  EXPECT_EQ(Edit(), -1);
+  Key(key::Enter);
+  EXPECT_EQ(Edit(), test::kWaitingForKey);
   EXPECT_EQ(Teams[16].goalsAgainst[kHome], 12);
   EXPECT_EQ(Teams[2].goalsAgainst[kHome], 0);
   EXPECT_EQ(Text(42, 76, 9), "T16           4  4  0  0   0- 12 12");
   // Down from the right column's last row comes back to row 8: position 15.
   EXPECT_EQ(EditCursor, (EditPosition{70, 8}));
   EXPECT_EQ(Text(72, 73, 8), " 0");
-  EXPECT_EQ(Attr(73, 8), Colors(5, 15));
-  EXPECT_EQ(Attr(72, 8), Colors(0, 15));
+  EXPECT_EQ(Attr(73, 8), AttrOf(Role::Field));
+  EXPECT_EQ(Attr(72, 8), AttrOf(Role::Normal));
 }
 
 TEST_F(EditTableTest, TotalTableIsRefused) {
   ShowTable(0);
   Key('x');
-  EXPECT_EQ(Edit(), -2);
+  EXPECT_EQ(Edit(), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   const ScreenBuffer& asked = keys.LastPresented();
   std::string row;
   for (int x = 2; x <= 78; ++x) row += static_cast<char>(asked.at(x, 25).ch);
   EXPECT_EQ(row, "Muuttaminen mahdollista ainoastaan vieras- ja kotitilastoissa     <Press key>");
-  EXPECT_EQ(asked.at(2, 25).attr, Colors(0, 13));
+  EXPECT_EQ(asked.at(2, 25).attr, AttrOf(Role::Notice));
   EXPECT_EQ(Text(2, 78, 25), std::string(77, ' '));
-  EXPECT_EQ(Attr(2, 25), Colors(0, 15));
+  EXPECT_EQ(Attr(2, 25), AttrOf(Role::Normal));
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
   EXPECT_EQ(ReloadBeforeTable, 0);
 }
@@ -193,7 +193,7 @@ TEST_F(EditTableTest, NoTeamsEndsAtOnce) {
   TeamCount = 0;
   ShowTable(1);
   Key('x');
-  EXPECT_EQ(Edit(), -2);
+  EXPECT_EQ(Edit(), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 1u);
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
 }
@@ -216,11 +216,11 @@ TEST_P(ReadTextTest, Reads) {
   EXPECT_EQ(LastKey, c.lastKey);
   EXPECT_EQ(keys.Remaining(), 0u);
   int n = static_cast<int>(EntryText.size());
-  if (c.lastKey != 27) {
+  if (c.lastKey != key::Esc) {
     EXPECT_EQ(Text(21, 20 + n, 25), c.text);
   }
-  for (int x = 21; x < 21 + n; ++x) EXPECT_EQ(Attr(x, 25), Colors(5, 15));
-  for (int x = 21 + n; x < 33; ++x) EXPECT_EQ(Attr(x, 25), Colors(5, 10)) << x;
+  for (int x = 21; x < 21 + n; ++x) EXPECT_EQ(Attr(x, 25), AttrOf(Role::Field));
+  for (int x = 21 + n; x < 33; ++x) EXPECT_EQ(Attr(x, 25), AttrOf(Role::FieldBlank)) << x;
 }
 
 KeyEvent K(uint8_t c) { return {false, c}; }
@@ -228,15 +228,15 @@ KeyEvent K(uint8_t c) { return {false, c}; }
 INSTANTIATE_TEST_SUITE_P(
     Keys, ReadTextTest,
     ::testing::Values(
-        TextCase{"Enter", {K('H'), K('I'), K('K'), K(13)}, "HIK", 13},
-        TextCase{"EmptyEnter", {K(13)}, "", 13},
-        TextCase{"Backspace", {K('a'), K('b'), K(8), K('c'), K(13)}, "ac", 13},
-        TextCase{"BackspaceOnEmpty", {K(8), K('z'), K(13)}, "z", 13},
-        TextCase{"EscKeepsTyped", {K('a'), K('b'), K(27)}, "ab", 27},
+        TextCase{"Enter", {K('H'), K('I'), K('K'), K(key::Enter)}, "HIK", key::Enter},
+        TextCase{"EmptyEnter", {K(key::Enter)}, "", key::Enter},
+        TextCase{"Backspace", {K('a'), K('b'), K(key::Backspace), K('c'), K(key::Enter)}, "ac", key::Enter},
+        TextCase{"BackspaceOnEmpty", {K(key::Backspace), K('z'), K(key::Enter)}, "z", key::Enter},
+        TextCase{"EscKeepsTyped", {K('a'), K('b'), K(key::Esc)}, "ab", key::Esc},
         TextCase{"TwelveEnds", {K('1'), K('2'), K('3'), K('4'), K('5'), K('6'), K('7'), K('8'), K('9'), K('0'), K('a'), K('b')},
                  "1234567890ab", 'b'},
-        TextCase{"ArrowsGiveNoCharacter", {K('a'), {true, 75}, {true, 77}, K('b'), K(13)}, "ab", 13},
-        TextCase{"Finnish", {K(0x84), K(0x94), K(0x8E), K(13)}, "äöÄ", 13}),
+        TextCase{"ArrowsGiveNoCharacter", {K('a'), {true, scan::Left}, {true, scan::Right}, K('b'), K(key::Enter)}, "ab", key::Enter},
+        TextCase{"Finnish", {K(0x84), K(0x94), K(0x8E), K(key::Enter)}, "äöÄ", key::Enter}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

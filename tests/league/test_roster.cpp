@@ -106,8 +106,8 @@ TEST_F(RosterTest, AddTeamAppendsWithFreshFiguresAndFreeLatestGames) {
   LatestGames[3].date[2] = "01.01.26";
   LatestGames[3].homeTeam[2] = 1;
   Keys("Uusi ÄÖ");
-  Key(13);
-  EXPECT_EQ(Run(AddTeam), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Run(AddTeam), test::kReturned);
   EXPECT_EQ(TeamCount, 3);
   EXPECT_EQ(Teams[3].name, "Uusi ÄÖ"_cp);
   EXPECT_EQ(Teams[3].wins[kHome], 0);
@@ -120,8 +120,8 @@ TEST_F(RosterTest, AddTeamAppendsWithFreshFiguresAndFreeLatestGames) {
 
 TEST_F(RosterTest, AddTeamPromptAndEmptyName) {
   Named({});
-  Key(13);
-  EXPECT_EQ(Run(AddTeam), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Run(AddTeam), test::kReturned);
   EXPECT_EQ(TeamCount, 1);
   EXPECT_EQ(Teams[1].name, "");
   EXPECT_NE(Presented25().find("Joukkueen nimi? "), std::string::npos);
@@ -131,8 +131,8 @@ TEST_F(RosterTest, AddTeamPromptAndEmptyName) {
 TEST_F(RosterTest, AddTeamEscChangesNothing) {
   Named({"Alfa"});
   Keys("Bee");
-  Key(27);
-  EXPECT_EQ(Run(AddTeam), -2);
+  Key(key::Esc);
+  EXPECT_EQ(Run(AddTeam), test::kReturned);
   EXPECT_EQ(TeamCount, 1);
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
 }
@@ -141,14 +141,14 @@ TEST_F(RosterTest, AddTeamUpToTwentyEightThenRefuses) {
   Named({});
   for (int i = 1; i <= 28; ++i) {
     Keys("T" + std::to_string(i));
-    Key(13);
-    EXPECT_EQ(Run(AddTeam), -2);
+    Key(key::Enter);
+    EXPECT_EQ(Run(AddTeam), test::kReturned);
   }
   EXPECT_EQ(TeamCount, 28);
   auto before = ReadBytes(LeagueFileName(1));
   ScreenBuffer table = Screen;
   Key('x');
-  EXPECT_EQ(Run(AddTeam), -2);
+  EXPECT_EQ(Run(AddTeam), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(Presented25().find("Saa olla enintään 28 joukkuetta... < Press key >"), 4u);
   EXPECT_EQ(TeamCount, 28);
@@ -159,11 +159,11 @@ TEST_F(RosterTest, AddTeamUpToTwentyEightThenRefuses) {
 TEST_F(RosterTest, RemoveOffersEachSameNamedTeamInTurn) {
   Named({"Sama", "sama", "Sama", "Muu"});
   Keys("Sama");
-  Key(13);
+  Key(key::Enter);
   Key('K');  // capitals do not answer
   Key('e');  // not the first
   Key('k');  // the second one goes
-  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(Run(RemoveTeam), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(TeamCount, 3);
   EXPECT_EQ(Teams[1].name, "Sama");
@@ -177,27 +177,27 @@ TEST_F(RosterTest, RemoveWithUnknownOrDifferentlyCasedName) {
   for (const char* typed : {"SAMA", "Sam", ""}) {
     Named({"Sama"});
     Keys(typed);
-    Key(13);
+    Key(key::Enter);
     Key(' ');  // the key the notice waits for
-    EXPECT_EQ(Run(RemoveTeam), -2) << typed;
+    EXPECT_EQ(Run(RemoveTeam), test::kReturned) << typed;
     EXPECT_EQ(keys.Remaining(), 0u);
     EXPECT_NE(Presented25().find("Ei löydy..."), std::string::npos);
     EXPECT_EQ(TeamCount, 1);
   }
   Named({});
   Keys("X");
-  Key(13);
+  Key(key::Enter);
   Key(' ');
-  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(Run(RemoveTeam), test::kReturned);
   EXPECT_NE(Presented25().find("Ei löydy..."), std::string::npos);
 }
 
 TEST_F(RosterTest, RemoveAnsweredNoShowsNothing) {
   Named({"Sama"});
   Keys("Sama");
-  Key(13);
+  Key(key::Enter);
   Key('e');
-  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(Run(RemoveTeam), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(TeamCount, 1);
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
@@ -237,14 +237,14 @@ TEST_F(RosterTest, RemovingTeamOneRenumbersEverythingThatNamesTeams) {
   // The 12th character ends the entry, so a 13-character name is never
   // found; the 13th key answers the notice.
   Keys("Ykkönen Seura");
-  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(Run(RemoveTeam), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(TeamCount, 3);
   // A twelve-character name is found.
   Teams[1].name = "Ykkönen Seur"_cp;
   Keys("Ykkönen Seur");
   Key('k');
-  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(Run(RemoveTeam), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
 
   LeagueData expect = League;
@@ -302,9 +302,9 @@ TEST_F(RosterTest, FreeLatestGamesNameTheirOwnPlaceAfterARemoval) {
   SaveLeague();
   Named({"A", "B", "C", "D"});
   Keys("C");
-  Key(13);
+  Key(key::Enter);
   Key('k');
-  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(Run(RemoveTeam), test::kReturned);
   EXPECT_EQ(TeamCount, 3);
 
   // The stored file, read from the front of its payload.
@@ -357,9 +357,9 @@ TEST_F(RosterTest, ASettledBetOnTheRemovedTeamKeepsItsEstimates) {
   LongOddsList[3] = test::LinkedItem(1, 2, 1, {2.0, 3.0, 4.0}, {2.5, 3.5, 3.0});
   const LongOddsItem settledHome = LongOddsList[1], settledDraw = LongOddsList[2];
   Keys("Beeta");
-  Key(13);
+  Key(key::Enter);
   Key('k');
-  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(Run(RemoveTeam), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
 
   for (auto& it : LongOddsList) it = LongOddsItem{};
@@ -389,9 +389,9 @@ TEST_F(RosterTest, ASettledBetOnTheRemovedTeamKeepsItsEstimates) {
 TEST_F(RosterTest, RemovingTheLastTeamEmptiesOnlyItsPlace) {
   Named({"A", "B"});
   Keys("B");
-  Key(13);
+  Key(key::Enter);
   Key('k');
-  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(Run(RemoveTeam), test::kReturned);
   EXPECT_EQ(TeamCount, 1);
   EXPECT_EQ(Teams[1].name, "A");
   EXPECT_EQ(Teams[2], TeamRecord{});
@@ -408,7 +408,7 @@ TEST_F(RosterTest, ResetAnsweredYesClearsTheSeasonButKeepsTeams) {
   LatestGames[2].awayGoals[6] = 3;
   Key('x');
   Key('k');
-  EXPECT_EQ(Run(ResetLeague), -2);
+  EXPECT_EQ(Run(ResetLeague), test::kReturned);
   LeagueData expect = EmptyLeague();
   expect.teamCount = 2;
   expect.teams[1].name = "A";
@@ -428,7 +428,7 @@ TEST_F(RosterTest, ResetAnsweredNoChangesNothing) {
   Teams[1].wins[kHome] = 3;
   LeagueData before = League;
   Key('e');
-  EXPECT_EQ(Run(ResetLeague), -2);
+  EXPECT_EQ(Run(ResetLeague), test::kReturned);
   EXPECT_EQ(League, before);
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(1)));
   EXPECT_NE(Presented25().find("Oletko varma (k/e)? "), std::string::npos);
@@ -456,7 +456,7 @@ class PriorTest : public RosterTest {
   }
   void Reset() {
     Key('k');
-    ASSERT_EQ(Run(ResetLeague), -2);
+    ASSERT_EQ(Run(ResetLeague), test::kReturned);
   }
 };
 
@@ -528,15 +528,15 @@ TEST_F(PriorTest, HandEditedExtremesStillLoadAfterResets) {
 TEST_F(PriorTest, AddedTeamStartsFromTheWeakSides) {
   Named({"A"});
   Keys("B");
-  Key(13);
-  EXPECT_EQ(Run(AddTeam), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Run(AddTeam), test::kReturned);
   EXPECT_EQ(TeamPriors[2], TeamPrior{});  // no team has a prior: none
 
   PlayedSeason();
   Reset();
   Keys("Uusi");
-  Key(13);
-  EXPECT_EQ(Run(AddTeam), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Run(AddTeam), test::kReturned);
   ASSERT_EQ(TeamCount, 5);
   // The average of the three weakest, B, C and D.
   const double k = SeasonPriorKeepOf(1);
@@ -547,8 +547,8 @@ TEST_F(PriorTest, AddedTeamStartsFromTheWeakSides) {
   EXPECT_EQ(Stored(), League);
   // A second newcomer gets the same: a lent prior is not a weak side's.
   Keys("Toinen");
-  Key(13);
-  EXPECT_EQ(Run(AddTeam), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Run(AddTeam), test::kReturned);
   EXPECT_EQ(TeamPriors[6], TeamPriors[5]);
   // So the newcomer is expected below the league's best, at about its weak
   // sides' level.
@@ -570,9 +570,9 @@ TEST_F(PriorTest, RemovedTeamTakesItsPriorAlong) {
   Reset();
   const TeamPrior c = TeamPriors[3], d = TeamPriors[4];
   Keys("B");
-  Key(13);
+  Key(key::Enter);
   Key('k');
-  EXPECT_EQ(Run(RemoveTeam), -2);
+  EXPECT_EQ(Run(RemoveTeam), test::kReturned);
   ASSERT_EQ(TeamCount, 3);
   EXPECT_EQ(TeamPriors[2], c);
   EXPECT_EQ(TeamPriors[3], d);

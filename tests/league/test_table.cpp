@@ -75,7 +75,7 @@ TEST_F(TableTest, TotalTableScreenCellByCell) {
   EXPECT_EQ(Row(25), Repeat(" ", 80));
   for (int y = 1; y <= 25; ++y)
     for (int x = 1; x <= 80; ++x) {
-      uint8_t want = (y == 2 && x >= 5 && x <= 78) ? Colors(0, 11) : Colors(0, 15);
+      uint8_t want = (y == 2 && x >= 5 && x <= 78) ? AttrOf(Role::Menu) : AttrOf(Role::Normal);
       ASSERT_EQ(Attr(x, y), want) << x << "," << y;
     }
   EXPECT_EQ(TableMode, 0);
@@ -184,7 +184,7 @@ TEST_F(TableTest, RedrawAfterMenuRepaintsOnlyTheCoveredRows) {
   EXPECT_EQ(Text(1, 1, 1), "┌");
   for (int y = 2; y <= 14; ++y) EXPECT_EQ(Text(1, 1, y), y == 3 || y == 5 ? "├" : "│");
   EXPECT_EQ(Text(5, 78, 2), ToUtf8(MenuBarText()));
-  EXPECT_EQ(Attr(5, 2), Colors(0, 11));
+  EXPECT_EQ(Attr(5, 2), AttrOf(Role::Menu));
   EXPECT_EQ(Text(19, 38, 6), "o  v  t  h  maalit p");
   EXPECT_EQ(Text(19, 30, 4), "Jal.Suo.SM  ");
   for (int y = 8; y <= 12; ++y) {
@@ -192,7 +192,7 @@ TEST_F(TableTest, RedrawAfterMenuRepaintsOnlyTheCoveredRows) {
     for (int x = 18; x <= 39; ++x) ASSERT_EQ(Screen.at(x, y), before.at(x, y)) << x << "," << y;
   }
   EXPECT_EQ(Text(21, 39, 7), Repeat(" ", 19));
-  EXPECT_EQ(Attr(21, 7), Colors(0, 15));
+  EXPECT_EQ(Attr(21, 7), AttrOf(Role::Normal));
   EXPECT_EQ(Text(5, 39, 13), Repeat("#", 35));
   EXPECT_EQ(Text(36, 43, 23), "########");
   EXPECT_EQ(Text(80, 80, 2), "#");

@@ -16,9 +16,6 @@ using test::Text;
 
 namespace {
 
-constexpr uint8_t kField = Colors(13, 15);
-constexpr uint8_t kNormal = Colors(0, 15);
-constexpr uint8_t kHeading = Colors(0, 11);
 
 Real6 R(double v) { return DoubleToReal6(v); }
 
@@ -139,8 +136,8 @@ TEST_F(ItemEntryTest, MenuShowsItsFiveLinesAndIgnoresOtherKeys) {
   Key('0');
   Ext(scan::Down);  // its scan code 80 is no "1".."4" either
   Ext(49);          // scan code of the same value as "1": passed over whole
-  Key(27);
-  EXPECT_EQ(Run(ItemCommandMenu), -2);
+  Key(key::Esc);
+  EXPECT_EQ(Run(ItemCommandMenu), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(LongOddsList[5], before);
   EXPECT_EQ(Text(32, 49, 10), " < 1 > Lisää kohde");
@@ -148,7 +145,7 @@ TEST_F(ItemEntryTest, MenuShowsItsFiveLinesAndIgnoresOtherKeys) {
   EXPECT_EQ(Text(32, 49, 12), " < 3 > Lisää tulos");
   EXPECT_EQ(Text(32, 50, 13), " < 4 > Poista kohde");
   EXPECT_EQ(Text(32, 54, 14), " < Esc > Palaa listalle");
-  EXPECT_EQ(Attr(33, 10), kNormal);
+  EXPECT_EQ(Attr(33, 10), AttrOf(Role::Normal));
   EXPECT_EQ(Text(1, 1, 1), "┌");
   EXPECT_EQ(Text(80, 80, 24), "┘");
 }
@@ -168,8 +165,8 @@ TEST_F(ItemEntryTest, MenuKeysStartTheirCommands) {
   for (const Case& c : cases) {
     rec.presented.clear();
     Key(static_cast<uint8_t>(c.key));
-    Key(27);  // ends the date entry, or answers the notice
-    EXPECT_EQ(Run(ItemCommandMenu), -2) << c.key;
+    Key(key::Esc);  // ends the date entry, or answers the notice
+    EXPECT_EQ(Run(ItemCommandMenu), test::kReturned) << c.key;
     EXPECT_EQ(keys.Remaining(), 0u) << c.key;
     ASSERT_GE(rec.presented.size(), 2u);
     const std::string want = c.row;
@@ -178,7 +175,7 @@ TEST_F(ItemEntryTest, MenuKeysStartTheirCommands) {
   }
   LongOddsList[1] = Typed("A", "B");
   Key('4');
-  EXPECT_EQ(Run(ItemCommandMenu), -2);
+  EXPECT_EQ(Run(ItemCommandMenu), test::kReturned);
   EXPECT_EQ(LongOddsList[1].homeName.text(), "");
   EXPECT_EQ(LongOddsList[1].homeOdds, Real6{});
 }
@@ -195,7 +192,7 @@ TEST_F(ItemEntryTest, RemoveEmptiesOnlyTheSlotUnderTheCursorAndNeverAsks) {
   On(21);
   Key('e');
   ScreenBuffer shown = Screen;
-  EXPECT_EQ(Run(RemoveItem), -2);
+  EXPECT_EQ(Run(RemoveItem), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 1u);  // no question
   EXPECT_EQ(LongOddsList[21], LongOddsItem{});
   EXPECT_EQ(LongOddsList[20], left);
@@ -204,7 +201,7 @@ TEST_F(ItemEntryTest, RemoveEmptiesOnlyTheSlotUnderTheCursorAndNeverAsks) {
 
   // An empty slot: nothing to see, nothing asked.
   On(30);
-  EXPECT_EQ(Run(RemoveItem), -2);
+  EXPECT_EQ(Run(RemoveItem), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 1u);
   EXPECT_EQ(LongOddsList[30], LongOddsItem{});
   EXPECT_TRUE(Screen.cells == shown.cells);
@@ -220,9 +217,9 @@ TEST_F(ItemEntryTest, OddsAndResultOnASlotWithoutItemSayNoItem) {
     for (const LongOddsItem& slot : {LongOddsItem{}, awayOnly}) {
       LongOddsList[7] = slot;
       On(7);
-      Ext(scan::F1);  // any key, an extended one taken whole
+      Ext(scan::F2);  // any key, an extended one taken whole
       Key('x');
-      EXPECT_EQ(Run(command), -2);
+      EXPECT_EQ(Run(command), test::kReturned);
       EXPECT_EQ(keys.Remaining(), 1u);
       EXPECT_EQ(Text(30, 49, 12), "Ei kohdetta lisätty.");
       EXPECT_EQ(Text(33, 50, 5), std::string(18, ' '));
@@ -239,11 +236,11 @@ TEST_F(ItemEntryTest, AddOddsOnATypedItemAsksAllThreeAtColumn56) {
   LongOddsList[7] = Typed("Koti", "Vieras");
   LongOddsList[7].hasResult = 1;
   Keys("1.85");
-  Key(13);
+  Key(key::Enter);
   Keys("3,4");
-  Key(13);
-  Key(13);
-  EXPECT_EQ(Run(AddOdds), -2);
+  Key(key::Enter);
+  Key(key::Enter);
+  EXPECT_EQ(Run(AddOdds), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   const LongOddsItem& it = LongOddsList[7];
   EXPECT_EQ(it.homeOdds.bytes, (std::array<uint8_t, 6>{0x81, 0xCD, 0xCC, 0xCC, 0xCC, 0x6C}));
@@ -257,19 +254,19 @@ TEST_F(ItemEntryTest, AddOddsOnATypedItemAsksAllThreeAtColumn56) {
   EXPECT_EQ(Text(31, 54, 11), "Vierasjoukkueen kerroin?");
   EXPECT_EQ(Text(56, 61, 9), "1.85  ");
   EXPECT_EQ(Text(56, 61, 10), "3.4   ");
-  for (int x = 56; x <= 61; ++x) EXPECT_EQ(Attr(x, 11), kField) << x;
-  EXPECT_EQ(Attr(55, 9), kNormal);
-  EXPECT_EQ(Attr(62, 9), kNormal);
-  EXPECT_EQ(Attr(31, 10), kNormal);  // the next prompt is not in the field's colours
+  for (int x = 56; x <= 61; ++x) EXPECT_EQ(Attr(x, 11), AttrOf(Role::Field)) << x;
+  EXPECT_EQ(Attr(55, 9), AttrOf(Role::Normal));
+  EXPECT_EQ(Attr(62, 9), AttrOf(Role::Normal));
+  EXPECT_EQ(Attr(31, 10), AttrOf(Role::Normal));  // the next prompt is not in the field's colours
 }
 
 TEST_F(ItemEntryTest, AddOddsOnALinkedItemShowsItsLeaguesNames) {
   On(2);
   LongOddsList[2] = Linked(4, 2, 1);
-  Key(13);
-  Key(13);
-  Key(13);
-  EXPECT_EQ(Run(AddOdds), -2);
+  Key(key::Enter);
+  Key(key::Enter);
+  Key(key::Enter);
+  EXPECT_EQ(Run(AddOdds), test::kReturned);
   EXPECT_EQ(Text(33, 42, 7), "Eeta-Delta");
   EXPECT_EQ(CurrentLeague, 4);
   EXPECT_EQ(LoadedLeague, 4);
@@ -282,14 +279,14 @@ TEST_F(ItemEntryTest, AddOddsOnALinkedItemShowsItsLeaguesNames) {
 TEST_F(ItemEntryTest, EnterOddsPromptsAtXMinus2AndReadsAtXPlus23) {
   On(9);
   LongOddsList[9] = Typed("A", "B");
-  Key(27);  // Esc keeps the old odds; the other two are still asked
+  Key(key::Esc);  // Esc keeps the old odds; the other two are still asked
   Keys("12.5");
-  Key(13);
+  Key(key::Enter);
   Keys("7");
-  Key(13);
-  SetColors(0, 15);
+  Key(key::Enter);
+  SetColors(Role::Normal);
   ClearScreen();
-  EXPECT_EQ(Run([] { EnterOdds(10, 15); }), -2);
+  EXPECT_EQ(Run([] { EnterOdds(10, 15); }), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(LongOddsList[9].homeOdds, R(1.5));
   EXPECT_EQ(LongOddsList[9].drawOdds, R(12.5));
@@ -299,10 +296,10 @@ TEST_F(ItemEntryTest, EnterOddsPromptsAtXMinus2AndReadsAtXPlus23) {
   EXPECT_EQ(Text(8, 25, 16), "Tasapelin kerroin?");
   EXPECT_EQ(Text(8, 31, 17), "Vierasjoukkueen kerroin?");
   EXPECT_EQ(Text(33, 38, 16), "12.5  ");
-  EXPECT_EQ(Attr(32, 16), kNormal);
-  EXPECT_EQ(Attr(33, 16), kField);
-  EXPECT_EQ(Attr(38, 16), kField);
-  EXPECT_EQ(Attr(39, 16), kNormal);
+  EXPECT_EQ(Attr(32, 16), AttrOf(Role::Normal));
+  EXPECT_EQ(Attr(33, 16), AttrOf(Role::Field));
+  EXPECT_EQ(Attr(38, 16), AttrOf(Role::Field));
+  EXPECT_EQ(Attr(39, 16), AttrOf(Role::Normal));
   EXPECT_EQ(keys.WaitedMs(), 30 * 32 * 3);
 }
 
@@ -339,16 +336,16 @@ TEST_F(ItemEntryTest, TypeOutPlacesOneCharacterPerWaitWithABlankAhead) {
 TEST_F(ItemEntryTest, AddResultGoalsBoundsAndEsc) {
   struct Case {
     const char* name;
-    std::vector<int> keys;  // 27 Esc, 13 Enter, else the character
+    std::vector<int> keys;  // key::Esc, key::Enter, else the character
     int16_t homeGoals, awayGoals;
     uint8_t hasResult;
   };
   // The item held 5-6 with hasResult 0 before.
   const Case cases[] = {
-      {"plain", {'2', 13, '3', 13}, 2, 3, 1},
-      {"13 and 0 are the bounds", {'1', '4', 13, '1', '3', 13, '0', 13}, 13, 0, 1},
-      {"Esc at the first keeps everything", {'4', 27}, 5, 6, 0},
-      {"Esc at the second keeps both", {'4', 13, '1', 27}, 5, 6, 0},
+      {"plain", {'2', key::Enter, '3', key::Enter}, 2, 3, 1},
+      {"13 and 0 are the bounds", {'1', '4', key::Enter, '1', '3', key::Enter, '0', key::Enter}, 13, 0, 1},
+      {"Esc at the first keeps everything", {'4', key::Esc}, 5, 6, 0},
+      {"Esc at the second keeps both", {'4', key::Enter, '1', key::Esc}, 5, 6, 0},
   };
   for (const Case& c : cases) {
     On(3);
@@ -356,7 +353,7 @@ TEST_F(ItemEntryTest, AddResultGoalsBoundsAndEsc) {
     LongOddsList[3].homeGoals = 5;
     LongOddsList[3].awayGoals = 6;
     for (int k : c.keys) Key(static_cast<uint8_t>(k));
-    EXPECT_EQ(Run(AddResult), -2) << c.name;
+    EXPECT_EQ(Run(AddResult), test::kReturned) << c.name;
     EXPECT_EQ(keys.Remaining(), 0u) << c.name;
     EXPECT_EQ(LongOddsList[3].homeGoals, c.homeGoals) << c.name;
     EXPECT_EQ(LongOddsList[3].awayGoals, c.awayGoals) << c.name;
@@ -368,10 +365,10 @@ TEST_F(ItemEntryTest, AddResultGoalsBoundsAndEsc) {
   // The goals are typed in front of and behind the dash.
   On(3);
   Keys("12");
-  Key(13);
+  Key(key::Enter);
   Keys("11");
-  Key(13);
-  EXPECT_EQ(Run(AddResult), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Run(AddResult), test::kReturned);
   EXPECT_EQ(Text(48, 52, 9), "12-11");
 }
 
@@ -383,18 +380,18 @@ TEST_F(ItemEntryTest, EscAtTheDateLeavesTheSlotAsItWas) {
   LongOddsList[3].hasResult = 1;
   const LongOddsItem before = LongOddsList[3];
   // Esc at the offered date; Esc while typing one.
-  for (std::vector<int> ks : {std::vector<int>{27}, std::vector<int>{'0', '5', 27}}) {
+  for (std::vector<int> ks : {std::vector<int>{key::Esc}, std::vector<int>{'0', '5', key::Esc}}) {
     rec.presented.clear();
     for (int k : ks) Key(static_cast<uint8_t>(k));
-    EXPECT_EQ(Run(AddItem), -2);
+    EXPECT_EQ(Run(AddItem), test::kReturned);
     EXPECT_EQ(keys.Remaining(), 0u);
     EXPECT_EQ(LongOddsList[3], before);
     EXPECT_EQ(EstimateSpy::calls, 0);
     const ScreenBuffer& first = rec.presented.front();
     EXPECT_EQ(TextOf(first, 20, 60, 3), "Pitkävetokohteen 3 päivämäärä (PP.KK.VV)?");
     EXPECT_EQ(TextOf(first, 36, 43, 4), "05.03.27");  // the offer, in the field
-    EXPECT_EQ(first.at(36, 4).attr, kField);
-    EXPECT_EQ(first.at(43, 4).attr, kField);
+    EXPECT_EQ(first.at(36, 4).attr, AttrOf(Role::Field));
+    EXPECT_EQ(first.at(43, 4).attr, AttrOf(Role::Field));
     EXPECT_EQ(Text(40, 40, 21), " ");  // no choice list was drawn
   }
 }
@@ -406,14 +403,14 @@ TEST_F(ItemEntryTest, EscAtTheChoiceListLeavesTheSlotAsItWas) {
   const LongOddsItem before = LongOddsList[3];
   Key('k');
   Ext(scan::Down);
-  Key(27);
-  EXPECT_EQ(Run(AddItem), -2);
+  Key(key::Esc);
+  EXPECT_EQ(Run(AddItem), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(LongOddsList[3], before);
   EXPECT_EQ(LongOddsDate, "05.03.27");
   EXPECT_EQ(Text(5, 20, 4), "Pitkävetokohde 3");
   EXPECT_EQ(Text(40, 40, 4), "┌");
-  EXPECT_EQ(Attr(40, 4), kHeading);
+  EXPECT_EQ(Attr(40, 4), AttrOf(Role::Heading));
   EXPECT_EQ(Text(70, 70, 21), "┘");
 }
 
@@ -427,13 +424,13 @@ TEST_F(ItemEntryTest, LinkingReplacesAResultedTypedItemAndKeepsItsGoals) {
   LongOddsList[3] = old;
   Key('k');          // the offered 05.03.27
   Key('x');          // ignored
-  Ext(scan::F1);     // ignored
+  Ext(scan::F2);     // ignored
   Ext(scan::Down);   // Gamma-Alfa
   Ext(scan::Down);   // Eeta-Delta (league 4)
-  Key(13);
+  Key(key::Enter);
   Key('E');          // capitals do not answer
   Key('e');
-  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(Run(AddItem), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   const LongOddsItem& it = LongOddsList[3];
   EXPECT_EQ(it.league, 4);
@@ -457,7 +454,7 @@ TEST_F(ItemEntryTest, LinkingReplacesAResultedTypedItemAndKeepsItsGoals) {
   EXPECT_EQ(CurrentLeague, 4);
   EXPECT_EQ(LoadedLeague, 4);
   EXPECT_EQ(Text(5, 14, 6), "Eeta-Delta");
-  EXPECT_EQ(Attr(5, 6), kHeading);
+  EXPECT_EQ(Attr(5, 6), AttrOf(Role::Heading));
   EXPECT_EQ(Text(5, 37, 8), "Haluatko syöttää kertoimet (k/e)?");
   EXPECT_EQ(Text(38, 39, 8), "  ");
 }
@@ -472,9 +469,9 @@ TEST_F(ItemEntryTest, LinkingToAGameOfTheLeagueInMemoryUsesMemory) {
   Ext(scan::Down);
   Ext(scan::Down);
   Ext(scan::Down);  // league 4 place 2: Delta-Eeta
-  Key(13);
+  Key(key::Enter);
   Key('e');
-  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(Run(AddItem), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(LongOddsList[40].league, 4);
   EXPECT_EQ(LongOddsList[40].homeTeam, 1);
@@ -492,18 +489,18 @@ TEST_F(ItemEntryTest, TypingNamesClearsTeamsAndEstimatesAndKeepsTheLeague) {
   old.drawOdds = R(3.3);
   LongOddsList[12] = old;
   Keys("070327");  // a date with no games: only the typing line
-  Key(13);
-  Key(13);
+  Key(key::Enter);
+  Key(key::Enter);
   Keys("Xy");
-  Key(27);  // the whole line so far goes
+  Key(key::Esc);  // the whole line so far goes
   Keys("Abcdefghijklmnop");
-  Key(13);
+  Key(key::Enter);
   Keys("Vierax");
-  Key(8);
+  Key(key::Backspace);
   Keys("s");
-  Key(13);
+  Key(key::Enter);
   Key('e');
-  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(Run(AddItem), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   const LongOddsItem& it = LongOddsList[12];
   EXPECT_EQ(it.homeName.text(), "Abcdefghijkl");
@@ -520,7 +517,7 @@ TEST_F(ItemEntryTest, TypingNamesClearsTeamsAndEstimatesAndKeepsTheLeague) {
   EXPECT_EQ(EstimateSpy::calls, 0);
   EXPECT_EQ(LongOddsDate, "07.03.27");
   EXPECT_EQ(Text(5, 23, 6), "Abcdefghijkl-Vieras");
-  EXPECT_EQ(Attr(5, 6), kNormal);
+  EXPECT_EQ(Attr(5, 6), AttrOf(Role::Normal));
   EXPECT_EQ(Text(40, 79, 22), std::string(40, ' '));
   EXPECT_EQ(Text(40, 79, 23), std::string(40, ' '));
   EXPECT_EQ(Text(80, 80, 22), "│");
@@ -553,9 +550,9 @@ TEST_F(ItemEntryTest, EscOnAnEmptyNameLineLeavesTheSlotAsItWas) {
     std::vector<int> keys;  // after the choice of the typing line
   };
   const Case cases[] = {
-      {"Esc at once", {27}},
-      {"typed, cleared, then Esc", {'X', 'y', 27, 27}},
-      {"Esc at the away name", {'K', 13, 27}},
+      {"Esc at once", {key::Esc}},
+      {"typed, cleared, then Esc", {'X', 'y', key::Esc, key::Esc}},
+      {"Esc at the away name", {'K', key::Enter, key::Esc}},
   };
   for (const Case& c : cases) {
     On(3);
@@ -563,10 +560,10 @@ TEST_F(ItemEntryTest, EscOnAnEmptyNameLineLeavesTheSlotAsItWas) {
     LongOddsList[3].hasResult = 1;
     const LongOddsItem before = LongOddsList[3];
     Keys("070327");  // no game that day: the typing line only
-    Key(13);
-    Key(13);
+    Key(key::Enter);
+    Key(key::Enter);
     for (int k : c.keys) Key(static_cast<uint8_t>(k));
-    EXPECT_EQ(Run(AddItem), -2) << c.name;  // back to the list, no odds question
+    EXPECT_EQ(Run(AddItem), test::kReturned) << c.name;  // back to the list, no odds question
     EXPECT_EQ(keys.Remaining(), 0u) << c.name;
     EXPECT_EQ(LongOddsList[3], before) << c.name;
     EXPECT_EQ(Text(40, 79, 22), std::string(40, ' ')) << c.name;
@@ -577,13 +574,13 @@ TEST_F(ItemEntryTest, EscOnAnEmptyNameLineLeavesTheSlotAsItWas) {
 TEST_F(ItemEntryTest, ANameStopsAtColumn79AndIsStoredAsTwelve) {
   On(1);
   Keys("070327");
-  Key(13);
-  Key(13);
+  Key(key::Enter);
+  Key(key::Enter);
   Keys("Kotikotikotikotikotikoti");  // 24 characters: 20 fit after the prompt
-  Key(13);
-  Key(13);  // an empty away name
+  Key(key::Enter);
+  Key(key::Enter);  // an empty away name
   Key('e');
-  EXPECT_EQ(Run(AddItem), -2);
+  EXPECT_EQ(Run(AddItem), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(LongOddsList[1].homeName.text(), "Kotikotikoti");
   EXPECT_EQ(LongOddsList[1].awayName.text(), "");
@@ -601,14 +598,14 @@ TEST_F(ItemEntryTest, ANameStopsAtColumn79AndIsStoredAsTwelve) {
 TEST_F(ItemEntryTest, AnsweringYesAsksTheOddsAtColumn30) {
   On(4);
   Key('k');
-  Key(13);  // Alfa-Beeta
+  Key(key::Enter);  // Alfa-Beeta
   Key('k');
   Keys("2.5");
-  Key(13);
-  Key(13);
+  Key(key::Enter);
+  Key(key::Enter);
   Keys("10");
-  Key(13);
-  EXPECT_EQ(Run(AddItem), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Run(AddItem), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   const LongOddsItem& it = LongOddsList[4];
   EXPECT_EQ(it.league, 2);
@@ -621,27 +618,27 @@ TEST_F(ItemEntryTest, AnsweringYesAsksTheOddsAtColumn30) {
   EXPECT_EQ(Text(5, 22, 11), "Tasapelin kerroin?");
   EXPECT_EQ(Text(5, 28, 12), "Vierasjoukkueen kerroin?");
   EXPECT_EQ(Text(30, 35, 10), "2.5   ");
-  EXPECT_EQ(Attr(30, 12), kField);
-  EXPECT_EQ(Attr(29, 12), kNormal);
+  EXPECT_EQ(Attr(30, 12), AttrOf(Role::Field));
+  EXPECT_EQ(Attr(29, 12), AttrOf(Role::Normal));
   EXPECT_EQ(Text(5, 14, 6), "Alfa-Beeta");
 }
 
 TEST_F(ItemEntryTest, FromTheListScreenToTheStoredFile) {
   Ext(scan::Right);  // into the list: item 1
   Ext(scan::Down);   // item 2
-  Key(13);
+  Key(key::Enter);
   Key('1');
   Key('k');  // 05.03.27
-  Key(13);   // Alfa-Beeta
+  Key(key::Enter);   // Alfa-Beeta
   Key('k');
   Keys("1.9");
-  Key(13);
+  Key(key::Enter);
   Keys("3,2");
-  Key(13);
+  Key(key::Enter);
   Keys("4");
-  Key(13);
-  Key(27);  // leaves the list and writes the file
-  EXPECT_EQ(Run(LongOddsScreen), -2);
+  Key(key::Enter);
+  Key(key::Esc);  // leaves the list and writes the file
+  EXPECT_EQ(Run(LongOddsScreen), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   const ScreenBuffer& list = rec.presented.back();
   EXPECT_EQ(TextOf(list, 8, 21, 4), " 2. Alfa-Beeta");
@@ -679,11 +676,11 @@ class ItemEscTest : public ItemEntryTest {
   void OnItemFour(char command) {
     Ext(scan::Right);
     for (int i = 0; i < 3; ++i) Ext(scan::Down);
-    Key(13);
+    Key(key::Enter);
     Key(static_cast<uint8_t>(command));
   }
   std::vector<uint8_t> StoredItemFour() {
-    EXPECT_EQ(Run(LongOddsScreen), -2);
+    EXPECT_EQ(Run(LongOddsScreen), test::kReturned);
     EXPECT_EQ(keys.Remaining(), 0u);
     const std::vector<uint8_t> file = test::ReadBytes(kLongOddsFile);
     EXPECT_EQ(file.size(), static_cast<size_t>(kLongOddsFileSize));
@@ -707,13 +704,13 @@ TEST_F(ItemEscTest, EscAtAnOddsPromptKeepsThatOneOdds) {
     for (int i = 0; i < 3; ++i) {
       if (i == escAt) {
         Keys("7");
-        Key(27);  // typed, then given up
+        Key(key::Esc);  // typed, then given up
       } else {
         Keys("1.85");
-        Key(13);
+        Key(key::Enter);
       }
     }
-    Key(27);
+    Key(key::Esc);
     const std::vector<uint8_t> stored = StoredItemFour();
     ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
     for (int i = 0; i < 3; ++i) {
@@ -728,11 +725,11 @@ TEST_F(ItemEscTest, EscAtAnOddsPromptKeepsThatOneOdds) {
   LongOddsList[4] = DecodeItem(before_.data());
   OnItemFour('2');
   Keys("1.85");
-  Key(13);
-  Key(27);
+  Key(key::Enter);
+  Key(key::Esc);
   Keys("2.9");
-  Key(13);
-  Key(27);
+  Key(key::Enter);
+  Key(key::Esc);
   const std::vector<uint8_t> stored = StoredItemFour();
   ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
   EXPECT_EQ(Slice(stored, 12, 6), Before(12, 6));
@@ -747,12 +744,12 @@ TEST_F(ItemEscTest, ANewItemOverAnOldOneStartsWithoutOdds) {
   // Item 4 is added again, linked to Alfa-Beeta; Esc at all three prompts.
   OnItemFour('1');
   Key('k');  // the offered 05.03.27
-  Key(13);   // Alfa-Beeta
+  Key(key::Enter);   // Alfa-Beeta
   Key('k');
-  Key(27);
-  Key(27);
-  Key(27);
-  Key(27);
+  Key(key::Esc);
+  Key(key::Esc);
+  Key(key::Esc);
+  Key(key::Esc);
   const std::vector<uint8_t> stored = StoredItemFour();
   ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
   // The old item's odds do not come back: the three odds fields are zero.
@@ -771,15 +768,15 @@ TEST_F(ItemEscTest, EscAtEitherGoalPromptKeepsTheOldResult) {
     std::vector<int> keys;
   };
   const Case cases[] = {
-      {"Esc at the home goals", {'3', 27}},
-      {"Esc at the away goals", {'3', 13, '0', 27}},
-      {"Esc at the away goals, nothing typed", {'3', 13, 27}},
+      {"Esc at the home goals", {'3', key::Esc}},
+      {"Esc at the away goals", {'3', key::Enter, '0', key::Esc}},
+      {"Esc at the away goals, nothing typed", {'3', key::Enter, key::Esc}},
   };
   for (const Case& c : cases) {
     LongOddsList[4] = withResult;
     OnItemFour('3');
     for (int k : c.keys) Key(static_cast<uint8_t>(k));
-    Key(27);
+    Key(key::Esc);
     const std::vector<uint8_t> stored = StoredItemFour();
     ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize)) << c.name;
     // Goals 2 and 1 and the result mark, byte for byte; the rest as well.
@@ -792,10 +789,10 @@ TEST_F(ItemEscTest, EscAtEitherGoalPromptKeepsTheOldResult) {
   LongOddsList[4] = withResult;
   OnItemFour('3');
   Keys("3");
-  Key(13);
+  Key(key::Enter);
   Keys("0");
-  Key(13);
-  Key(27);
+  Key(key::Enter);
+  Key(key::Esc);
   const std::vector<uint8_t> stored = StoredItemFour();
   ASSERT_EQ(stored.size(), static_cast<size_t>(kLongOddsItemSize));
   EXPECT_EQ(Slice(stored, 68, 5), (std::vector<uint8_t>{3, 0, 0, 0, 1}));
@@ -810,42 +807,42 @@ TEST_F(ItemEntryTest, ReadOddsAtKeySequences) {
     const char* field;
   };
   const Case cases[] = {
-      {{'1', '.', '8', '5', 13}, 1.85, "1.85  "},
-      {{'1', ',', '8', '5', 13}, 1.85, "1.85  "},
-      {{13}, 0, "      "},
-      {{'0', 13}, 0, "0     "},
-      {{'0', '.', '0', '0', 13}, 0, "0.00  "},
-      {{'.', 13}, 0, ".     "},
-      {{'1', 13}, 1.0, "1     "},
-      {{'9', '9', '9', '.', '9', '9', 13}, 999.99, "999.99"},
-      {{'9', '9', '9', '9', 13}, 999, "999   "},      // a fourth whole digit is not taken
-      {{'1', '.', '2', '3', '4', 13}, 1.23, "1.23  "},  // nor a third decimal
-      {{'1', '.', '.', '5', 13}, 1.5, "1.5   "},       // nor a second point
-      {{'1', '2', 8, '5', 13}, 15, "15    "},
-      {{8, 8, '7', 13}, 7, "7     "},
-      {{'x', '2', 'a', ' ', 13}, 2, "2     "},
-      {{-1, '3', 13}, 3, "3     "},                    // Up's scan code 72 is no digit
-      {{'0', '.', '5', 13, '3', 13}, 3, "3     "},      // below 1: the field is emptied
-      {{'.', '9', '9', 13, '5', 13}, 5, "5     "},
-      {{'2', '.', '5', 27}, 42, "2.5   "},              // Esc: what the caller left
-      {{27}, 42, "      "},
+      {{'1', '.', '8', '5', key::Enter}, 1.85, "1.85  "},
+      {{'1', ',', '8', '5', key::Enter}, 1.85, "1.85  "},
+      {{key::Enter}, 0, "      "},
+      {{'0', key::Enter}, 0, "0     "},
+      {{'0', '.', '0', '0', key::Enter}, 0, "0.00  "},
+      {{'.', key::Enter}, 0, ".     "},
+      {{'1', key::Enter}, 1.0, "1     "},
+      {{'9', '9', '9', '.', '9', '9', key::Enter}, 999.99, "999.99"},
+      {{'9', '9', '9', '9', key::Enter}, 999, "999   "},            // a fourth whole digit is not taken
+      {{'1', '.', '2', '3', '4', key::Enter}, 1.23, "1.23  "},      // nor a third decimal
+      {{'1', '.', '.', '5', key::Enter}, 1.5, "1.5   "},            // nor a second point
+      {{'1', '2', key::Backspace, '5', key::Enter}, 15, "15    "},
+      {{key::Backspace, key::Backspace, '7', key::Enter}, 7, "7     "},
+      {{'x', '2', 'a', ' ', key::Enter}, 2, "2     "},
+      {{-1, '3', key::Enter}, 3, "3     "},                         // Up's scan code 72 is no digit
+      {{'0', '.', '5', key::Enter, '3', key::Enter}, 3, "3     "},  // below 1: the field is emptied
+      {{'.', '9', '9', key::Enter, '5', key::Enter}, 5, "5     "},
+      {{'2', '.', '5', key::Esc}, 42, "2.5   "},                    // Esc: what the caller left
+      {{key::Esc}, 42, "      "},
   };
   for (const Case& c : cases) {
     InputReal = R(42.0);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     ClearScreen();
     for (int k : c.keys)
       if (k < 0)
         Ext(scan::Up);
       else
         Key(static_cast<uint8_t>(k));
-    EXPECT_EQ(Run([] { ReadOddsAt(20, 6); }), -2) << c.field;
+    EXPECT_EQ(Run([] { ReadOddsAt(20, 6); }), test::kReturned) << c.field;
     EXPECT_EQ(keys.Remaining(), 0u) << c.field;
     EXPECT_EQ(InputReal, c.value == 0 ? Real6{} : R(c.value)) << c.field;
     EXPECT_EQ(Text(20, 25, 6), c.field);
-    for (int x = 20; x <= 25; ++x) EXPECT_EQ(Attr(x, 6), kField) << x;
-    EXPECT_EQ(Attr(26, 6), kNormal);
-    EXPECT_EQ(Screen.attr, kNormal);  // the caller's colours again
+    for (int x = 20; x <= 25; ++x) EXPECT_EQ(Attr(x, 6), AttrOf(Role::Field)) << x;
+    EXPECT_EQ(Attr(26, 6), AttrOf(Role::Normal));
+    EXPECT_EQ(Screen.attr, AttrOf(Role::Normal));  // the caller's colours again
     EXPECT_EQ(Text(1, 80, 25), std::string(80, ' ')) << c.field;  // no notice left behind
   }
 }
@@ -853,30 +850,30 @@ TEST_F(ItemEntryTest, ReadOddsAtKeySequences) {
 TEST_F(ItemEntryTest, OddsBelowOneAreRefusedWithANotice) {
   const std::string notice = "Kerroin ei kelpaa (1.00-999.99 tai 0).";
   auto run = [this](const std::string& typed) {
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     ClearScreen();
     WriteAt(2, 25, std::string(50, '='));
     keys = ScriptedConsole{};
     Keys(typed);
     return Run([] { ReadOddsAt(20, 6); });
   };
-  EXPECT_EQ(run("0.5\r"), -1);
+  EXPECT_EQ(run("0.5\r"), test::kWaitingForKey);
   EXPECT_EQ(Text(2, 51, 25), "===" + notice + std::string(9, '='));
-  EXPECT_EQ(Attr(5, 25), Colors(0, 13));
-  EXPECT_EQ(Attr(4, 25), kNormal);
+  EXPECT_EQ(Attr(5, 25), AttrOf(Role::Notice));
+  EXPECT_EQ(Attr(4, 25), AttrOf(Role::Normal));
   EXPECT_EQ(Text(20, 25, 6), "      ");
   EXPECT_EQ(Screen.cursorX, 20);  // back in the emptied field
   EXPECT_EQ(Screen.cursorY, 6);
 
   InputReal = R(42.0);
-  EXPECT_EQ(run("0.5\r2\r"), -2);
+  EXPECT_EQ(run("0.5\r2\r"), test::kReturned);
   EXPECT_EQ(InputReal, R(2.0));
   EXPECT_EQ(Text(2, 51, 25), std::string(50, '='));
-  for (int x = 2; x <= 51; ++x) EXPECT_EQ(Attr(x, 25), kNormal) << x;
+  for (int x = 2; x <= 51; ++x) EXPECT_EQ(Attr(x, 25), AttrOf(Role::Normal)) << x;
 
   // Esc right after a refusal keeps what the caller left, and the row.
   InputReal = R(42.0);
-  EXPECT_EQ(run(".9\r\x1b"), -2);
+  EXPECT_EQ(run(".9\r\x1b"), test::kReturned);
   EXPECT_EQ(InputReal, R(42.0));
   EXPECT_EQ(Text(2, 51, 25), std::string(50, '='));
 }

@@ -20,10 +20,6 @@ namespace {
 
 using test::LinkedItem;
 
-constexpr uint8_t kWhite = Colors(0, 15);
-constexpr uint8_t kCyan = Colors(0, 11);
-constexpr uint8_t kRed = Colors(0, 12);
-constexpr uint8_t kCursor = Colors(13, 15);
 
 LongOddsItem Typed(const char* home, const char* away, std::array<double, 3> odds = {0, 0, 0}) {
   LongOddsItem it;
@@ -69,7 +65,7 @@ class ListScreenTest : public test::ProgramTest {
     std::vector<std::pair<int, int>> cells;
     for (int y = 1; y <= 25; ++y)
       for (int x = 1; x <= 80; ++x)
-        if (Attr(x, y) == kCursor) cells.push_back({x, y});
+        if (Attr(x, y) == AttrOf(Role::Cursor)) cells.push_back({x, y});
     return cells;
   }
   // Row y as the three outcome blocks show it, columns 38..67.
@@ -92,7 +88,7 @@ const std::string kEmptyBlocks = "   - / -  "
 
 TEST_F(ListScreenTest, EntryDrawsFrameButtonsAndTheFirstPage) {
   LongOddsList[21] = Typed("Toinen", "Sivu");  // on the second page: not drawn
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_EQ(TopItem, 1);
   EXPECT_EQ(CursorColumn, 4);
   EXPECT_EQ(CursorRow, 4);
@@ -106,17 +102,17 @@ TEST_F(ListScreenTest, EntryDrawsFrameButtonsAndTheFirstPage) {
   EXPECT_EQ(Text(37, 37, 23), "─");
   EXPECT_EQ(Text(75, 75, 2), "┐");
   EXPECT_EQ(Text(75, 75, 23), "┘");
-  EXPECT_EQ(Attr(75, 23), kCyan);
+  EXPECT_EQ(Attr(75, 23), AttrOf(Role::Heading));
   EXPECT_EQ(Text(3, 5, 3), "┌─┐");
   EXPECT_EQ(Text(3, 5, 5), "└─┘");
   EXPECT_EQ(Text(3, 5, 6), "┌─┐");
   EXPECT_EQ(Text(3, 5, 11), "└─┘");
-  EXPECT_EQ(Attr(3, 9), kCyan);
+  EXPECT_EQ(Attr(3, 9), AttrOf(Role::Heading));
   EXPECT_EQ(Text(3, 5, 4), "│R│");
   EXPECT_EQ(Text(3, 5, 7), "│Y│");
   EXPECT_EQ(Text(3, 5, 10), "│S│");
-  EXPECT_EQ(Attr(4, 7), kCyan);
-  EXPECT_EQ(Attr(4, 10), kCyan);
+  EXPECT_EQ(Attr(4, 7), AttrOf(Role::Heading));
+  EXPECT_EQ(Attr(4, 10), AttrOf(Role::Heading));
   EXPECT_EQ(Highlighted(), (std::vector<std::pair<int, int>>{{4, 4}}));
   // Twenty empty rows, items 1..20.
   for (int n = 1; n <= 20; ++n) {
@@ -127,9 +123,9 @@ TEST_F(ListScreenTest, EntryDrawsFrameButtonsAndTheFirstPage) {
     EXPECT_EQ(Blocks(y), kEmptyBlocks) << n;
     for (int x = 8; x <= 71; ++x)
       if (x != 37) {
-        EXPECT_EQ(Attr(x, y), kWhite) << x << "," << y;
+        EXPECT_EQ(Attr(x, y), AttrOf(Role::Normal)) << x << "," << y;
       }
-    EXPECT_EQ(Attr(37, y), kCyan);
+    EXPECT_EQ(Attr(37, y), AttrOf(Role::Heading));
   }
   // The rows stop inside the frame, whose bottom edge is whole.
   EXPECT_EQ(Text(72, 75, 3), "   │");
@@ -141,7 +137,7 @@ TEST_F(ListScreenTest, LinkedTypedAndHalfTypedItems) {
   LongOddsList[2] = Typed("Kotiväki", "Vieras", {1.85, 0, 12.5});
   LongOddsList[3] = Typed("Yksin", "");
   LongOddsList[4] = Typed("", "Yksin");
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_EQ(Text(8, 36, 3), Pad(" 1. Gamma-Alfa", 29));
   EXPECT_EQ(Blocks(3), " 2.50/2.50"
                        " 3.25/3.12"
@@ -173,24 +169,24 @@ TEST_P(ListColourTest, OddsFarFromTheEstimate) {
   // typed item, whose estimate is 0 and never coloured.
   LongOddsList[1] = LinkedItem(1, 1, 2, {c.odds, c.odds, c.odds}, {c.estimate, c.estimate, c.estimate});
   LongOddsList[2] = Typed("A", "B", {c.odds, 0, 0});
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   for (int col : {38, 48, 58}) {
     for (int x = col; x <= col + 4; ++x) EXPECT_EQ(Attr(x, 3), c.oddsAttr) << col << " " << x;
-    EXPECT_EQ(Attr(col + 5, 3), kWhite) << col;  // the separator
+    EXPECT_EQ(Attr(col + 5, 3), AttrOf(Role::Normal)) << col;  // the separator
     for (int x = col + 6; x <= col + 9; ++x) EXPECT_EQ(Attr(x, 3), c.estimateAttr) << col << " " << x;
   }
-  for (int x = 38; x <= 71; ++x) EXPECT_EQ(Attr(x, 4), kWhite) << x;
+  for (int x = 38; x <= 71; ++x) EXPECT_EQ(Attr(x, 4), AttrOf(Role::Normal)) << x;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListColourTest,
-                         ::testing::Values(ColourCase{2.0, 3.0, kRed, kWhite},     // E 50 % above
-                                           ColourCase{4.0, 5.0, kWhite, kWhite},   // exactly 25 %: not red
-                                           ColourCase{4.0, 5.01, kRed, kWhite},    // just over
-                                           ColourCase{4.0, 3.0, kWhite, kCyan},    // O 33 % above
-                                           ColourCase{5.0, 4.0, kWhite, kWhite},   // exactly 25 %: not cyan
-                                           ColourCase{5.01, 4.0, kWhite, kCyan},   // just over
-                                           ColourCase{2.0, 2.0, kWhite, kWhite},
-                                           ColourCase{0.0, 3.0, kWhite, kWhite}));  // odds not typed
+                         ::testing::Values(ColourCase{2.0, 3.0, AttrOf(Role::Warning), AttrOf(Role::Normal)},    // E 50 % above
+                                           ColourCase{4.0, 5.0, AttrOf(Role::Normal), AttrOf(Role::Normal)},     // exactly 25 %: not red
+                                           ColourCase{4.0, 5.01, AttrOf(Role::Warning), AttrOf(Role::Normal)},   // just over
+                                           ColourCase{4.0, 3.0, AttrOf(Role::Normal), AttrOf(Role::Emphasis)},   // O 33 % above
+                                           ColourCase{5.0, 4.0, AttrOf(Role::Normal), AttrOf(Role::Normal)},     // exactly 25 %: not cyan
+                                           ColourCase{5.01, 4.0, AttrOf(Role::Normal), AttrOf(Role::Emphasis)},  // just over
+                                           ColourCase{2.0, 2.0, AttrOf(Role::Normal), AttrOf(Role::Normal)},
+                                           ColourCase{0.0, 3.0, AttrOf(Role::Normal), AttrOf(Role::Normal)}));   // odds not typed
 
 struct ResultCase {
   int16_t homeGoals, awayGoals;
@@ -208,15 +204,15 @@ TEST_P(ListResultTest, AResultReplacesTheBlocks) {
   it.homeGoals = c.homeGoals;
   it.awayGoals = c.awayGoals;
   LongOddsList[1] = it;
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   std::string expect = std::string(3, ' ') + c.sign + "   " + c.score;
   expect += std::string(static_cast<size_t>(51 - 45) - std::string(c.score).size(), ' ');
   expect += c.outcome;
   expect += std::string(static_cast<size_t>(71 - 63 + 1), ' ');
   EXPECT_EQ(Text(38, 71, 3), expect);
-  EXPECT_EQ(Attr(41, 3), kCyan);
-  EXPECT_EQ(Attr(45, 3), kWhite);
-  EXPECT_EQ(Attr(51, 3), kWhite);
+  EXPECT_EQ(Attr(41, 3), AttrOf(Role::Emphasis));
+  EXPECT_EQ(Attr(45, 3), AttrOf(Role::Normal));
+  EXPECT_EQ(Attr(51, 3), AttrOf(Role::Normal));
   EXPECT_EQ(Text(8, 36, 3), Pad(" 1. Alfa-Beeta", 29));
 }
 
@@ -238,7 +234,7 @@ TEST_P(ListNavTest, CursorAndPage) {
   const NavCase& c = GetParam();
   for (int n = 1; n <= 40; ++n) LongOddsList[n] = Typed(("K" + std::to_string(n)).c_str(), "V");
   for (uint8_t s : c.scans) Ext(s);
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_EQ(CursorColumn, c.column);
   EXPECT_EQ(CursorRow, c.row);
   EXPECT_EQ(TopItem, c.top);
@@ -249,11 +245,11 @@ TEST_P(ListNavTest, CursorAndPage) {
     EXPECT_EQ(Highlighted(), (std::vector<std::pair<int, int>>{{4, c.row}}));
     for (int y : {4, 7, 10})
       if (y != c.row) {
-        EXPECT_EQ(Attr(4, y), kCyan) << y;
+        EXPECT_EQ(Attr(4, y), AttrOf(Role::Heading)) << y;
       }
   } else {
     EXPECT_EQ(Highlighted(), (std::vector<std::pair<int, int>>{{8, c.row}, {9, c.row}, {10, c.row}}));
-    EXPECT_EQ(Attr(11, c.row), kWhite);
+    EXPECT_EQ(Attr(11, c.row), AttrOf(Role::Normal));
   }
 }
 
@@ -289,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                 21},
         NavCase{"BackIntoTheSecondPage",
                 Seq({{scan::Right, 1}, {scan::Down, 22}, {scan::Left, 1}, {scan::Right, 1}}), 8, 3, 21},
-        NavCase{"OtherKeysDoNothing", Seq({{scan::F1, 1}, {scan::Home, 1}, {scan::PgDn, 1}, {scan::Del, 1}}), 4, 4,
+        NavCase{"OtherKeysDoNothing", Seq({{scan::F2, 1}, {scan::Home, 1}, {scan::PgDn, 1}, {scan::Del, 1}}), 4, 4,
                 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -301,13 +297,13 @@ TEST_F(ListScreenTest, LastItemAndIgnoredKeys) {
   Down(19);  // item 40
   Down();    // nothing
   Keys("aR");  // ordinary keys are passed over
-  Ext(scan::F1);
-  EXPECT_EQ(Screen(), -1);
+  Ext(scan::F2);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_EQ(ItemUnderCursor(), 40);
   EXPECT_EQ(TopItem, 21);
   EXPECT_EQ(CursorRow, 22);
   EXPECT_EQ(Text(8, 22, 22), "40. Viimeinen-X");
-  EXPECT_EQ(Attr(8, 22), kCursor);
+  EXPECT_EQ(Attr(8, 22), AttrOf(Role::Cursor));
 }
 
 TEST_F(ListScreenTest, ResetQuestionAndTheAnswerNo) {
@@ -319,14 +315,14 @@ TEST_F(ListScreenTest, ResetQuestionAndTheAnswerNo) {
     Side();
     Down(20);  // item 21, second page
     Side();    // back to R
-    Key(13);
+    Key(key::Enter);
     Keys("Kx");  // only lower-case k and e answer
   };
 
   toReset();
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_EQ(Text(5, 25, 25), "Resetoi lista (k/e)? ");
-  EXPECT_EQ(Attr(5, 25), kWhite);
+  EXPECT_EQ(Attr(5, 25), AttrOf(Role::Normal));
   EXPECT_EQ(Text(26, 70, 25), std::string(45, ' '));
 
   // "e": nothing changes, and the screen is built again on the same page
@@ -336,7 +332,7 @@ TEST_F(ListScreenTest, ResetQuestionAndTheAnswerNo) {
   test::LoadCounter::loads.clear();
   toReset();
   Key('e');
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_TRUE(LongOddsList == before);
   EXPECT_EQ(TopItem, 21);
@@ -356,9 +352,9 @@ TEST_F(ListScreenTest, ResetYesClearsEveryItemAndGoesToTheFirstPage) {
   Side();
   Down(20);
   Side();
-  Key(13);
+  Key(key::Enter);
   Key('k');
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_EQ(TopItem, 1);
   EXPECT_EQ(CursorRow, 4);
   for (int n = 1; n <= 40; ++n) {
@@ -379,9 +375,9 @@ TEST_F(ListScreenTest, EnterOnAListRowRunsTheItemCommandsThenRebuilds) {
   LongOddsList[23] = Typed("Jää", "Tänne");
   Side();
   Down(21);  // item 22
-  Key(13);
+  Key(key::Enter);
   Key('4');  // remove the item
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_TRUE(LongOddsList[22].homeName.empty());
   EXPECT_EQ(LongOddsList[23].homeName.text(), "Jää"_cp);
   EXPECT_EQ(TopItem, 21);
@@ -395,15 +391,15 @@ TEST_F(ListScreenTest, EnterOnAListRowRunsTheItemCommandsThenRebuilds) {
 
 TEST_F(ListScreenTest, EnterOnYWithTooFewItemsRebuilds) {
   Down();  // Y
-  Key(13);
+  Key(key::Enter);
   Keys("3");
-  Key(13);
+  Key(key::Enter);
   Key(' ');  // the notice's key
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(CursorRow, 4);
   EXPECT_EQ(Highlighted(), (std::vector<std::pair<int, int>>{{4, 4}}));
-  EXPECT_EQ(Attr(4, 7), kCyan);
+  EXPECT_EQ(Attr(4, 7), AttrOf(Role::Heading));
   EXPECT_EQ(Text(5, 70, 25), std::string(66, ' '));
 }
 
@@ -411,8 +407,8 @@ TEST_F(ListScreenTest, EscWritesTheFileAndRestoresTheLeagueOfEntry) {
   LongOddsList[1] = LinkedItem(5, 1, 2, {2, 3, 4});
   LongOddsList[2] = Typed("Kirjoitettu", "Nimi");
   LongOddsList[2].homeName.chars[11] = 'Z';  // a stray byte past the name is kept
-  Key(27);
-  EXPECT_EQ(Screen(), -2);
+  Key(key::Esc);
+  EXPECT_EQ(Screen(), test::kReturned);
   EXPECT_EQ(ReadBytes("pitka.dat"), Encoded());
   EXPECT_EQ(CurrentLeague, 1);
   EXPECT_EQ(LoadedLeague, 1);
@@ -423,8 +419,8 @@ TEST_F(ListScreenTest, EscWritesTheFileAndRestoresTheLeagueOfEntry) {
 
 TEST_F(ListScreenTest, EscWithNothingChangedStillWritesTheFile) {
   std::filesystem::remove("pitka.dat");
-  Key(27);
-  EXPECT_EQ(Screen(), -2);
+  Key(key::Esc);
+  EXPECT_EQ(Screen(), test::kReturned);
   EXPECT_EQ(ReadBytes("pitka.dat"), std::vector<uint8_t>(kLongOddsFileSize, 0));
   EXPECT_TRUE(test::LoadCounter::loads.empty());  // league 1 stayed in memory
   EXPECT_EQ(CurrentLeague, 1);
@@ -434,8 +430,8 @@ TEST_F(ListScreenTest, LeavingFromTheListAndThroughExtendedEsc) {
   LongOddsList[1] = LinkedItem(5, 2, 3);
   Side();
   Down();
-  Ext(27);  // an extended code 27 counts as Esc
-  EXPECT_EQ(Screen(), -2);
+  Ext(key::Esc);  // an extended key with Esc's code counts as Esc
+  EXPECT_EQ(Screen(), test::kReturned);
   EXPECT_EQ(CurrentLeague, 1);
   EXPECT_EQ(TableRedrawNeeded, 1);
   EXPECT_EQ(ReadBytes("pitka.dat"), Encoded());
@@ -452,8 +448,8 @@ TEST_F(ListScreenTest, LoadsOnlyWhenTheLeagueChangesFromRowToRow) {
   LongOddsList[8] = LinkedItem(1, 2, 3);  // after league 0 again
   LongOddsList[9] = LinkedItem(1, 3, 1);
   LongOddsList[21] = LinkedItem(5, 1, 2);
-  Key(27);
-  EXPECT_EQ(Screen(), -2);
+  Key(key::Esc);
+  EXPECT_EQ(Screen(), test::kReturned);
   // Drawing: 5, 5 (after the empty slot), 1, 1 (after the typed item);
   // leaving: league 1 is in memory already.
   EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{5, 5, 1, 1}));
@@ -469,8 +465,8 @@ TEST_F(ListScreenTest, FirstRowComparesWithTheLeagueOfEntry) {
   LongOddsList[1] = LinkedItem(1, 2, 1);
   LongOddsList[2] = LinkedItem(5, 2, 1);
   LongOddsList[20] = LinkedItem(5, 3, 2);
-  Key(27);
-  EXPECT_EQ(Screen(), -2);
+  Key(key::Esc);
+  EXPECT_EQ(Screen(), test::kReturned);
   // Item 1 is of the current league: no load; item 2 loads 5; items 3..19
   // are empty, so item 20 loads 5 again; leaving brings league 1 back.
   EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{5, 5, 1}));
@@ -484,14 +480,14 @@ TEST_F(ListScreenTest, PageChangeDrawsTheOtherLeagues) {
   LongOddsList[22] = LinkedItem(5, 1, 3);
   Side();
   Down(20);
-  EXPECT_EQ(Screen(), -1);
+  EXPECT_EQ(Screen(), test::kWaitingForKey);
   // First page: the empty slot 19 leaves league 0, so item 20 loads league
   // 1 although it is in memory. Second page: drawing begins with league 1,
   // item 21 loads 5 and item 22 shares it.
   EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{1, 5}));
   EXPECT_EQ(Text(8, 25, 3), "21. Köln-Mainz    ");
   EXPECT_EQ(Text(8, 25, 4), "22. Köln-Bremen   ");
-  EXPECT_EQ(Attr(8, 3), kCursor);
+  EXPECT_EQ(Attr(8, 3), AttrOf(Role::Cursor));
 }
 
 // The whole flow: F10, Left to PITKÄVETO, Enter; Esc leaves the list and
@@ -503,10 +499,10 @@ TEST_F(ListScreenTest, FromTheMenuAndBackToTheTable) {
   for (auto& it : LongOddsList) it = LongOddsItem{};  // start-up reads it back
   F10();
   Ext(scan::Left);
-  Key(13);
+  Key(key::Enter);
   Side();  // a cursor key on the way
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd([] { RunProgram("pallo", false); }), -1);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { RunProgram("pallo", false); }), test::kWaitingForKey);
   EXPECT_EQ(keys.Remaining(), 0u);
   // Start-up loads league 1; the list borrows league 5 for item 1 and
   // brings league 1 back on Esc.

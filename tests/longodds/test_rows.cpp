@@ -20,8 +20,6 @@ namespace {
 
 using test::LinkedItem;
 
-constexpr uint8_t kWhite = Colors(0, 15);
-constexpr uint8_t kCyan = Colors(0, 11);
 
 LongOddsItem Resulted(LongOddsItem it) {
   it.hasResult = 1;
@@ -64,9 +62,9 @@ class RowsTest : public test::ProgramTest {
   // key; the row must come back after exactly these keys.
   void Row(RowKind kind, int length) {
     Keys(std::to_string(length));
-    Key(13);
+    Key(key::Enter);
     Key(' ');
-    EXPECT_EQ(RunUntilKeysEnd([kind] { BuildRow(kind); }), -2);
+    EXPECT_EQ(RunUntilKeysEnd([kind] { BuildRow(kind); }), test::kReturned);
     EXPECT_EQ(keys.Remaining(), 0u);
   }
   // The list of values BuildRow examines: a value row of candidates with
@@ -90,13 +88,13 @@ class RowsTest : public test::ProgramTest {
   void ExpectLine(int y, const char* number, const std::string& home, const std::string& away, bool homeBacked,
                   const char* odds) {
     EXPECT_EQ(Text(21, 23, y), number) << y;
-    EXPECT_EQ(Attr(21, y), kWhite) << y;
+    EXPECT_EQ(Attr(21, y), AttrOf(Role::Normal)) << y;
     const std::string names = home + "-" + away;
     EXPECT_EQ(Text(25, 24 + static_cast<int>(Cp437(names).size()), y), names) << y;
     const int homeLen = static_cast<int>(Cp437(home).size());
-    for (int x = 25; x < 25 + homeLen; ++x) EXPECT_EQ(Attr(x, y), homeBacked ? kCyan : kWhite) << x << "," << y;
-    EXPECT_EQ(Attr(25 + homeLen, y), kWhite) << y;
-    EXPECT_EQ(Attr(26 + homeLen, y), homeBacked ? kWhite : kCyan) << y;
+    for (int x = 25; x < 25 + homeLen; ++x) EXPECT_EQ(Attr(x, y), homeBacked ? AttrOf(Role::Emphasis) : AttrOf(Role::Normal)) << x << "," << y;
+    EXPECT_EQ(Attr(25 + homeLen, y), AttrOf(Role::Normal)) << y;
+    EXPECT_EQ(Attr(26 + homeLen, y), homeBacked ? AttrOf(Role::Normal) : AttrOf(Role::Emphasis)) << y;
     EXPECT_EQ(Text(50, 54, y), odds) << y;
   }
 
@@ -126,7 +124,7 @@ TEST_F(RowsTest, ValueRowPicksTheLargestShareAndListsInItemOrder) {
   EXPECT_EQ(Text(2, 79, 12), std::string(78, ' '));
   // 5 * 3 * 6 * 2.5 at (50, 4 + 9).
   EXPECT_EQ(Text(50, 56, 13), "225.00 ");
-  EXPECT_EQ(Attr(50, 13), kWhite);
+  EXPECT_EQ(Attr(50, 13), AttrOf(Role::Normal));
   // League 1 is in memory; item 4 borrows league 5, item 6 brings 1 back.
   EXPECT_EQ(test::LoadCounter::loads, (std::vector<int16_t>{5, 1}));
   EXPECT_EQ(CurrentLeague, 1);
@@ -151,31 +149,31 @@ TEST_F(RowsTest, TooFewEligibleItemsEvenWithEnoughOutcomes) {
   // Four eligible items with five outcomes above their estimates: a row of
   // five is refused, as results and typed items do not count.
   ValueList();
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(30, 12, "LISTA");  // what was on screen stays
   for (int j = 1; j <= 6; ++j) RowItem[j] = 9;
 
   Keys("5");
-  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), test::kWaitingForKey);
   EXPECT_EQ(Text(5, 41, 25), "Montako ottelua tahdot riviin (1-6)? ");
-  EXPECT_EQ(Attr(5, 25), kWhite);
+  EXPECT_EQ(Attr(5, 25), AttrOf(Role::Normal));
   EXPECT_EQ(Text(42, 42, 25), "5");
-  EXPECT_EQ(Attr(42, 25), Colors(5, 15));
+  EXPECT_EQ(Attr(42, 25), AttrOf(Role::Field));
 
   Keys("5");
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), -1);  // at the notice's key
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), test::kWaitingForKey);  // at the notice's key
   EXPECT_EQ(Text(5, 17, 25), std::string(13, ' '));
   EXPECT_EQ(Text(18, 65, 25), "Listalla ei tarpeeksi otteluita, paina nappia...");
-  EXPECT_EQ(Attr(18, 25), kCyan);
-  EXPECT_EQ(Attr(5, 25), kCyan);
+  EXPECT_EQ(Attr(18, 25), AttrOf(Role::Heading));
+  EXPECT_EQ(Attr(5, 25), AttrOf(Role::Heading));
   EXPECT_EQ(Text(66, 79, 25), std::string(14, ' '));
   EXPECT_EQ(Text(30, 34, 12), "LISTA");
 
   Keys("5");
-  Key(13);
+  Key(key::Enter);
   Key('x');
-  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(Text(30, 34, 12), "LISTA");
   EXPECT_EQ(RowItem[1], 9);  // nothing was composed
@@ -204,7 +202,7 @@ TEST_F(RowsTest, ValueRowWithNoOddsAboveTheirEstimates) {
   EXPECT_EQ(Places(), (std::vector<Place>{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}));
   // No lines and no product; where the first line would stand, why.
   EXPECT_EQ(Text(21, 48, 8), "Riviin ei löytynyt kohteita.");
-  EXPECT_EQ(Attr(21, 8), Colors(0, 13));
+  EXPECT_EQ(Attr(21, 8), AttrOf(Role::Notice));
   EXPECT_EQ(Text(2, 20, 8), std::string(19, ' '));
   EXPECT_EQ(Text(49, 79, 8), std::string(31, ' '));
   for (int y = 2; y <= 23; ++y) {
@@ -267,7 +265,7 @@ TEST_F(RowsTest, ATeamWithoutANameStillLeavesTheDashInPlace) {
   LongOddsList[3] = LinkedItem(5, 2, 1, {0, 0, 0}, {2.0, 3.0, 2.0});
   Row(RowKind::ValueRow, 3);
   EXPECT_EQ(Text(21, 32, 8), " 1. -Mainz  ");
-  EXPECT_EQ(Attr(25, 8), kWhite);
+  EXPECT_EQ(Attr(25, 8), AttrOf(Role::Normal));
   EXPECT_EQ(Text(50, 54, 8), " 3.00");
   EXPECT_EQ(Text(50, 53, 12), "3.00");
 }
@@ -276,9 +274,9 @@ TEST_F(RowsTest, RowsOfOneAndTwo) {
   ValueList();
   // 0 and 7 are refused at the prompt; 1 is taken.
   Keys("0");
-  Key(13);
+  Key(key::Enter);
   Keys("7");
-  Key(13);
+  Key(key::Enter);
   Row(RowKind::ValueRow, 1);
   EXPECT_EQ(RowLength, 1);
   ExpectLine(8, " 6.", "Delta", "Gamma", false, " 5.00");
@@ -300,11 +298,11 @@ TEST_F(RowsTest, EscAtThePromptGivesUpTheRow) {
   ValueList();
   RowLength = 4;
   for (int j = 1; j <= 6; ++j) RowItem[j] = 9;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(30, 12, "LISTA");
   Keys("3");
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), -2);  // no key awaited
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { BuildRow(RowKind::ValueRow); }), test::kReturned);  // no key awaited
   EXPECT_EQ(RowLength, 4);
   EXPECT_EQ(RowItem[1], 9);
   EXPECT_EQ(Text(30, 34, 12), "LISTA");  // no row screen
@@ -312,24 +310,24 @@ TEST_F(RowsTest, EscAtThePromptGivesUpTheRow) {
 
   // From the list screen: back on the list with the cursor on R.
   Ext(scan::Down);  // R -> Y
-  Key(13);
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd([] { LongOddsScreen(); }), -1);
+  Key(key::Enter);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { LongOddsScreen(); }), test::kWaitingForKey);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(RowItem[1], 9);
   EXPECT_EQ(Text(8, 22, 3), " 1. Alfa-Beeta ");
-  EXPECT_EQ(Attr(4, 4), Colors(13, 15));
-  EXPECT_EQ(Attr(4, 7), kCyan);
+  EXPECT_EQ(Attr(4, 4), AttrOf(Role::Cursor));
+  EXPECT_EQ(Attr(4, 7), AttrOf(Role::Heading));
 }
 
 TEST_F(RowsTest, TheSButtonOfTheListScreen) {
   ValueList();
   Ext(scan::Up);  // R -> S
-  Key(13);
+  Key(key::Enter);
   Keys("3");
-  Key(13);
+  Key(key::Enter);
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd([] { LongOddsScreen(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { LongOddsScreen(); }), test::kWaitingForKey);
   EXPECT_EQ(keys.Remaining(), 0u);
   // The six estimates of 2.0 in item order; item 6's push item 4's away
   // win (4.0) out, and item 8's away win (4.0) finds no place.
@@ -337,8 +335,8 @@ TEST_F(RowsTest, TheSButtonOfTheListScreen) {
   // Back on the list, built again with the cursor on R.
   EXPECT_EQ(Text(7, 7, 2), "┌");
   EXPECT_EQ(Text(8, 22, 3), " 1. Alfa-Beeta ");
-  EXPECT_EQ(Attr(4, 4), Colors(13, 15));
-  EXPECT_EQ(Attr(4, 10), kCyan);
+  EXPECT_EQ(Attr(4, 4), AttrOf(Role::Cursor));
+  EXPECT_EQ(Attr(4, 10), AttrOf(Role::Heading));
   EXPECT_EQ(CursorRow, 4);
 }
 

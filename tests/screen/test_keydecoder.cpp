@@ -12,7 +12,7 @@ namespace {
 KeyEvent Ch(uint8_t c) { return {false, c}; }
 KeyEvent Ex(uint8_t scan) { return {true, scan}; }
 KeyEvent Click(int x, int y) { return {true, scan::Click, x, y}; }
-const KeyEvent kEscKey = Ch(27);
+const KeyEvent kEscKey = Ch(key::Esc);
 
 std::vector<KeyEvent> Drain(KeyDecoder& d) {
   std::vector<KeyEvent> keys;
@@ -120,10 +120,10 @@ const std::vector<Case>& Cases() {
       {"\x1b[21;2~", {Ex(scan::F10)}},
       {"\x1b[24;6~", {Ex(scan::F12)}},
       // ordinary keys
-      {"\r", {Ch(13)}},
-      {"\n", {Ch(13)}},
-      {"\x7f", {Ch(8)}},
-      {"\x08", {Ch(8)}},
+      {"\r", {Ch(key::Enter)}},
+      {"\n", {Ch(key::Enter)}},
+      {"\x7f", {Ch(key::Backspace)}},
+      {"\x08", {Ch(key::Backspace)}},
       {"\t", {Ch(9)}},
       {"k", {Ch('k')}},
       {"e", {Ch('e')}},
@@ -133,11 +133,11 @@ const std::vector<Case>& Cases() {
       {"ab\x1b[Ac", {Ch('a'), Ch('b'), Ex(scan::Up), Ch('c')}},
       {"\x1b[A\x1b[B\x1bOP", {Ex(scan::Up), Ex(scan::Down), Ex(scan::F1)}},
       {"\x1b[21~\x1b[C\x1b[C\x1b[B\r", {Ex(scan::F10), Ex(scan::Right), Ex(scan::Right),
-                                       Ex(scan::Down), Ch(13)}},
+                                       Ex(scan::Down), Ch(key::Enter)}},
       // Esc before a byte that starts no sequence: Esc, then that key
       {"\x1bx", {kEscKey, Ch('x')}},
       {"\x1b\x1b[A", {kEscKey, Ex(scan::Up)}},
-      {"\x1b\r", {kEscKey, Ch(13)}},
+      {"\x1b\r", {kEscKey, Ch(key::Enter)}},
       // unknown complete sequences leave nothing behind
       {"\x1b[99~", {}},
       {"x\x1b[200~y", {Ch('x'), Ch('y')}},
@@ -155,7 +155,7 @@ const std::vector<Case>& Cases() {
       {"\x1b[<32;5;7M", {}},                    // motion with the button down
       {"\x1b[<4;5;7M\x1b[<16;5;7M", {}},        // with Shift, with Ctrl
       {"a\x1b[<0;36;2Mb", {Ch('a'), Click(36, 2), Ch('b')}},
-      {"\x1b[A\x1b[<0;1;1M\x1b[<0;1;1m\r", {Ex(scan::Up), Click(1, 1), Ch(13)}},
+      {"\x1b[A\x1b[<0;1;1M\x1b[<0;1;1m\r", {Ex(scan::Up), Click(1, 1), Ch(key::Enter)}},
       {"\x1b[<0;5;7M\x1b[<0;6;8M", {Click(5, 7), Click(6, 8)}},
       // ... and a broken one never eats the key after it
       {"\x1b[<0;12Mk", {Ch('k')}},       // a field short

@@ -589,10 +589,10 @@ TEST_F(RenderTty, ReadsKeysAndLoneEsc) {
   Type("\x1b[21~k\x7f\r");
   EXPECT_EQ(tty.ReadKey(), (KeyEvent{true, scan::F10}));
   EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, 'k'}));
-  EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, 8}));
-  EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, 13}));
+  EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, key::Backspace}));
+  EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, key::Enter}));
   Type("\x1b");
-  EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, 27}));
+  EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, key::Esc}));
   Type("\xc3\xa4");
   EXPECT_EQ(tty.ReadKey(), (KeyEvent{false, 0x84}));
   tty.Stop();

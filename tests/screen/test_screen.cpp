@@ -27,12 +27,35 @@ TEST_F(ScreenTest, SetColorsTakesBackgroundModEight) {
   }
 }
 
+// The tests name the roles; here each role is pinned to its pair once.
+TEST_F(ScreenTest, EachRoleSetsItsOwnPair) {
+  struct Case {
+    Role role;
+    const char* name;
+    int bg, fg;
+  } cases[] = {{Role::Normal, "Normal", 0, 15},       {Role::Heading, "Heading", 0, 11},
+               {Role::Menu, "Menu", 0, 11},           {Role::MenuBar, "MenuBar", 13, 11},
+               {Role::Field, "Field", 13, 15},        {Role::FieldBlank, "FieldBlank", 5, 10},
+               {Role::Cursor, "Cursor", 13, 15},      {Role::Notice, "Notice", 0, 13},
+               {Role::Warning, "Warning", 0, 12},     {Role::Emphasis, "Emphasis", 0, 11},
+               {Role::Hit, "Hit", 0, 10},             {Role::Miss, "Miss", 0, 12},
+               {Role::Title, "Title", 0, 14},         {Role::HomeMark, "HomeMark", 13, 15},
+               {Role::AwayMark, "AwayMark", 11, 15}};
+  ASSERT_EQ(std::size(cases), kRoleColors.size());
+  for (const auto& c : cases) {
+    SetColors(0, 9);
+    SetColors(c.role);
+    EXPECT_EQ(Screen.attr, Colors(c.bg, c.fg)) << c.name;
+    EXPECT_EQ(AttrOf(c.role), Colors(c.bg, c.fg)) << c.name;
+  }
+}
+
 TEST_F(ScreenTest, FullFrameLeavesInsideAndLastRowUntouched) {
   SetColors(0, 9);
   ClearScreen();
   for (int y = 2; y <= 23; ++y)
     for (int x = 2; x <= 79; ++x) Screen.at(x, y) = Cell{'#', 0x21};
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   DrawBox(1, 1, 80, 24);
   EXPECT_EQ(Row(1), "┌" + [] { std::string s; for (int i = 0; i < 78; ++i) s += "─"; return s; }() + "┐");
   EXPECT_EQ(Text(1, 1, 24), "└");
@@ -43,7 +66,7 @@ TEST_F(ScreenTest, FullFrameLeavesInsideAndLastRowUntouched) {
     for (int x = 2; x <= 79; ++x) ASSERT_EQ(Screen.at(x, y), (Cell{'#', 0x21})) << x << "," << y;
   }
   for (int x = 1; x <= 80; ++x) EXPECT_EQ(Screen.at(x, 25), (Cell{' ', 0x09}));
-  EXPECT_EQ(Attr(80, 24), Colors(0, 15));
+  EXPECT_EQ(Attr(80, 24), AttrOf(Role::Normal));
   // The last write was the corner at (80, 24): no scroll, cursor on row 25.
   EXPECT_EQ(Screen.cursorX, 1);
   EXPECT_EQ(Screen.cursorY, 25);
@@ -105,7 +128,7 @@ TEST_F(ScreenTest, ExtendedKeyArrivesAsZeroThenScanCode) {
   ScriptedConsole keys;
   keys.PushChar('D');
   keys.PushExtended(scan::F10);
-  keys.PushChar(13);
+  keys.PushChar(key::Enter);
   SetConsole(&keys);
   EXPECT_EQ(ReadKey(), 'D');
   EXPECT_EQ(ReadKey(), 0);

@@ -11,8 +11,6 @@ using test::Text;
 
 namespace {
 
-constexpr uint8_t kField = Colors(13, 15);
-constexpr uint8_t kNormal = Colors(0, 15);
 
 // The choice list: columns 41..69 of rows 5..20, inside the frame
 // (40, 4)-(70, 21) that the new-item screen draws.
@@ -51,7 +49,7 @@ class ChoiceTest : public test::ProgramTest {
     std::vector<int> rows;
     for (int y = 5; y <= 20; ++y) {
       bool all = true;
-      for (int x = 41; x <= 69; ++x) all = all && Attr(x, y) == kField;
+      for (int x = 41; x <= 69; ++x) all = all && Attr(x, y) == AttrOf(Role::Field);
       if (all) rows.push_back(y);
     }
     return rows;
@@ -82,8 +80,8 @@ TEST_F(ChoiceTest, ListsTheDaysGamesOfTheLongOddsLeaguesThenTheTypingLine) {
   EXPECT_EQ(ChoiceFixture[5], 0);
   EXPECT_EQ(ChoiceIndex, 1);
   EXPECT_EQ(Highlighted(), std::vector<int>{5});
-  EXPECT_EQ(Attr(41, 6), kNormal);
-  EXPECT_EQ(Screen.attr, kNormal);
+  EXPECT_EQ(Attr(41, 6), AttrOf(Role::Normal));
+  EXPECT_EQ(Screen.attr, AttrOf(Role::Normal));
   ExpectFrameKept();
   // The league in memory is not touched by reading the others.
   EXPECT_EQ(League, inMemory);
@@ -234,7 +232,7 @@ TEST_F(ChoiceTest, ALeagueNeverStoredOffersNothingAndADamagedOneIsReported) {
   std::filesystem::remove(LeagueFileName(4));
   test::WriteBytes(LeagueFileName(2), {'r', 'o', 's', 'k', 'a'});
   Key(' ');  // for the notice
-  EXPECT_EQ(RunUntilKeysEnd(ListCursorShow), -2);
+  EXPECT_EQ(RunUntilKeysEnd(ListCursorShow), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   std::string notice;
   for (int x = 2; x <= 79; ++x) notice += static_cast<char>(keys.LastPresented().at(x, 25).ch);

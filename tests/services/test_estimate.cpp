@@ -389,7 +389,7 @@ class MatchOddsTest : public test::ProgramTest {
   }
   void Number(int n) {
     Keys(std::to_string(n));
-    Key(13);
+    Key(key::Enter);
   }
   // Row 23 as ShowMatchOdds writes it for a pairing.
   static std::string OddsRow(int16_t h, int16_t a) {
@@ -404,7 +404,7 @@ class MatchOddsTest : public test::ProgramTest {
 TEST_F(MatchOddsTest, NoFixturesShowsTheNoticeThenTheTable) {
   FixtureList[1] = FixtureList[2] = MatchRecord{};
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), -2);
+  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   std::string notice;
   for (int x = 34; x <= 46; ++x) notice += static_cast<char>(keys.LastPresented().at(x, 12).ch);
@@ -414,13 +414,13 @@ TEST_F(MatchOddsTest, NoFixturesShowsTheNoticeThenTheTable) {
 
 TEST_F(MatchOddsTest, ShowsPairingOddsAndPercentBelowThePrompt) {
   Number(1);
-  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), -1);  // waiting at the next prompt
+  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), test::kWaitingForKey);  // waiting at the next prompt
   EXPECT_EQ(Text(52, 64, 21), "Pelin numero?");
   EXPECT_EQ(Text(67, 68, 21), "  ");  // the input field, blank again
-  EXPECT_EQ(Attr(67, 21), Colors(5, 15));
+  EXPECT_EQ(Attr(67, 21), AttrOf(Role::Field));
   EXPECT_EQ(Text(42, 79, 22), std::string(14, ' ') + "Alfa-Beeta" + std::string(14, ' '));
   EXPECT_EQ(Text(42, 79, 23), OddsRow(1, 2));
-  EXPECT_EQ(Attr(42, 23), Colors(0, 15));
+  EXPECT_EQ(Attr(42, 23), AttrOf(Role::Normal));
   // The strong home side is the favourite.
   const svc::Outcomes p = svc::PairProbabilities(1, 2);
   EXPECT_GT(p.home, p.away);
@@ -430,7 +430,7 @@ TEST_F(MatchOddsTest, SeveralGamesInOneRunAndEmptyPlacesAskedAgain) {
   Teams[1].name = "Alfa Seura KK";
   Number(1);
   Number(7);  // an empty place: asked again, the odds of game 1 stay
-  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), -1);
+  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), test::kWaitingForKey);
   EXPECT_EQ(Text(42, 79, 22), std::string(10, ' ') + "Alfa Seura KK-Beeta" + std::string(9, ' '));
   EXPECT_EQ(Text(42, 79, 23), OddsRow(1, 2));
 
@@ -439,13 +439,13 @@ TEST_F(MatchOddsTest, SeveralGamesInOneRunAndEmptyPlacesAskedAgain) {
   Number(7);
   Number(0);  // outside 1..40
   Number(2);  // the longer pairing before leaves nothing behind
-  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), -1);
+  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), test::kWaitingForKey);
   EXPECT_EQ(Text(42, 79, 22), std::string(14, ' ') + "Gamma-Delta" + std::string(13, ' '));
   EXPECT_EQ(Text(42, 79, 23), OddsRow(3, 4));
 
   Number(1);
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), -2);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), test::kReturned);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(Text(36, 43, 23), "Yhteensä");
   // Nothing was changed or saved.
@@ -459,7 +459,7 @@ TEST_F(MatchOddsTest, LeavesTheLeftColumnOfTheListAlone) {
   FixtureListScreen();
   const ScreenBuffer list = Screen;
   Number(22);
-  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), -1);
+  EXPECT_EQ(RunUntilKeysEnd(MatchOdds), test::kWaitingForKey);
   for (int y = 22; y <= 23; ++y)
     for (int x = 1; x <= 41; ++x) EXPECT_EQ(Screen.at(x, y), list.at(x, y)) << x << "," << y;
   EXPECT_EQ(Screen.at(80, 22), list.at(80, 22));

@@ -93,8 +93,8 @@ TEST_F(HaravaTest, RowsAndPriceLineStaysInsideTheFrame) {
     Coupon coupon = MakeCoupon(c.fulls, c.halves);
     coupon.rowPriceCents = c.cents;
     WriteCouponFile({coupon});
-    for (int i = 0; i < 6; ++i) Key(13);  // the coupon, 12 right, no limits
-    EXPECT_EQ(Run(), -1);                 // on the save question
+    for (int i = 0; i < 6; ++i) Key(key::Enter);  // the coupon, 12 right, no limits
+    EXPECT_EQ(Run(), test::kWaitingForKey);  // on the save question
     std::string text = test::Text(3, 78, 20);
     text.erase(text.find_last_not_of(' ') + 1);
     EXPECT_EQ(text.rfind(c.line, 0), 0u) << text;
@@ -110,10 +110,10 @@ TEST_F(HaravaTest, RowsAndPriceLineStaysInsideTheFrame) {
 
 TEST_F(HaravaTest, FourFullsWithTwelveRightStoresNineRowsAndWritesTheFile) {
   WriteCouponFile({MakeCoupon(4, 0)});
-  Key(13);                                     // the only coupon
-  for (int i = 0; i < 5; ++i) Key(13);         // 12 right, no limits
+  Key(key::Enter);                                     // the only coupon
+  for (int i = 0; i < 5; ++i) Key(key::Enter);         // 12 right, no limits
   Key('k');                                    // store it
-  EXPECT_EQ(Run(), -1);                        // waiting on the notice
+  EXPECT_EQ(Run(), test::kWaitingForKey);  // waiting on the notice
   EXPECT_NE(test::Row(2).find("HARAVA   Kierros 7"), std::string::npos) << test::Row(2);
   EXPECT_NE(test::Row(6).find(" 1 X 2 "), std::string::npos) << test::Row(6);
   EXPECT_NE(test::Row(20).find("Rivejä 9 (täysi 81, vähennys 88,9 %)   Hinta 0,90 (täysi 8,10)"), std::string::npos)
@@ -124,7 +124,7 @@ TEST_F(HaravaTest, FourFullsWithTwelveRightStoresNineRowsAndWritesTheFile) {
   EXPECT_NE(test::Row(23).find("Täysi:"), std::string::npos) << test::Row(23);
   EXPECT_NE(test::Row(25).find("Harava tallennettu, rivit tiedostossa harava7.txt"), std::string::npos)
       << test::Row(25);
-  EXPECT_EQ(test::Attr(2, 25), test::Colors(0, 13));
+  EXPECT_EQ(test::Attr(2, 25), AttrOf(Role::Notice));
 
   const std::vector<Coupon> stored = StoredCoupons();
   ASSERT_EQ(stored.size(), 1u);
@@ -145,35 +145,35 @@ TEST_F(HaravaTest, FourFullsWithTwelveRightStoresNineRowsAndWritesTheFile) {
 TEST_F(HaravaTest, LimitsAreShownAndStoredAndNothingIsKeptOnNo) {
   const Coupon original = MakeCoupon(3, 4);
   WriteCouponFile({original});
-  Key(13);
+  Key(key::Enter);
   Keys("11");
-  Key(13);  // 11 right
+  Key(key::Enter);  // 11 right
   Keys("1");
-  Key(13);
+  Key(key::Enter);
   Keys("2");
-  Key(13);  // X 1..2
-  Key(13);
-  Key(13);  // 2 unlimited
+  Key(key::Enter);  // X 1..2
+  Key(key::Enter);
+  Key(key::Enter);  // 2 unlimited
   Key('e');
-  EXPECT_EQ(Run(), -2);
+  EXPECT_EQ(Run(), test::kReturned);
   EXPECT_NE(test::Row(21).find("Takuu 11 oikein, jos oikea rivi on merkeissä ja rajoissa (X 1-2, 2 0-13)"), std::string::npos)
       << test::Row(21);
   EXPECT_EQ(StoredCoupons().at(0), original);
   EXPECT_FALSE(std::filesystem::exists("harava7.txt"));
 
   // Again with a yes: the limits go into the coupon and the rows keep them.
-  Key(13);
+  Key(key::Enter);
   Keys("11");
-  Key(13);
+  Key(key::Enter);
   Keys("1");
-  Key(13);
+  Key(key::Enter);
   Keys("2");
-  Key(13);
-  Key(13);
-  Key(13);
+  Key(key::Enter);
+  Key(key::Enter);
+  Key(key::Enter);
   Key('k');
   Key(' ');
-  EXPECT_EQ(Run(), -2);
+  EXPECT_EQ(Run(), test::kReturned);
   const Coupon stored = StoredCoupons().at(0);
   EXPECT_EQ(stored.system.guarantee, 11);
   EXPECT_EQ(stored.system.draws, (SignLimit{true, 1, 2}));
@@ -186,10 +186,10 @@ TEST_F(HaravaTest, EscLeavesTheCouponAsItWas) {
   const Coupon original = MakeCoupon(4, 2);
   WriteCouponFile({original});
   for (int esc_after = 0; esc_after < 4; ++esc_after) {
-    Key(13);
-    for (int i = 0; i < esc_after; ++i) Key(13);
-    Key(27);
-    EXPECT_EQ(Run(), -2) << esc_after;
+    Key(key::Enter);
+    for (int i = 0; i < esc_after; ++i) Key(key::Enter);
+    Key(key::Esc);
+    EXPECT_EQ(Run(), test::kReturned) << esc_after;
     EXPECT_EQ(StoredCoupons().at(0), original);
     EXPECT_FALSE(std::filesystem::exists("harava7.txt"));
     EXPECT_EQ(TableRedrawNeeded, 1);
@@ -211,8 +211,8 @@ TEST_F(HaravaTest, CouponsThatCannotTakeASystemAreRefusedWithAReason) {
     Coupon c = MakeCoupon(4, 0);
     k.change(c);
     WriteCouponFile({c});
-    Key(13);
-    EXPECT_EQ(Run(), -1);
+    Key(key::Enter);
+    EXPECT_EQ(Run(), test::kWaitingForKey);
     EXPECT_NE(test::Row(25).find(k.text), std::string::npos) << test::Row(25);
     EXPECT_EQ(StoredCoupons().at(0), c);
   }
@@ -311,8 +311,8 @@ TEST_F(HaravaTest, TarkistusCountsTheStoredRows) {
   WriteCouponFile({c});
   const ScoreCounts s = CountRows(c.system.rows, CorrectLine(c));
   ASSERT_GE(s.rows[13] + s.rows[12], 1u);
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
   EXPECT_EQ(test::Text(3, 3 + 16 + 55 - 1, 21), test::CheckCountsText(s, 9)) << test::Row(21);
 }
 

@@ -22,10 +22,6 @@ namespace {
 
 using namespace pools;
 
-constexpr uint8_t kField = Colors(13, 15);
-constexpr uint8_t kNormal = Colors(0, 15);
-constexpr uint8_t kHeading = Colors(0, 11);
-constexpr uint8_t kNotice = Colors(0, 13);
 
 MatchRecord Fixture(const char* date, int16_t h, int16_t a) { return {date, h, a, 0}; }
 
@@ -71,20 +67,20 @@ class PoolsScreenTest : public test::ProgramTest {
 
   // Round offered, date offered, price offered: the coupon screen.
   void Header() {
-    Key(13);
+    Key(key::Enter);
     Key('k');
-    Key(13);
+    Key(key::Enter);
   }
   // Enter on the current game, the last line of the list, two names.
   void TypedGame(const std::string& home, const std::string& away) {
-    Key(13);
+    Key(key::Enter);
     Ext(scan::PgDn);
     Ext(scan::PgDn);
-    Key(13);
+    Key(key::Enter);
     Keys(home);
-    Key(13);
+    Key(key::Enter);
     Keys(away);
-    Key(13);
+    Key(key::Enter);
   }
   void FillTypedGames(int from) {
     for (int g = from; g < kGames; ++g) {
@@ -104,27 +100,27 @@ class PoolsScreenTest : public test::ProgramTest {
 
 TEST_F(PoolsScreenTest, CouponScreenCellsAndColours) {
   Header();
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(3, 2, "VAKIOKUPONKI   Kierros 1   Sulkeutuu 19.12.26");
-  EXPECT_EQ(Attr(3, 2), kHeading);
+  EXPECT_EQ(Attr(3, 2), AttrOf(Role::Heading));
   ExpectAt(3, 4, "Nr  Ottelu");
-  EXPECT_EQ(Attr(3, 4), kHeading);
+  EXPECT_EQ(Attr(3, 4), AttrOf(Role::Heading));
   ExpectAt(3, 6, " 1.");
   ExpectAt(3, 18, "13.");
   // The marks field of the first game is the one under the cursor.
-  EXPECT_EQ(Attr(71, 6), kField);
-  EXPECT_EQ(Attr(71, 7), kNormal);
+  EXPECT_EQ(Attr(71, 6), AttrOf(Role::Field));
+  EXPECT_EQ(Attr(71, 7), AttrOf(Role::Normal));
   ExpectAt(3, 21, "Rivejä       0   Rivihinta 0,10   Hinta 0,00");
   ExpectAt(1, 24, "└");
 }
 
 TEST_F(PoolsScreenTest, FixtureChoiceOffersThePoolsLeaguesFromTheClosingWeek) {
   Header();
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   // Not the game of 10.12 (the week before); date order; the last line.
   ExpectAt(14, 6, "16.12.26  " + Pad("Järvikylä - Peltola", 27) + "  Jal.Suo.SM");
-  EXPECT_EQ(Attr(14, 6), kField);
+  EXPECT_EQ(Attr(14, 6), AttrOf(Role::Field));
   ExpectAt(14, 7, "19.12.26  Koivula - Mäntylä");
   ExpectAt(14, 8, "26.12.26  Peltola - Järvikylä");
   ExpectAt(14, 9, "Kirjoita nimet");
@@ -133,12 +129,12 @@ TEST_F(PoolsScreenTest, FixtureChoiceOffersThePoolsLeaguesFromTheClosingWeek) {
 
 TEST_F(PoolsScreenTest, ChosenFixtureIsEstimatedInItsLeagueAndTheLeagueIsGivenBack) {
   Header();
-  Key(13);
+  Key(key::Enter);
   Ext(scan::Down);
-  Key(13);  // Koivula - Mäntylä of league 3
+  Key(key::Enter);  // Koivula - Mäntylä of league 3
   Key('1');
   Key('x');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(3, 6, " 1. " + Pad("Koivula - Mäntylä", 27) + " " + Pad("Jal.Suo.SM", 11));
   ExpectAt(71, 6, " 1 X   ");
   EXPECT_EQ(CurrentLeague, 3);  // borrowed while the coupon is open
@@ -156,22 +152,22 @@ TEST_F(PoolsScreenTest, ChosenFixtureIsEstimatedInItsLeagueAndTheLeagueIsGivenBa
 
 TEST_F(PoolsScreenTest, MakeAndSaveACouponWithTheSuggestion) {
   Header();
-  Key(13);
-  Key(13);  // game 1: Järvikylä - Peltola
+  Key(key::Enter);
+  Key(key::Enter);  // game 1: Järvikylä - Peltola
   Key('p');
   Keys("50");
-  Key(13);
+  Key(key::Enter);
   Keys("30");
-  Key(13);
+  Key(key::Enter);
   Keys("20");
-  Key(13);
+  Key(key::Enter);
   FillTypedGames(1);
   Key('e');
   Keys("24");
-  Key(13);
+  Key(key::Enter);
   Key('t');
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   EXPECT_EQ(TableRedrawNeeded, 1);
   ExpectLeaguesUntouched();
   const std::vector<Coupon> stored = Stored();
@@ -200,8 +196,8 @@ TEST_F(PoolsScreenTest, MakeAndSaveACouponWithTheSuggestion) {
 
 TEST_F(PoolsScreenTest, SummaryFollowsTheMarks) {
   Header();
-  Key(13);
-  Key(13);
+  Key(key::Enter);
+  Key(key::Enter);
   Key('1');
   Key('x');
   Key('2');
@@ -212,7 +208,7 @@ TEST_F(PoolsScreenTest, SummaryFollowsTheMarks) {
     Key(g < 3 ? 'x' : '1');
     if (g == 1) Key('2');
   }
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   // Game 1 full, game 2 half (X2), the rest single: 6 rows.
   ExpectAt(3, 20, "Yksittäiset 11   Puolivarmistukset  1   Täysvarmistukset  1");
   ExpectAt(3, 21, "Rivejä       6   Rivihinta 0,10   Hinta 0,60");
@@ -225,23 +221,23 @@ TEST_F(PoolsScreenTest, PublicPerCentsAreKeptOnEscAndRefusedOverAHundred) {
     Key('p');
     for (const char* v : {"50", "30", "20"}) {
       Keys(v);
-      Key(13);
+      Key(key::Enter);
     }
     Key('p');
     Keys("9");
-    Key(27);  // the old shares stay
+    Key(key::Esc);  // the old shares stay
     Key('p');
     for (const char* v : {"60", "40", "20"}) {
       Keys(v);
-      Key(13);
+      Key(key::Enter);
     }
     if (!withNotice) Key(' ');
   };
   entries(true);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Yleisön osuudet ovat yhteensä yli 100 %. <Press key>");
   entries(false);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(59, 6, " 50  30  20 ");
 }
 
@@ -250,9 +246,9 @@ TEST_F(PoolsScreenTest, EmptyGameIsNamedAndNothingIsSaved) {
   TypedGame("A", "B");
   Key('1');
   Key('t');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Kuponkia ei voi tallentaa: pelille 2 ei ole valittu ottelua. <Press key>");
-  EXPECT_EQ(Attr(2, 25), kNotice);
+  EXPECT_EQ(Attr(2, 25), AttrOf(Role::Notice));
   EXPECT_FALSE(std::filesystem::exists(kCouponFileName));
 }
 
@@ -267,24 +263,24 @@ TEST_F(PoolsScreenTest, GameWithoutASignIsNamed) {
     Key('2');
   }
   Key('t');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   // Games 1 and 3..13 have a sign; game 2 has none.
   ExpectAt(2, 25, "Kuponkia ei voi tallentaa: pelissä 2 ei ole merkkiä. <Press key>");
 }
 
 TEST_F(PoolsScreenTest, EscAsksAndAbandonsWithoutWriting) {
   Header();
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Hylätäänkö kuponki (k/e)?");
-  EXPECT_EQ(Attr(2, 25), kNormal);
-  EXPECT_EQ(Attr(28, 25), kField);  // the answer's cell, after a blank
+  EXPECT_EQ(Attr(2, 25), AttrOf(Role::Normal));
+  EXPECT_EQ(Attr(28, 25), AttrOf(Role::Field));  // the answer's cell, after a blank
   Header();
-  Key(27);
+  Key(key::Esc);
   Key('e');  // back on the coupon
-  Key(27);
+  Key(key::Esc);
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   EXPECT_FALSE(std::filesystem::exists(kCouponFileName));
   ExpectLeaguesUntouched();
 }
@@ -310,13 +306,13 @@ TEST_F(PoolsScreenTest, FullFileDropsTheOldestOnlyAfterAYes) {
   };
   coupon();
   Key('e');  // do not drop: refused, and said so
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Kuponkia ei tallennettu. <Press key>");
   EXPECT_EQ(test::ReadBytes(kCouponFileName), before);
 
   coupon();
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   const std::vector<Coupon> after = Stored();
   ASSERT_EQ(after.size(), static_cast<size_t>(kMaxCoupons));
   EXPECT_EQ(after.front(), full[1]);
@@ -340,28 +336,28 @@ std::vector<Coupon> StoreRounds100To134() {
 TEST_F(PoolsScreenTest, LatestListPagesNewestFirst) {
   const std::vector<Coupon> list = StoreRounds100To134();
   // Page 1 waits for a key; Enter shows page 2, which waits in turn.
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kWaitingForKey);
   EXPECT_EQ(TableRedrawNeeded, 1);
   ExpectAt(3, 2, "VIIMEISI");
   ExpectAt(3, 4, "Kier Sulkeut.");
-  EXPECT_EQ(Attr(3, 4), kHeading);
+  EXPECT_EQ(Attr(3, 4), AttrOf(Role::Heading));
   // Newest first: page 2 starts with the 19th newest, 134 - 18 = 116,
   // and ends with the 30th, 105.
   ExpectAt(3, 5, " 116");
   ExpectAt(3, 16, " 105");
   ExpectAt(3, 17, "    ");
   ExpectAt(3, 23, "Sivu 2/2   PgUp: edellinen sivu   Enter/Esc: lopetus");
-  EXPECT_EQ(Attr(3, 23), kHeading);
+  EXPECT_EQ(Attr(3, 23), AttrOf(Role::Heading));
   // A checked coupon shows its best score and counts, an open one none.
   for (int line = 5; line <= 16; ++line) {
     const Coupon& c = list[static_cast<size_t>(116 - (line - 5) - 100)];
     ExpectAt(3, line, ToUtf8(CouponListLine(c)));
   }
 
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
-  EXPECT_EQ(InputKey, 27);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kReturned);
+  EXPECT_EQ(InputKey, key::Esc);
   ExpectAt(3, 5, " 134");
   ExpectAt(3, 23, "Sivu 1/2   PgDn/Enter: seuraava sivu   Esc: lopetus");
 }
@@ -385,7 +381,7 @@ TEST_F(PoolsScreenTest, LatestListPagesBackAndForth) {
   };
   for (const Case& c : cases) {
     for (int key : c.ext) Ext(key);
-    EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -1) << c.name;
+    EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kWaitingForKey) << c.name;
     ExpectAt(3, 5, c.first);
     EXPECT_EQ(InputKey, 0) << c.name;
   }
@@ -393,28 +389,28 @@ TEST_F(PoolsScreenTest, LatestListPagesBackAndForth) {
   // second Enter leaves.
   Ext(scan::PgDn);
   Ext(scan::PgUp);
-  Key(13);
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
-  EXPECT_EQ(InputKey, 27);
+  Key(key::Enter);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kReturned);
+  EXPECT_EQ(InputKey, key::Esc);
   ExpectAt(3, 5, " 116");
   // One page only: the menu waits for the key, as before.
   WriteCouponFile({list[0], list[1]});
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
-  EXPECT_NE(InputKey, 27);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kReturned);
+  EXPECT_NE(InputKey, key::Esc);
   ExpectAt(3, 5, " 101");
   ExpectAt(3, 23, "Sivu 1/1   Enter/Esc: lopetus ");  // the menu's wait, said as on a last page
 }
 
 TEST_F(PoolsScreenTest, LatestListWithNoCoupons) {
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kReturned);
   ExpectAt(3, 5, "Ei kuponkeja.");
-  EXPECT_NE(InputKey, 27);
+  EXPECT_NE(InputKey, key::Esc);
 }
 
 TEST_F(PoolsScreenTest, DamagedFileIsToldOnRow25) {
   test::WriteBytes(kCouponFileName, {'P', 'A', 'L', 'L', 'O', 'V', 'A', 'K', 9});
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Vakiotiedosto vioittunut, tallessa: vakio.dat.vioittunut <Press key>");
   EXPECT_TRUE(std::filesystem::exists("vakio.dat.vioittunut"));
 }
@@ -488,32 +484,32 @@ TEST_F(PoolsResultsTest, FilledFromTheResultsOfTheSameDateAndPairing) {
 TEST_F(PoolsResultsTest, ResultsScreenFillsTypesDrawsByLotAndSavesOnLeaving) {
   Coupon older = test::SampleCoupon(3);  // full correct line or not, it is older
   WriteCouponFile({older, coupon_});
-  Key(13);  // the offered coupon: the newest without a full line
+  Key(key::Enter);  // the offered coupon: the newest without a full line
   // Game 1 filled; down to game 3 and type '2', game 4 shows the filled X.
   Ext(scan::Down);
   Ext(scan::Down);
   Key('2');  // game 3 typed, cursor to game 4
   Key('a');  // game 4 (filled X) decided by lot
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddResults(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddResults(); }), test::kWaitingForKey);
   ExpectAt(3, 2, "TULOKSET   Kierros 7   Sulkeutuu 12.12.26");
   ExpectAt(58, 6, " 1    sarjasta  ");
   ExpectAt(58, 7, " X    sarjasta  ");
   ExpectAt(58, 8, " 2    annettu   ");
   ExpectAt(58, 9, " X    arvottu   ");
-  EXPECT_EQ(Attr(59, 9), kField);
+  EXPECT_EQ(Attr(59, 9), AttrOf(Role::Field));
   ExpectAt(58, 10, "   ");
   // Three filled on opening; the sign drawn by lot is no longer the league's.
   ExpectAt(3, 20, "Sarjojen tuloksista: 2 peliä   ");
 
-  Key(13);
+  Key(key::Enter);
   Ext(scan::Down);
   Ext(scan::Down);
   Key('2');
   Key('a');
   Ext(scan::Down);  // game 5; each sign moves on to the next game
   for (int g = 4; g < kGames; ++g) Key('1');
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddResults(); }), -2);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddResults(); }), test::kReturned);
   EXPECT_EQ(TableRedrawNeeded, 1);
   const std::vector<Coupon> stored = Stored();
   ASSERT_EQ(stored.size(), 2u);
@@ -559,8 +555,8 @@ TEST_F(PoolsResultsTest, OffersTheCouponTheLeaguesCanFill) {
 
   // On the screen: Enter takes the offered one.
   WriteCouponFile({coupon_, unplayed});
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddResults(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddResults(); }), test::kWaitingForKey);
   ExpectAt(3, 2, "TULOKSET   Kierros 7   Sulkeutuu 12.12.26");
   ExpectAt(3, 20, "Sarjojen tuloksista: 3 peliä");
 }
@@ -574,23 +570,23 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   c.games[2].marked = kSignHome | kSignDraw;   // missed
   c.games[3].byLot = true;
   WriteCouponFile({c, coupon_});  // the newest has no full line: the checked one is offered
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
   ExpectAt(3, 2, "TARKISTUS   Kierros 7   Sulkeutuu 12.12.26");
   ExpectAt(48, 6, " 1 X       1       ");
   ExpectAt(74, 6, "osui");
-  EXPECT_EQ(Attr(74, 6), Colors(0, 10));
+  EXPECT_EQ(Attr(74, 6), AttrOf(Role::Hit));
   ExpectAt(74, 8, "ei  ");
-  EXPECT_EQ(Attr(74, 8), Colors(0, 12));
+  EXPECT_EQ(Attr(74, 8), AttrOf(Role::Miss));
   ExpectAt(59, 9, "X (arvottu)");
   // Rows: 2 * 3 * 2 = 12. Covered: games 1, 2 and 5..9.
   const ScoreCounts s = CountFullSystem(MarkedSigns(c), CorrectLine(c));
   EXPECT_EQ(s.Best(), 7);
   ExpectAt(3, 20, "                  13 oikein  12 oikein  11 oikein  10 oikein     Rivejä");
-  EXPECT_EQ(Attr(22, 20), kHeading);
+  EXPECT_EQ(Attr(22, 20), AttrOf(Role::Heading));
   ExpectAt(3, 21, test::CheckCountsText(s, 12));
-  EXPECT_EQ(Attr(3, 21), kHeading);
-  EXPECT_EQ(Attr(29, 21), kNormal);
+  EXPECT_EQ(Attr(3, 21), AttrOf(Role::Heading));
+  EXPECT_EQ(Attr(29, 21), AttrOf(Role::Normal));
   ExpectAt(3, 23, "Paras rivi      1X11111111111  (7 oikein)");
   const Chances ch = FullSystemChances(MarkedSigns(c), ModelOf(c));
   std::string chances = "Mallin ennuste  ";
@@ -607,8 +603,8 @@ TEST_F(PoolsResultsTest, CheckOfThirteenFullsFitsTheFrame) {
     g.correct = 2;
   }
   WriteCouponFile({c});
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
   ScoreCounts most;
   most.rows[13] = 1;
   most.rows[12] = 26;
@@ -624,8 +620,8 @@ TEST_F(PoolsResultsTest, CheckOfThirteenFullsFitsTheFrame) {
 
 TEST_F(PoolsResultsTest, CheckRefusesACouponWithoutAFullLine) {
   WriteCouponFile({coupon_});
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Kupongin oikea rivi on kesken: lisää tulokset ensin. <Press key>");
 }
 

@@ -13,10 +13,10 @@ namespace {
 class ServicesTest : public test::ProgramTest {};
 
 TEST_F(ServicesTest, WriteAtWritesInCurrentColoursAndSkipsEmptyText) {
-  SetColors(0, 13);
+  SetColors(Role::Notice);
   svc::WriteAt(10, 4, "Ei");
   EXPECT_EQ(Text(10, 11, 4), "Ei");
-  EXPECT_EQ(Attr(10, 4), Colors(0, 13));
+  EXPECT_EQ(Attr(10, 4), AttrOf(Role::Notice));
   EXPECT_EQ(Screen.cursorX, 12);
   MoveCursor(3, 3);
   svc::WriteAt(50, 20, "");
@@ -43,39 +43,39 @@ TEST_P(ReadNumberTest, Reads) {
   const NumberCase& c = GetParam();
   for (auto k : c.keys) keys.Push(k);
   InputNumber = -7;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::ReadNumberAt(20, 10, c.limit, c.low);
   EXPECT_EQ(InputNumber, c.number);
   EXPECT_EQ(InputKey, c.key);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_EQ(Text(20, 19 + static_cast<int>(std::string(c.field).size()), 10), c.field);
-  EXPECT_EQ(Attr(20, 10), Colors(5, 15));
+  EXPECT_EQ(Attr(20, 10), AttrOf(Role::Field));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ReadNumberTest,
     ::testing::Values(
-        NumberCase{"TwoDigits", 99, 0, {K('4'), K('2'), K(13)}, 42, 13, "42"},
-        NumberCase{"Zero", 99, 0, {K('0'), K(13)}, 0, 13, "0 "},
-        NumberCase{"ThirdDigitIgnored", 99, 0, {K('1'), K('2'), K('3'), K(13)}, 12, 13, "12"},
-        NumberCase{"LimitItselfRefused", 41, 1, {K('4'), K('1'), K(13), K('4'), K('0'), K(13)}, 40, 13, "40"},
-        NumberCase{"BelowLowRefused", 41, 1, {K('0'), K(13), K('7'), K(13)}, 7, 13, "7 "},
-        NumberCase{"EmptyRefused", 41, 1, {K(13), K('3'), K(13)}, 3, 13, "3 "},
-        NumberCase{"Backspace", 999, 0, {K('1'), K('2'), K(8), K('5'), K(13)}, 15, 13, "15 "},
-        NumberCase{"BackspaceOnEmpty", 999, 0, {K(8), K(8), K('9'), K(13)}, 9, 13, "9  "},
-        NumberCase{"LettersAndArrowsIgnored", 999, 0, {K('a'), X(scan::Left), K('5'), K('-'), K(13)}, 5, 13, "5  "},
-        NumberCase{"EscKeepsNumber", 99, 0, {K('5'), K(27)}, -7, 27, "5 "},
-        NumberCase{"EscAfterRefusal", 41, 1, {K('9'), K('9'), K(27)}, -7, 27, "99"},
-        NumberCase{"NineNineEight", 999, 0, {K('9'), K('9'), K('8'), K(13)}, 998, 13, "998"}),
+        NumberCase{"TwoDigits", 99, 0, {K('4'), K('2'), K(key::Enter)}, 42, 13, "42"},
+        NumberCase{"Zero", 99, 0, {K('0'), K(key::Enter)}, 0, 13, "0 "},
+        NumberCase{"ThirdDigitIgnored", 99, 0, {K('1'), K('2'), K('3'), K(key::Enter)}, 12, 13, "12"},
+        NumberCase{"LimitItselfRefused", 41, 1, {K('4'), K('1'), K(key::Enter), K('4'), K('0'), K(key::Enter)}, 40, 13, "40"},
+        NumberCase{"BelowLowRefused", 41, 1, {K('0'), K(key::Enter), K('7'), K(key::Enter)}, 7, 13, "7 "},
+        NumberCase{"EmptyRefused", 41, 1, {K(key::Enter), K('3'), K(key::Enter)}, 3, 13, "3 "},
+        NumberCase{"Backspace", 999, 0, {K('1'), K('2'), K(key::Backspace), K('5'), K(key::Enter)}, 15, 13, "15 "},
+        NumberCase{"BackspaceOnEmpty", 999, 0, {K(key::Backspace), K(key::Backspace), K('9'), K(key::Enter)}, 9, 13, "9  "},
+        NumberCase{"LettersAndArrowsIgnored", 999, 0, {K('a'), X(scan::Left), K('5'), K('-'), K(key::Enter)}, 5, 13, "5  "},
+        NumberCase{"EscKeepsNumber", 99, 0, {K('5'), K(key::Esc)}, -7, 27, "5 "},
+        NumberCase{"EscAfterRefusal", 41, 1, {K('9'), K('9'), K(key::Esc)}, -7, 27, "99"},
+        NumberCase{"NineNineEight", 999, 0, {K('9'), K('9'), K('8'), K(key::Enter)}, 998, 13, "998"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServicesTest, RefusedNumberBlanksTheFieldAndAsksAgain) {
   keys.PushText("55");
-  keys.PushChar(13);
+  keys.PushChar(key::Enter);
   InputKey = 99;
   EXPECT_THROW(svc::ReadNumberAt(5, 5, 41, 1), ScriptEnd);  // still waiting for keys
   EXPECT_EQ(Text(5, 6, 5), "  ");
-  EXPECT_EQ(Attr(5, 5), Colors(5, 15));
+  EXPECT_EQ(Attr(5, 5), AttrOf(Role::Field));
   EXPECT_EQ(Screen.cursorX, 5);
   EXPECT_EQ(InputKey, 99);
 }
@@ -118,7 +118,7 @@ TEST_F(ServicesTest, DamagedLeagueIsKeptAsideAndTheUserTold) {
   auto bytes = test::ReadBytes(LeagueFileName(2));
   bytes[bytes.size() / 2] ^= 0x5A;
   test::WriteBytes(LeagueFileName(2), bytes);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   keys.PushChar('x');
   svc::LoadLeague();
   EXPECT_EQ(League, EmptyLeague());
@@ -128,7 +128,7 @@ TEST_F(ServicesTest, DamagedLeagueIsKeptAsideAndTheUserTold) {
   for (int x = 1; x <= 80; ++x) row += static_cast<char>(shown.at(x, 25).ch);
   EXPECT_NE(ToUtf8(row).find("vioittunut"), std::string::npos) << ToUtf8(row);
   EXPECT_NE(row.find(LeagueFileName(2)), std::string::npos);
-  EXPECT_EQ(shown.at(2, 25).attr, Colors(0, 13));
+  EXPECT_EQ(shown.at(2, 25).attr, AttrOf(Role::Notice));
   EXPECT_FALSE(std::filesystem::exists(LeagueFileName(2)));
   bool kept = false;
   for (auto& e : std::filesystem::directory_iterator("."))
@@ -136,7 +136,7 @@ TEST_F(ServicesTest, DamagedLeagueIsKeptAsideAndTheUserTold) {
       kept = true;
   EXPECT_TRUE(kept);
   EXPECT_EQ(Text(1, 80, 25), std::string(80, ' '));  // the notice is gone again
-  EXPECT_EQ(Screen.attr, Colors(0, 15));
+  EXPECT_EQ(Screen.attr, AttrOf(Role::Normal));
 }
 
 TEST_F(ServicesTest, DamagedLeagueNoticeTakesAnExtendedKeyWhole) {

@@ -104,7 +104,7 @@ TEST_P(HangUpTest, LongOddsListAfterAResetIsStoredEmpty) {
   for (int n = 1; n <= kLongOddsSlots; ++n) LongOddsList[n] = LinkedItem(1, 1, 2, {2, 3, 4});
   StoreItems();
   // The cursor starts on R.
-  Key(13);
+  Key(key::Enter);
   Key('k');
   ASSERT_TRUE(EndsBySignal(LongOddsScreen));
   EXPECT_EQ(ReadBytes(kLongOddsFile), std::vector<uint8_t>(kLongOddsFileSize, 0));
@@ -118,10 +118,10 @@ TEST_P(HangUpTest, LongOddsResultHalfTypedKeepsWhatEscKeeps) {
   LongOddsList[1].awayGoals = 7;
   StoreItems();
   Ext(scan::Right);  // from R to the first list row
-  Key(13);
+  Key(key::Enter);
   Key('3');          // the item's result
   Keys("2");
-  Key(13);           // home goals entered
+  Key(key::Enter);           // home goals entered
   Keys("1");         // away goals typed, not entered
   ASSERT_TRUE(EndsBySignal(LongOddsScreen));
   // A result cut short keeps both old goals, as Esc does.
@@ -133,14 +133,14 @@ TEST_P(HangUpTest, LongOddsResultHalfTypedKeepsWhatEscKeeps) {
 
 TEST_P(HangUpTest, TableEditAfterARenameAndAFigure) {
   OpenHomeTable();
-  Key(13);
+  Key(key::Enter);
   Keys("Uusi");
-  Key(13);  // the name on row 8; the cursor moves down a row
+  Key(key::Enter);  // the name on row 8; the cursor moves down a row
   Ext(scan::Up);
   Ext(scan::Right);
-  Key(13);
+  Key(key::Enter);
   Keys("9");
-  Key(13);
+  Key(key::Enter);
   ASSERT_TRUE(EndsBySignal(EditTable));
   const LeagueData d = Stored();
   EXPECT_EQ(d.teams[1].name, "Uusi");
@@ -150,12 +150,12 @@ TEST_P(HangUpTest, TableEditAfterARenameAndAFigure) {
 
 TEST_P(HangUpTest, TableEditInTheMiddleOfEntriesKeepsTheOldValues) {
   OpenHomeTable();
-  Key(13);
+  Key(key::Enter);
   Keys("Uusi");
-  Key(13);  // Alfa renamed
+  Key(key::Enter);  // Alfa renamed
   Ext(scan::Up);
   Ext(scan::Right);
-  Key(13);
+  Key(key::Enter);
   Keys("77");  // its wins typed, not entered
   ASSERT_TRUE(EndsBySignal(EditTable));
   LeagueData d = Stored();
@@ -164,7 +164,7 @@ TEST_P(HangUpTest, TableEditInTheMiddleOfEntriesKeepsTheOldValues) {
 
   // The same in a name being typed.
   OpenHomeTable();
-  Key(13);
+  Key(key::Enter);
   Keys("Puoli");
   ASSERT_TRUE(EndsBySignal(EditTable));
   d = Stored();
@@ -172,7 +172,7 @@ TEST_P(HangUpTest, TableEditInTheMiddleOfEntriesKeepsTheOldValues) {
 }
 
 TEST_P(HangUpTest, SettingsKeepTheToggledFlag) {
-  Key(13);  // the first pools league
+  Key(key::Enter);  // the first pools league
   ASSERT_TRUE(EndsBySignal(SettingsScreen));
   std::vector<uint8_t> expected(kBetFlagsSize, 0);
   expected[0] = 1;
@@ -190,7 +190,7 @@ TEST_P(HangUpTest, PoolsResultsKeepTheSignsTyped) {
     g.byLot = g.fromLeague = false;
   }
   pools::WriteCouponFile({coupon});
-  Key(13);  // the only coupon
+  Key(key::Enter);  // the only coupon
   Key('2');  // game 1; the cursor moves to game 2
   Key('x');
   ASSERT_TRUE(EndsBySignal(svc::PoolsAddResults));

@@ -34,7 +34,7 @@ class HelpScreenTest : public test::ProgramTest {
   }
   // The table screen as start-up leaves it.
   ScreenBuffer Table() {
-    EXPECT_EQ(Start(), -1);
+    EXPECT_EQ(Start(), test::kWaitingForKey);
     ScreenBuffer first = Screen;
     ResetProgramState();
     AttachServices(&svc::Table());
@@ -45,20 +45,21 @@ class HelpScreenTest : public test::ProgramTest {
 TEST_F(HelpScreenTest, F1ShowsTheFramedHelp) {
   Table();
   Ext(scan::F1);
-  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(Start(), test::kWaitingForKey);
+  Screen = keys.LastPresented();  // the page as the wait for its key showed it
   EXPECT_EQ(Text(1, 1, 1), "┌");
   EXPECT_EQ(Text(80, 80, 24), "┘");
   EXPECT_EQ(Text(36, 41, 1), " OHJE ");
-  EXPECT_EQ(Attr(37, 1), Colors(0, 14));
-  EXPECT_EQ(Attr(1, 1), Colors(0, 11));
+  EXPECT_EQ(Attr(37, 1), AttrOf(Role::Title));
+  EXPECT_EQ(Attr(1, 1), AttrOf(Role::Heading));
   EXPECT_EQ(Text(4, 77, 2), "Valikko avautuu taulukkonäytöltä F10:llä. Jos pääte pitää F10:n itsellään,");
   EXPECT_EQ(Text(4, 62, 3), "paina Esc ja sitten 0, tai napsauta valikon nimeä hiirellä.");
   // Each menu of the bar by its name, and the keys.
   const char* menus[] = {"ASETU", "SARJA", "TAULU", "TOIMI", "VAKIO", "PITKÄ"};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(Text(4, 8, 6 + i), menus[i]) << i;
-    EXPECT_EQ(Attr(4, 6 + i), Colors(0, 11));
-    EXPECT_EQ(Attr(14, 6 + i), Colors(0, 15));
+    EXPECT_EQ(Attr(4, 6 + i), AttrOf(Role::Heading));
+    EXPECT_EQ(Attr(14, 6 + i), AttrOf(Role::Normal));
   }
   EXPECT_EQ(Text(4, 10, 5), "Valikot");
   EXPECT_EQ(Text(4, 12, 13), "Näppäimet");
@@ -72,7 +73,7 @@ TEST_F(HelpScreenTest, F1ShowsTheFramedHelp) {
   EXPECT_EQ(Text(4, 8, 20), "hiiri");
   EXPECT_EQ(Text(4, 9, 21), "F1 / ?");
   EXPECT_EQ(Text(4, 43, 22), "Ohjelma loppuu valikosta ASETU / Poistu.");
-  EXPECT_EQ(Attr(4, 22), Colors(0, 15));
+  EXPECT_EQ(Attr(4, 22), AttrOf(Role::Normal));
   EXPECT_EQ(Text(4, 55, 23), "Mikä tahansa näppäin tai napsautus palaa taulukkoon.");
   EXPECT_EQ(Row(25), std::string(80, ' '));
   EXPECT_TRUE(Screen.cursorHidden);
@@ -83,11 +84,11 @@ TEST_F(HelpScreenTest, AnyKeyGivesBackTheTableExactly) {
   // An ordinary key, an extended one and a click (on a menu name), each
   // taken whole: none reaches the table screen, so no menu opens.
   const ScreenBuffer table = Table();
-  for (KeyEvent back : {KeyEvent{false, 'x'}, KeyEvent{true, scan::Down}, KeyEvent{false, 27},
+  for (KeyEvent back : {KeyEvent{false, 'x'}, KeyEvent{true, scan::Down}, KeyEvent{false, key::Esc},
                         KeyEvent{true, scan::Click, 36, 2}}) {
     Ext(scan::F1);
     keys.Push(back);
-    EXPECT_EQ(Start(), -1);
+    EXPECT_EQ(Start(), test::kWaitingForKey);
     EXPECT_TRUE(Screen.cells == table.cells) << int(back.code);
     EXPECT_EQ(Screen.attr, table.attr);
     EXPECT_EQ(OpenMenu, 0);
@@ -99,19 +100,19 @@ TEST_F(HelpScreenTest, AnyKeyGivesBackTheTableExactly) {
 TEST_F(HelpScreenTest, QuestionMarkShowsTheSameHelp) {
   const ScreenBuffer table = Table();
   Ext(scan::F1);
-  EXPECT_EQ(Start(), -1);
-  const ScreenBuffer byF1 = Screen;
+  EXPECT_EQ(Start(), test::kWaitingForKey);
+  const ScreenBuffer byF1 = keys.LastPresented();
   ASSERT_FALSE(byF1.cells == table.cells);
   ResetProgramState();
   AttachServices(&svc::Table());
   Key('?');
-  EXPECT_EQ(Start(), -1);
-  EXPECT_TRUE(Screen.cells == byF1.cells);
+  EXPECT_EQ(Start(), test::kWaitingForKey);
+  EXPECT_TRUE(keys.LastPresented().cells == byF1.cells);
   ResetProgramState();
   AttachServices(&svc::Table());
   Key('?');
   Key('?');  // the second one only returns
-  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(Start(), test::kWaitingForKey);
   EXPECT_TRUE(Screen.cells == table.cells);
 }
 
@@ -120,7 +121,7 @@ TEST_F(HelpScreenTest, TheMenuOpensAsBeforeAfterTheHelp) {
   Ext(scan::F1);
   Key('x');
   F10();
-  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(Start(), test::kWaitingForKey);
   EXPECT_EQ(OpenMenu, 1);
   EXPECT_EQ(Text(5, 13, 2), "ASETUKSET");
 }

@@ -13,8 +13,6 @@ using test::Text;
 
 namespace {
 
-constexpr uint8_t kBar = Colors(13, 11);
-constexpr uint8_t kMenu = Colors(0, 11);
 
 class MenuTest : public test::ProgramTest {
  protected:
@@ -48,19 +46,19 @@ class MenuNavTest : public MenuTest, public ::testing::WithParamInterface<NavCas
 TEST_P(MenuNavTest, HighlightFollowsTheArrows) {
   const NavCase& c = GetParam();
   for (uint8_t s : c.scans) Ext(s);
-  EXPECT_EQ(Menu(), -1);
+  EXPECT_EQ(Menu(), test::kWaitingForKey);
   EXPECT_EQ(OpenMenu, c.menu);
   EXPECT_EQ(MenuColumn, c.column);
   EXPECT_EQ(MenuRow, c.row);
   std::string bar = Cp437(c.bar);
   int len = static_cast<int>(bar.size());
   EXPECT_EQ(Text(c.column, c.column + len - 1, c.row), c.bar);
-  for (int x = c.column; x < c.column + len; ++x) EXPECT_EQ(Attr(x, c.row), kBar) << x;
-  EXPECT_NE(Attr(c.column + len, c.row), kBar);
-  EXPECT_NE(Attr(c.column - 1, c.row), kBar);
+  for (int x = c.column; x < c.column + len; ++x) EXPECT_EQ(Attr(x, c.row), AttrOf(Role::MenuBar)) << x;
+  EXPECT_NE(Attr(c.column + len, c.row), AttrOf(Role::MenuBar));
+  EXPECT_NE(Attr(c.column - 1, c.row), AttrOf(Role::MenuBar));
   // Exactly one bar on the screen.
   int barCells = 0;
-  for (const auto& cell : Screen.cells) barCells += cell.attr == kBar;
+  for (const auto& cell : Screen.cells) barCells += cell.attr == AttrOf(Role::MenuBar);
   EXPECT_EQ(barCells, len);
 }
 
@@ -92,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"SixLeftsComeRound", {L, L, L, L, L, L}, 1, 5, 4, "Asetukset"},
         NavCase{"RowIsForgottenBetweenMenus", {R, D, D, R, L}, 2, 15, 4, "Jal.Eng.Val "},
         NavCase{"SixRightsComeRound", {R, R, R, R, R, R}, 1, 5, 4, "Asetukset"},
-        NavCase{"OtherExtendedKeysDoNothing", {scan::F1, scan::Home, D}, 1, 5, 5, "Poistu    "}),
+        NavCase{"OtherExtendedKeysDoNothing", {scan::F2, scan::Home, D}, 1, 5, 5, "Poistu    "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, AsetuksetPullDownCellByCell) {
-  EXPECT_EQ(Menu(), -1);
+  EXPECT_EQ(Menu(), test::kWaitingForKey);
   EXPECT_EQ(Text(1, 17, 1), "┌───────────────┐");
   EXPECT_EQ(Text(1, 17, 2), "│   ASETUKSET   │");
   EXPECT_EQ(Text(1, 17, 3), "├───────────────┤");
@@ -106,7 +104,7 @@ TEST_F(MenuTest, AsetuksetPullDownCellByCell) {
   for (int y = 1; y <= 6; ++y)
     for (int x = 1; x <= 17; ++x)
       if (!(y == 4 && x >= 5 && x <= 13)) {
-        EXPECT_EQ(Attr(x, y), kMenu) << x << "," << y;
+        EXPECT_EQ(Attr(x, y), AttrOf(Role::Menu)) << x << "," << y;
       }
   EXPECT_EQ(Text(18, 30, 2), "JA     TAULU ");  // the bar beside the box is untouched
 }
@@ -116,9 +114,9 @@ TEST_F(MenuTest, SarjaShowsTheLeagueMarkBesideTheBar) {
   Right();
   Down(3);  // onto league 4 and past it: the mark stays visible
   Down();
-  EXPECT_EQ(Menu(), -1);
+  EXPECT_EQ(Menu(), test::kWaitingForKey);
   EXPECT_EQ(Text(27, 27, 7), "O");
-  EXPECT_EQ(Attr(27, 7), kMenu);
+  EXPECT_EQ(Attr(27, 7), AttrOf(Role::Menu));
   EXPECT_EQ(Text(11, 29, 1), "┌─────────────────┐");
   EXPECT_EQ(Text(11, 29, 8), "│   Jal.Sak       │");
   EXPECT_EQ(Text(11, 29, 14), "└─────────────────┘");
@@ -138,8 +136,8 @@ TEST_F(MenuTest, LeagueSwitchKeepsTheView) {
   ShowTable(1);
   Right();
   Down(7);
-  Key(13);
-  EXPECT_EQ(Menu(), -2);  // the command ran and the menu returned
+  Key(key::Enter);
+  EXPECT_EQ(Menu(), test::kReturned);  // the command ran and the menu returned
   EXPECT_EQ(CurrentLeague, 8);
   EXPECT_EQ(LoadedLeague, 8);
   EXPECT_EQ(TableMode, 1);
@@ -153,19 +151,19 @@ TEST_F(MenuTest, EscRepaintsTheWholeTable) {
   ShowTable(2);
   ScreenBuffer table = Screen;
   Right(2);
-  Key(27);
-  EXPECT_EQ(Menu(), -2);
+  Key(key::Esc);
+  EXPECT_EQ(Menu(), test::kReturned);
   EXPECT_TRUE(Screen.cells == table.cells);
 }
 
 TEST_F(MenuTest, LetterLeavesThePullDownDrawn) {
   Right();
   Key('x');
-  EXPECT_EQ(Menu(), -2);
+  EXPECT_EQ(Menu(), test::kReturned);
   EXPECT_EQ(Text(15, 19, 2), "SARJA");
   EXPECT_EQ(Text(11, 11, 1), "┌");
   // The next F10 draws ASETUKSET over it.
-  EXPECT_EQ(Menu(), -1);
+  EXPECT_EQ(Menu(), test::kWaitingForKey);
   EXPECT_EQ(OpenMenu, 1);
   EXPECT_EQ(Text(15, 29, 4), "  │.Eng.Val O │");
 }
@@ -173,7 +171,7 @@ TEST_F(MenuTest, LetterLeavesThePullDownDrawn) {
 TEST_F(MenuTest, MovingToTheNextMenuRepaintsUnderTheOldOne) {
   ScreenBuffer table = Screen;
   Right(2);  // SARJA, then TAULUKOT
-  EXPECT_EQ(Menu(), -1);
+  EXPECT_EQ(Menu(), test::kWaitingForKey);
   for (int y = 1; y <= 14; ++y)
     for (int x = 11; x <= 20; ++x) EXPECT_EQ(Screen.at(x, y), table.at(x, y)) << x << "," << y;
 }
@@ -182,15 +180,15 @@ TEST_F(MenuTest, TaulukotViewsSetTableMode) {
   for (int row = 0; row < 3; ++row) {
     Right(2);
     Down(row);
-    Key(13);
-    EXPECT_EQ(Menu(), -2);
+    Key(key::Enter);
+    EXPECT_EQ(Menu(), test::kReturned);
     EXPECT_EQ(TableMode, row);
   }
 }
 
 TEST_F(MenuTest, PoistuEndsTheProgram) {
   Down();
-  Key(13);
+  Key(key::Enter);
   EXPECT_EQ(Menu(), 0);
 }
 
@@ -203,9 +201,9 @@ TEST_F(MenuTest, VakioEntriesRepaintTheTable) {
   for (int row = 0; row < 5; ++row) {
     Right(4);
     Down(row);
-    Key(13);
+    Key(key::Enter);
     for (uint8_t k : inside[static_cast<size_t>(row)]) Key(k);
-    EXPECT_EQ(Menu(), -2) << row;
+    EXPECT_EQ(Menu(), test::kReturned) << row;
     EXPECT_TRUE(Screen.cells == table.cells) << row;
     EXPECT_EQ(keys.Remaining(), 0u) << row;
   }
@@ -248,15 +246,15 @@ TEST_F(MenuTest, LeagueSwitchMovesTheMarkBeforeLoading) {
   CurrentLeague = 4;
   Right();
   Down(7);  // row 11, league 8
-  Key(13);
-  EXPECT_EQ(Menu(), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Menu(), test::kReturned);
   EXPECT_EQ(Spy::loads, 1);
   EXPECT_EQ(Spy::leagueAtLoad, 8);
   const ScreenBuffer& s = Spy::atLoad;
   EXPECT_EQ(s.at(27, 7).ch, ' ');
   EXPECT_EQ(s.at(28, 7).ch, ' ');
   EXPECT_EQ(s.at(27, 11).ch, 'O');
-  EXPECT_EQ(s.at(27, 11).attr, kMenu);
+  EXPECT_EQ(s.at(27, 11).attr, AttrOf(Role::Menu));
   for (int y = 4; y <= 13; ++y)
     if (y != 11) {
       EXPECT_NE(s.at(27, y).ch, 'O') << y;
@@ -268,8 +266,8 @@ TEST_F(MenuTest, ChoosingTheCurrentLeagueLoadsItAgain) {
   const ServiceTable spy = Spy::Table();
   AttachServices(&spy);
   Right();
-  Key(13);
-  EXPECT_EQ(Menu(), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Menu(), test::kReturned);
   EXPECT_EQ(Spy::loads, 1);
   EXPECT_EQ(CurrentLeague, 1);
   EXPECT_EQ(TeamCount, 2);
@@ -282,8 +280,8 @@ TEST_F(MenuTest, VakioEntryClearsTheRedrawFlagFirst) {
   TableRedrawNeeded = 1;  // left over from before: must not count
   Right(4);
   Down(3);  // "Tarkistus"
-  Key(13);
-  EXPECT_EQ(Menu(), -2);
+  Key(key::Enter);
+  EXPECT_EQ(Menu(), test::kReturned);
   EXPECT_EQ(TableRedrawNeeded, 0);
   EXPECT_EQ(Text(30, 34, 20), "POOLS");  // the screen stays as the command left it
   EXPECT_EQ(Text(45, 49, 2), "VAKIO");
@@ -295,10 +293,10 @@ TEST_F(MenuTest, LatestCouponsWaitForAKeyUnlessEndedWithEsc) {
   Spy::keyLeft = 13;
   Right(4);
   Down();
-  Key(13);
-  Ext(scan::F1);  // one key, taken whole
+  Key(key::Enter);
+  Ext(scan::F2);  // one key, taken whole
   Key('x');
-  EXPECT_EQ(Menu(), -2);
+  EXPECT_EQ(Menu(), test::kReturned);
   EXPECT_EQ(Spy::latestCount, 30);
   EXPECT_EQ(keys.Remaining(), 1u);
 }
@@ -309,17 +307,17 @@ TEST_F(MenuTest, MainLoopOpensOnF10AndOnEscZero) {
     bool opens;
   } cases[] = {
       {{{true, scan::F10}}, true},
-      {{{false, 27}, {false, '0'}}, true},
-      {{{false, 27}, {false, 27}, {false, '0'}}, true},
+      {{{false, key::Esc}, {false, '0'}}, true},
+      {{{false, key::Esc}, {false, key::Esc}, {false, '0'}}, true},
       {{{false, 'D'}}, false},
       {{{false, '0'}}, false},
-      {{{false, 27}, {false, 'x'}, {false, '0'}}, false},
+      {{{false, key::Esc}, {false, 'x'}, {false, '0'}}, false},
   };
   for (const auto& c : cases) {
     ShowTable(0);
     OpenMenu = 0;
     for (auto k : c.keys) keys.Push(k);
-    EXPECT_EQ(RunUntilKeysEnd([] { MainLoop(); }), -1);
+    EXPECT_EQ(RunUntilKeysEnd([] { MainLoop(); }), test::kWaitingForKey);
     EXPECT_EQ(OpenMenu == 1, c.opens);
     EXPECT_EQ(Text(5, 13, 2) == "ASETUKSET", c.opens);
   }
@@ -386,7 +384,7 @@ TEST_P(MenuClickTest, ClicksDoWhatTheKeysDo) {
   EXPECT_EQ(byClicks.mode, byKeys.mode);
 }
 
-const KeyEvent kDown = Ext(scan::Down), kEnter = Chr(13), kEsc = Chr(27);
+const KeyEvent kDown = Ext(scan::Down), kEnter = Chr(key::Enter), kEsc = Chr(key::Esc);
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, MenuClickTest,

@@ -37,7 +37,7 @@ class StartupTest : public test::ProgramTest {
 TEST_F(StartupTest, FirstScreenIsTheTotalTableOfLeagueOne) {
   WriteDataFiles();
   StoreLeagueOne();
-  EXPECT_EQ(Start(), -1);  // waiting for a key
+  EXPECT_EQ(Start(), test::kWaitingForKey);  // waiting for a key
   EXPECT_EQ(CurrentLeague, 1);
   EXPECT_EQ(LoadedLeague, 1);
   EXPECT_EQ(FullLeagueLoad, 1);
@@ -46,17 +46,17 @@ TEST_F(StartupTest, FirstScreenIsTheTotalTableOfLeagueOne) {
   EXPECT_EQ(Text(1, 3, 3), "├──");
   EXPECT_EQ(Text(80, 80, 5), "┤");
   EXPECT_EQ(Text(5, 78, 2), "ASETU     SARJA     TAULU     TOIMI     VAKIO     PITKÄ         F10 = MENU");
-  EXPECT_EQ(Attr(5, 2), Colors(0, 11));
-  EXPECT_EQ(Attr(78, 2), Colors(0, 11));
-  EXPECT_EQ(Attr(4, 2), Colors(0, 15));
+  EXPECT_EQ(Attr(5, 2), AttrOf(Role::Menu));
+  EXPECT_EQ(Attr(78, 2), AttrOf(Role::Menu));
+  EXPECT_EQ(Attr(4, 2), AttrOf(Role::Normal));
   EXPECT_EQ(Text(19, 30, 4), "Jal.Eng.Val ");
   EXPECT_EQ(Text(19, 38, 6), "o  v  t  h  maalit p");
   EXPECT_EQ(Text(5, 39, 8), "Hölmö         1  1  0  0   2-  0  3");
   EXPECT_EQ(Text(5, 39, 9), "Ahma          1  0  0  1   0-  2  0");
   EXPECT_EQ(Text(36, 43, 23), "Yhteensä");
   EXPECT_EQ(Text(1, 80, 25), std::string(80, ' '));
-  EXPECT_EQ(Attr(10, 8), Colors(0, 15));
-  EXPECT_EQ(Screen.attr, Colors(0, 15));
+  EXPECT_EQ(Attr(10, 8), AttrOf(Role::Normal));
+  EXPECT_EQ(Screen.attr, AttrOf(Role::Normal));
   EXPECT_TRUE(Screen.cursorHidden);
   EXPECT_EQ(svc::OfferDates, 1);
 }
@@ -68,7 +68,7 @@ TEST_F(StartupTest, ReadsBothDataFilesWhole) {
   flags.push_back(0xEE);  // longer files are accepted: only the record is read
   WriteBytes("bfil.dat", flags);
   WriteBytes("pitka.dat", items);
-  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(Start(), test::kWaitingForKey);
   EXPECT_TRUE(std::equal(BetLeagueFlags.begin(), BetLeagueFlags.end(), flags.begin()));
   for (int slot = 1; slot <= kLongOddsSlots; ++slot) {
     uint8_t back[kLongOddsItemSize];
@@ -219,13 +219,13 @@ TEST_F(ModuleSearchTest, WithNoneOfItsOwnTheCurrentDirectoryIsStillSearched) {
 TEST_F(StartupTest, IdleScreenIgnoresEverythingButF10AndF1) {
   WriteDataFiles();
   StoreLeagueOne();
-  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(Start(), test::kWaitingForKey);
   ScreenBuffer first = Screen;
   ResetProgramState();
   AttachServices(&svc::Table());
   for (int c : {27, 13, int{'D'}, int{'k'}, int{'e'}, int{' '}, 8}) Key(static_cast<uint8_t>(c));
   for (uint8_t s : {scan::Up, scan::Down, scan::Left, scan::Right, scan::F2, scan::F9, scan::F11, scan::Home}) Ext(s);
-  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(Start(), test::kWaitingForKey);
   EXPECT_EQ(keys.Remaining(), 0u);
   EXPECT_TRUE(Screen.cells == first.cells);
   EXPECT_EQ(OpenMenu, 0);

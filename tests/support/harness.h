@@ -19,6 +19,7 @@
 #include "core/real6.h"
 #include "core/state.h"
 #include "league/league.h"
+#include "screen/colors.h"
 #include "screen/cp437.h"
 #include "screen/screen.h"
 #include "screen/scripted.h"
@@ -41,6 +42,8 @@ inline std::string Text(int x1, int x2, int y) {
   return ToUtf8(cp);
 }
 inline uint8_t Attr(int x, int y) { return Screen.at(x, y).attr; }
+// The attribute of a pair no role need have: the colours a caller left,
+// which a routine must keep. The program's own colours are AttrOf(Role).
 constexpr uint8_t Colors(int bg, int fg) { return static_cast<uint8_t>((bg % 8) * 16 + fg); }
 
 inline void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -140,6 +143,12 @@ inline std::vector<std::string> Entries(const std::string& dir = ".") {
   return names;
 }
 
+// How a run under RunUntilKeysEnd ended when the program did not end: it
+// was still waiting for a key when the script ran out, or it returned.
+// Both lie below every exit code.
+constexpr int kWaitingForKey = -1;
+constexpr int kReturned = -2;
+
 // A fresh temporary working directory with the program state reset, the
 // services linked in and a scripted console installed.
 class ProgramTest : public ::testing::Test {
@@ -192,18 +201,18 @@ class ProgramTest : public ::testing::Test {
   void Ext(uint8_t scan) { keys.PushExtended(scan); }
 
   // Runs f until the scripted keys run out; returns the code the program
-  // ended with, or -1 when it was still waiting for a key.
+  // ended with, kWaitingForKey or kReturned.
   template <class F>
   int RunUntilKeysEnd(F f) {
     try {
       f();
     } catch (const ScriptEnd&) {
-      return -1;
+      return kWaitingForKey;
     } catch (const ProgramEnd& e) {
       lastEnd_ = e.place;
       return e.code;
     }
-    return -2;
+    return kReturned;
   }
 
   ScriptedConsole keys;

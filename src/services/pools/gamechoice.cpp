@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/help.h"
 #include "core/state.h"
 #include "fixtures/fixturelist.h"
 #include "screen/draw.h"
@@ -97,25 +98,26 @@ void DrawOffers(const std::vector<FixtureOffer>& offers, int top, int cursor) {
     std::string text;
     if (line < count - 1) text = OfferLine(offers[static_cast<size_t>(line)]);
     else if (line == count - 1) text = "Kirjoita nimet";
-    SetColors(line == cursor ? 13 : 0, 15);
+    SetColors(line == cursor ? Role::Cursor : Role::Normal);
     svc::WriteAt(kTextColumn, static_cast<int16_t>(kBoxTop + 1 + i), PadTo(text, kLineWidth));
   }
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 }  // namespace
 
 int ChooseFixture(const std::vector<FixtureOffer>& offers) {
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   DrawBox(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom);
   for (int16_t y = kBoxTop + 1; y < kBoxBottom; ++y) svc::WriteAt(kBoxLeft + 1, y, std::string(kBoxRight - kBoxLeft - 1, ' '));
   svc::WriteAt(kBoxLeft + 2, kBoxTop, " Valitse ottelu ");
   const int count = static_cast<int>(offers.size()) + 1;
   int cursor = 0, top = 0;
   DrawOffers(offers, top, cursor);
+  HelpScope help(HelpTopic::PoolsFixtureChoice);
   for (;;) {
     int key = ReadKey();
-    if (key == 27) return -1;
-    if (key == 13) return cursor;
+    if (key == key::Esc) return -1;
+    if (key == key::Enter) return cursor;
     if (key != 0) continue;
     key = ReadKey();
     int to = cursor;
