@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 #include "services/pools/harava.h"
 
 namespace {

@@ -1,14 +1,14 @@
-// Writes src/services/pools/system_plans.h: for every shape of up to 13
+// Writes src/pools/system_plans.h: for every shape of up to 13
 // games and each covering radius, the number of rows the pools builder's
 // whole search plans. With these sizes the builder tries only the
 // constructions a plan needs. Run it again after a change to the builder's
 // constructions or code tables:
 //
-//   plan_systems > src/services/pools/system_plans.h
+//   plan_systems > src/pools/system_plans.h
 #include <cstdio>
 
-#include "services/pools/system_builder.h"
-#include "services/pools/system_plans.h"
+#include "pools/system_builder.h"
+#include "pools/system_plans.h"
 
 int main() {
   std::printf(

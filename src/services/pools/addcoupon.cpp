@@ -12,7 +12,7 @@
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "services/pools/fixtures.h"
+#include "services/pools/gamechoice.h"
 #include "services/pools/ui.h"
 #include "services/services.h"
 
@@ -34,7 +34,7 @@ std::string Percent3(double p) {
 void DrawGame(const Coupon& c, int g, bool current) {
   const Game& game = c.games[g];
   const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(3, row, GameLineStart(g, game));
   std::string model(12, ' '), share(12, ' ');
   if (game.hasModel) model = Percent3(game.model[0]) + " " + Percent3(game.model[1]) + " " + Percent3(game.model[2]) + " ";
@@ -44,9 +44,9 @@ void DrawGame(const Coupon& c, int g, bool current) {
   }
   svc::WriteAt(kModelColumn, row, model);
   svc::WriteAt(kPublicColumn, row, share);
-  SetColors(current ? 13 : 0, 15);
+  SetColors(current ? Role::Cursor : Role::Normal);
   svc::WriteAt(kMarksColumn, row, MarksText(game.marked));
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 void DrawSummary(const Coupon& c) {
@@ -61,7 +61,7 @@ void DrawSummary(const Coupon& c) {
   const uint64_t rows = FullRowCount(marked);
   const Chances ch = FullSystemChances(marked, ModelOf(c));
   char buf[128];
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   std::snprintf(buf, sizeof buf, "Yksittäiset %2d   Puolivarmistukset %2d   Täysvarmistukset %2d", singles, halves,
                 fulls);
   svc::WriteAt(3, 20, PadTo(Cp437(buf), 76));
@@ -104,13 +104,13 @@ bool TypeNames(Game& game) {
   const char* prompts[2] = {"Kotijoukkue: ", "Vierasjoukkue: "};
   for (int i = 0; i < 2; ++i) {
     ClearRow25();
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     svc::WriteAt(2, 25, prompts[i]);
     const int16_t x = static_cast<int16_t>(2 + std::string(prompts[i]).size());
-    SetColors(13, 15);
+    SetColors(Role::Field);
     ReadTextAt(x, 25);
-    SetColors(0, 15);
-    if (LastKey == 27) {
+    SetColors(Role::Normal);
+    if (LastKey == key::Esc) {
       ClearRow25();
       return false;
     }
@@ -189,7 +189,7 @@ void EnterPublic(Coupon& c, int g) {
 void Suggest(Coupon& c) {
   ClearRow25();
   const std::string prompt = "Rivejä enintään: "_cp;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(2, 25, prompt);
   const uint64_t rows = FullRowCount(MarkedSigns(c));
   int64_t budget = 0;
@@ -240,22 +240,22 @@ bool AskHeader(const std::vector<Coupon>& coupons, Coupon& c) {
   OpenScreen("LISÄÄ VAKIOKUPONKI"_cp);
   int64_t v = 0;
   const int64_t lastRound = coupons.empty() ? 0 : coupons.back().round;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(5, 5, "Kierros:");
   if (!ReadOfferedNumber(25, 5, 3, lastRound % kMaxRound + 1, 1, kMaxRound, v)) return false;
   c.round = static_cast<int16_t>(v);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(5, 7, "Sulkeutumispäivä:"_cp);
   MoveCursor(25, 7);
-  SetColors(13, 15);
+  SetColors(Role::Field);
   svc::OfferDate();
-  if (LastKey == 27) return false;
+  if (LastKey == key::Esc) return false;
   if (LastKey != 'k') {
     svc::TypeDateAt(25, 7);
-    if (LastKey == 27) return false;
+    if (LastKey == key::Esc) return false;
   }
   c.closing = EntryDate;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(25, 7, c.closing);
   svc::WriteAt(5, 9, "Rivihinta (senttiä):"_cp);
   const int64_t lastPrice = coupons.empty() ? kDefaultRowPriceCents : coupons.back().rowPriceCents;
@@ -292,7 +292,7 @@ void EditCoupon(std::vector<Coupon>& coupons, Coupon& c) {
       DrawSummary(c);
       continue;
     }
-    if (key == 13) {
+    if (key == key::Enter) {
       if (!fixtures) fixtures = PoolsFixtures(c.closing);
       ChooseGame(c, cursor, *fixtures);
       redraw = true;
@@ -305,7 +305,7 @@ void EditCoupon(std::vector<Coupon>& coupons, Coupon& c) {
     } else if (key == 't') {
       if (Save(coupons, c)) return;
       redraw = true;
-    } else if (key == 27) {
+    } else if (key == key::Esc) {
       if (Ask("Hylätäänkö kuponki (k/e)?"_cp)) return;
     }
     if (redraw) DrawCouponScreen(c, cursor);

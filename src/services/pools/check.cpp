@@ -37,33 +37,33 @@ void ShowCheck(const Coupon& c) {
     const Game& game = c.games[g];
     const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
     const bool hit = HasSign(game.marked, game.correct);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     svc::WriteAt(3, row, GameLineStart(g, game));
     svc::WriteAt(kMarksColumn, row, MarksText(game.marked));
     svc::WriteAt(kCorrectColumn + 1, row, std::string(1, SignChar(game.correct)) + (game.byLot ? " (arvottu)" : ""));
-    SetColors(0, hit ? 10 : 12);
+    SetColors(hit ? Role::Hit : Role::Miss);
     svc::WriteAt(kHitColumn, row, hit ? "osui" : "ei");
   }
   // Below, a table: the classes across, the rows played with each and the
   // model's chance beforehand down.
   const ScoreCounts s = CountPlayed(c);
   const Chances ch = PlayedChances(c);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 21, "Osuneet rivit");
   svc::WriteAt(3, 22, "Mallin ennuste");
   svc::WriteAt(3, 23, "Paras rivi");
   for (int k = kGames, col = 0; k >= 10; --k, ++col) {
     const auto x = static_cast<int16_t>(kTableColumn + col * kTableWidth);
-    SetColors(0, 11);
+    SetColors(Role::Heading);
     svc::WriteAt(x, 20, RightIn(std::to_string(k) + " oikein"));
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     svc::WriteAt(x, 21, RightIn(Count(s.rows[k])));
     svc::WriteAt(x, 22, RightIn(ChanceText(ch[k])));
   }
   const auto rowsColumn = static_cast<int16_t>(kTableColumn + 4 * kTableWidth);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(rowsColumn, 20, RightIn("Rivejä"_cp));
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(rowsColumn, 21, RightIn(Count(PlayedRowCount(c))));
   svc::WriteAt(kTableColumn, 23, RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
 }
@@ -71,22 +71,22 @@ void ShowCheck(const Coupon& c) {
 // One page of the latest list, with its keys on row 23.
 void DrawLatestPage(const std::vector<Coupon>& coupons, int shown, int page, int pages) {
   OpenScreen("VIIMEISIMMÄT VAKIOKUPONGIT"_cp);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 4, CouponListHeading());
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   for (int i = 0; i < kPageLines; ++i) {
     const int line = page * kPageLines + i;
     if (line >= shown) break;
     svc::WriteAt(3, static_cast<int16_t>(5 + i),
                  CouponListLine(coupons[coupons.size() - 1 - static_cast<size_t>(line)]));
   }
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   std::string keys = "Sivu " + std::to_string(page + 1) + "/" + std::to_string(pages);
   if (pages > 1 && page + 1 < pages) keys += "   PgDn/Enter: seuraava sivu";
   if (page > 0) keys += "   PgUp: edellinen sivu";
   keys += page + 1 < pages ? "   Esc: lopetus" : "   Enter/Esc: lopetus";
   svc::WriteAt(3, 23, keys);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 }  // namespace
@@ -122,10 +122,10 @@ void PoolsShowLatest(int16_t count) {
       to = pages - 1;
     } else if (ext == scan::PgDn || ext == scan::Down) {
       to = page + 1;
-    } else if (key == 27 || page + 1 == pages) {
+    } else if (key == key::Esc || page + 1 == pages) {
       // The key that left the list was read here: the menu waits for
       // no other.
-      InputKey = 27;
+      InputKey = key::Esc;
       return;
     } else {
       to = page + 1;  // Enter, or any other key, as on a single page

@@ -18,17 +18,17 @@ constexpr int kListLines = 18;  // rows 5..22
 }  // namespace
 
 void OpenScreen(const std::string& title) {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   ClearScreen();
   svc::PaintBackdrop();
   DrawBox(1, 1, 80, 24);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 2, title);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 void ClearRow25() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(1, 25, std::string(kRowWidth, ' '));
   svc::PaintBackdrop();
 }
@@ -37,7 +37,7 @@ void Notice(const std::string& text) {
   const std::string tail = text.empty() ? "<Press key>" : " <Press key>";
   std::string line = text.substr(0, std::min(text.size(), static_cast<size_t>(77) - tail.size()));
   ClearRow25();
-  SetColors(0, 13);
+  SetColors(Role::Notice);
   svc::WriteAt(2, 25, line + tail);
   WaitForKey();
   ClearRow25();
@@ -45,12 +45,12 @@ void Notice(const std::string& text) {
 
 bool Ask(const std::string& question) {
   ClearRow25();
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(2, 25, question);
-  SetColors(13, 15);
+  SetColors(Role::Field);
   svc::WriteAt(static_cast<int16_t>(3 + question.size()), 25, " ");
   MoveCursor(static_cast<int>(3 + question.size()), 25);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   const bool yes = ReadYesNo();
   ClearRow25();
   return yes;
@@ -60,8 +60,9 @@ bool ReadOfferedNumber(int16_t x, int16_t y, int width, int64_t offer, int64_t l
                        int64_t& value) {
   std::string typed = std::to_string(offer);
   bool offered = true;  // the first digit replaces the offer
+  KeyEntryScope entry(KeyEntry::Number);
   for (;;) {
-    SetColors(13, 15);
+    SetColors(Role::Field);
     const std::string shown = typed.substr(0, static_cast<size_t>(width));
     svc::WriteAt(x, y, shown + std::string(static_cast<size_t>(width) - shown.size(), ' '));
     MoveCursor(static_cast<int>(x + shown.size()), y);
@@ -70,16 +71,16 @@ bool ReadOfferedNumber(int16_t x, int16_t y, int width, int64_t offer, int64_t l
       ReadKey();
       continue;
     }
-    if (key == 27) {
-      SetColors(0, 15);
+    if (key == key::Esc) {
+      SetColors(Role::Normal);
       return false;
     }
-    if (key == 13) {
+    if (key == key::Enter) {
       if (!typed.empty() && typed.size() <= 18) {
         const int64_t v = std::stoll(typed);
         if (v >= low && v <= high) {
           value = v;
-          SetColors(0, 15);
+          SetColors(Role::Normal);
           svc::WriteAt(x, y, std::string(static_cast<size_t>(width), ' '));
           svc::WriteAt(x, y, std::to_string(v));
           return true;
@@ -89,7 +90,7 @@ bool ReadOfferedNumber(int16_t x, int16_t y, int width, int64_t offer, int64_t l
       offered = false;
       continue;
     }
-    if (key == 8) {
+    if (key == key::Backspace) {
       if (!typed.empty()) typed.pop_back();
       offered = false;
       continue;
@@ -174,7 +175,7 @@ std::string SystemText(const System& s) {
 
 void OpenCouponScreen(const std::string& name, const Coupon& c, const std::string& extra) {
   OpenScreen(name + "   Kierros " + std::to_string(c.round) + "   Sulkeutuu " + c.closing + extra);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 4, GameHeading());
   DrawHLine(1, 80, 19);
 }
@@ -217,9 +218,9 @@ void DrawChoiceLine(const std::vector<Coupon>& coupons, int line, int top, int c
   const Coupon& c = coupons[coupons.size() - 1 - static_cast<size_t>(line)];
   std::string text = CouponListLine(c);
   text.resize(76, ' ');
-  SetColors(line == cursor ? 13 : 0, 15);
+  SetColors(line == cursor ? Role::Cursor : Role::Normal);
   svc::WriteAt(3, static_cast<int16_t>(row), text);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 void DrawChoicePage(const std::vector<Coupon>& coupons, int top, int cursor) {
@@ -228,7 +229,7 @@ void DrawChoicePage(const std::vector<Coupon>& coupons, int top, int cursor) {
     if (top + i < count) {
       DrawChoiceLine(coupons, top + i, top, cursor);
     } else {
-      SetColors(0, 15);
+      SetColors(Role::Normal);
       svc::WriteAt(3, static_cast<int16_t>(kListTop + i), std::string(76, ' '));
     }
   }
@@ -244,10 +245,10 @@ int ChooseCoupon(const std::vector<Coupon>& coupons, int offered, const std::str
     return -1;
   }
   const int count = static_cast<int>(coupons.size());
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 4, CouponListHeading());
   svc::WriteAt(3, 23, "Nuolet ja PgUp/PgDn: valitse   Enter: ota kuponki   Esc: takaisin");
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   // Lines count from the newest; offered is an index into coupons.
   int cursor = offered >= 0 && offered < count ? count - 1 - offered : 0;
   int top = cursor - cursor % kListLines;
@@ -255,8 +256,8 @@ int ChooseCoupon(const std::vector<Coupon>& coupons, int offered, const std::str
   for (;;) {
     int key = ReadKey();
     int to = cursor;
-    if (key == 27) return -1;
-    if (key == 13) return count - 1 - cursor;
+    if (key == key::Esc) return -1;
+    if (key == key::Enter) return count - 1 - cursor;
     if (key == 0) {
       key = ReadKey();
       if (key == scan::Up) to = cursor - 1;

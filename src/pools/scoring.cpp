@@ -1,0 +1,254 @@
+// Scoring a played system, the model's chances and the suggestion.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "pools/coupon.h"
+#include "pools/system_space.h"
+#include "pools/system_verify.h"
+
+namespace pools {
+
+int ScoreCounts::Best() const {
+  for (int k = kGames; k >= 0; --k)
+    if (rows[k] != 0) return k;
+  return -1;
+}
+
+ScoreCounts CountFullSystem(const std::array<SignSet, kGames>& marked,
+                            const std::array<int8_t, kGames>& correct) {
+  // poly[k]: rows of the games so far with k right.
+  ScoreCounts out;
+  auto& poly = out.rows;
+  poly[0] = 1;
+  for (int g = 0; g < kGames; ++g) {
+    const uint64_t right = correct[g] != kUnknown && HasSign(marked[g], correct[g]) ? 1 : 0;
+    const uint64_t wrong = static_cast<uint64_t>(SignCount(marked[g])) - right;
+    for (int k = g + 1; k >= 0; --k) poly[k] = poly[k] * wrong + (k > 0 ? poly[k - 1] * right : 0);
+  }
+  return out;
+}
+
+namespace {
+int RowScore(const Row& row, const std::array<int8_t, kGames>& correct) {
+  int right = 0;
+  for (int g = 0; g < kGames; ++g) right += correct[g] == row[g] ? 1 : 0;
+  return right;
+}
+}  // namespace
+
+ScoreCounts CountRows(const std::vector<Row>& rows, const std::array<int8_t, kGames>& correct) {
+  ScoreCounts out;
+  for (const Row& row : rows) ++out.rows[RowScore(row, correct)];
+  return out;
+}
+
+ScoreCounts CountPlayed(const Coupon& c) {
+  if (c.system.kind == SystemKind::Reduced) return CountRows(c.system.rows, CorrectLine(c));
+  return CountFullSystem(MarkedSigns(c), CorrectLine(c));
+}
+
+Row BestRow(const Coupon& c) {
+  const auto correct = CorrectLine(c);
+  Row best{};
+  if (c.system.kind == SystemKind::Reduced) {
+    int bestScore = -1;
+    for (const Row& row : c.system.rows) {
+      int score = RowScore(row, correct);
+      if (score > bestScore) {
+        bestScore = score;
+        best = row;
+      }
+    }
+    return best;
+  }
+  // Of the full system: the correct sign wherever it is marked.
+  for (int g = 0; g < kGames; ++g) {
+    const SignSet m = c.games[g].marked;
+    if (correct[g] != kUnknown && HasSign(m, correct[g])) {
+      best[g] = static_cast<uint8_t>(correct[g]);
+      continue;
+    }
+    for (int s = 0; s < kSigns; ++s)
+      if (HasSign(m, s)) {
+        best[g] = static_cast<uint8_t>(s);
+        break;
+      }
+  }
+  return best;
+}
+
+Probabilities ModelOf(const Coupon& c) {
+  Probabilities p{};
+  for (int g = 0; g < kGames; ++g) {
+    const Game& game = c.games[g];
+    if (game.hasModel) {
+      p[g] = game.model;
+    } else {
+      p[g] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
+    }
+  }
+  return p;
+}
+
+namespace {
+double CoveredChance(SignSet marked, const std::array<double, kSigns>& p) {
+  double q = 0;
+  for (int s = 0; s < kSigns; ++s)
+    if (HasSign(marked, s)) q += p[s];
+  return std::min(q, 1.0);
+}
+}  // namespace
+
+Chances FullSystemChances(const std::array<SignSet, kGames>& marked, const Probabilities& p) {
+  // The best row of a full system has every covered game right, so its
+  // score is the number of games whose outcome lies inside the marks.
+  Chances poly{};
+  poly[0] = 1;
+  for (int g = 0; g < kGames; ++g) {
+    const double q = CoveredChance(marked[g], p[g]);
+    for (int k = g + 1; k >= 0; --k) poly[k] = poly[k] * (1 - q) + (k > 0 ? poly[k - 1] * q : 0);
+  }
+  return poly;
+}
+
+Chances RowsChances(const std::vector<Row>& rows, const Probabilities& p) {
+  Chances out{};
+  if (rows.empty()) return out;
+  // Outcomes of a game that no row plays are alike: every row is wrong
+  // there. So each game keeps the signs its rows use and, where they leave
+  // some out, one unused sign standing for them all, with their chance.
+  std::array<uint8_t, kGames> marks{};
+  for (const Row& row : rows)
+    for (int g = 0; g < kGames; ++g) marks[g] |= SignBit(row[g]);
+  std::array<std::array<double, kSigns>, kGames> chance{};  // per game and digit
+  for (int g = 0; g < kGames; ++g) {
+    const uint8_t used = marks[g];
+    double unused = 0;
+    for (int s = 0; s < kSigns; ++s)
+      if (!HasSign(used, s)) {
+        if (marks[g] == used) marks[g] |= SignBit(s);
+        unused += p[g][s];
+      }
+    for (int d = 0; d < SignCount(marks[g]); ++d) {
+      const int s = MarkedSign(marks[g], d);
+      chance[g][d] = HasSign(used, s) ? p[g][s] : unused;
+    }
+  }
+  // Games wrong in the nearest played row, for every line of that space,
+  // numbered with the first game's digit changing slowest.
+  const LineSpace space(kGames, marks);
+  const std::vector<uint8_t> dist = NearestRowDistances(space, rows);
+  // The probability of every line in that order: a running prefix product
+  // serves, the last game's digit changing fastest.
+  std::array<int, kGames> radix{};
+  for (int g = 0; g < kGames; ++g) radix[g] = SignCount(marks[g]);
+  std::array<double, kGames + 1> prefix{};
+  prefix[0] = 1;
+  std::array<int, kGames> digits{};
+  for (int g = 0; g < kGames; ++g) prefix[g + 1] = prefix[g] * chance[g][0];
+  for (uint32_t line = 0; line < space.size; ++line) {
+    out[kGames - dist[line]] += prefix[kGames];
+    int g = kGames - 1;
+    while (g >= 0 && digits[g] == radix[g] - 1) {
+      digits[g] = 0;
+      --g;
+    }
+    if (g < 0) break;
+    ++digits[g];
+    for (int h = g; h < kGames; ++h) prefix[h + 1] = prefix[h] * chance[h][digits[h]];
+  }
+  return out;
+}
+
+Chances PlayedChances(const Coupon& c) {
+  const Probabilities p = ModelOf(c);
+  if (c.system.kind == SystemKind::Reduced) return RowsChances(c.system.rows, p);
+  return FullSystemChances(MarkedSigns(c), p);
+}
+
+double ChanceAtLeast(const Chances& c, int k) {
+  double sum = 0;
+  for (int i = std::max(k, 0); i <= kGames; ++i) sum += c[i];
+  return sum;
+}
+
+std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budget) {
+  return SuggestCovers(p, budget, kGames);
+}
+
+std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budget, int n) {
+  std::array<SignSet, kGames> out{};
+  n = std::clamp(n, 0, kGames);
+  if (budget < 1) budget = 1;
+
+  // Per game its signs from the most likely down, and the chance covered
+  // by one, two and three of them.
+  std::array<std::array<int, kSigns>, kGames> order{};
+  std::array<std::array<double, kSigns>, kGames> cover{};
+  for (int g = 0; g < n; ++g) {
+    std::iota(order[g].begin(), order[g].end(), 0);
+    std::stable_sort(order[g].begin(), order[g].end(),
+                     [&](int a, int b) { return p[g][a] > p[g][b]; });
+    cover[g][0] = p[g][order[g][0]];
+    cover[g][1] = cover[g][0] + p[g][order[g][1]];
+    cover[g][2] = 1.0;
+  }
+
+  // best[i][h][f]: the highest product over the first i games with exactly
+  // h halves and f fulls (-1 where impossible); choice remembers the cover
+  // of game i - 1 on that path.
+  constexpr int K = kGames + 1;
+  static thread_local double best[K][K][K];
+  static thread_local uint8_t choice[K][K][K];
+  for (auto& a : best)
+    for (auto& b : a)
+      for (double& v : b) v = -1;
+  best[0][0][0] = 1;
+  for (int i = 0; i < n; ++i)
+    for (int h = 0; h <= i; ++h)
+      for (int f = 0; h + f <= i; ++f) {
+        const double v = best[i][h][f];
+        if (v < 0) continue;
+        const int nh[3] = {h, h + 1, h};
+        const int nf[3] = {f, f, f + 1};
+        for (int kind = 0; kind < 3; ++kind) {
+          const double nv = v * cover[i][kind];
+          double& slot = best[i + 1][nh[kind]][nf[kind]];
+          if (nv > slot) {
+            slot = nv;
+            choice[i + 1][nh[kind]][nf[kind]] = static_cast<uint8_t>(kind);
+          }
+        }
+      }
+
+  // The best pair (h, f) within the budget; among equal chances the one
+  // with fewer rows.
+  int bh = 0, bf = 0;
+  double bv = -1;
+  uint64_t brows = 0;
+  uint64_t pow3 = 1;
+  for (int f = 0; f <= n && pow3 <= budget; ++f, pow3 *= 3) {
+    uint64_t rows = pow3;
+    for (int h = 0; h + f <= n && rows <= budget; ++h, rows *= 2) {
+      const double v = best[n][h][f];
+      if (v > bv || (v == bv && rows < brows)) {
+        bv = v;
+        bh = h;
+        bf = f;
+        brows = rows;
+      }
+    }
+  }
+  for (int i = n, h = bh, f = bf; i > 0; --i) {
+    const int kind = choice[i][h][f];
+    SignSet set = 0;
+    for (int k = 0; k <= kind; ++k) set |= SignBit(order[i - 1][k]);
+    out[i - 1] = set;
+    if (kind == 1) --h;
+    if (kind == 2) --f;
+  }
+  return out;
+}
+
+}  // namespace pools
