@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "harness.h"
+#include "bad_module.h"
 #include "league/storage.h"
 #include "tmux_session.h"
 
@@ -168,6 +169,48 @@ INSTANTIATE_TEST_SUITE_P(Codes, EndToEndExit,
                                            ExitCase{"MissingPitka", "pitka.dat", -1, false, 2, true},
                                            ExitCase{"ShortPitka", nullptr, 100, false, 100, false},
                                            ExitCase{"ModuleOutOfReach", nullptr, -1, true, 208, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A copy of the program whose own PALLOSA.OVR cannot be attached, with a
+// marking module in the data directory: the program and --import both end
+// with 208 and the reason, and the data directory's module never runs.
+class EndToEndBadModule : public EndToEnd, public ::testing::WithParamInterface<test::BadModuleCase> {};
+
+TEST_P(EndToEndBadModule, EndsWith208AndTheDataDirectorysModuleNeverRuns) {
+  const test::BadModuleCase& c = GetParam();
+  WriteDataFiles();
+  std::filesystem::create_directory(dir_ + "/bin");
+  const std::string binary = dir_ + "/bin/pallo";
+  std::filesystem::copy_file(kBinary, binary);
+  test::PlaceBadModule(c.kind, dir_ + "/bin/PALLOSA.OVR");
+  std::filesystem::copy_file(PALLO_MARK_MODULE, dir_ + "/PALLOSA.OVR");
+  std::ofstream(dir_ + "/a.csv") << "Date,HomeTeam,AwayTeam,FTHG,FTAG\n02/08/25,Ahma,Hölmö,2,1\n";
+  // As root a file mode stops nothing: the runs drop to nobody.
+  std::string as;
+  if (::geteuid() == 0) {
+    as = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    ::chmod(dir_.c_str(), 0777);
+    for (const char* f : {"bfil.dat", "pitka.dat"}) ::chmod((dir_ + "/" + f).c_str(), 0666);
+  }
+  const std::string env = "PALLO_TEST_MARK=" + Quote(dir_ + "/loaded") + " PATH=" + Quote(dir_) + " ";
+  const std::string said = e2e::Run("cd " + Quote(dir_) + " && env " + env + as + Quote(binary) +
+                                    " --import 1 a.csv 2>&1; echo status $?");
+  EXPECT_NE(said.find("Runtime error 208 at load \"" + dir_ + "/bin/PALLOSA.OVR\"."), std::string::npos) << said;
+  EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+  EXPECT_NE(said.find("status 208"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + LeagueFileName(1)));
+
+  StartInShell(binary, "env " + env + as);
+  ASSERT_TRUE(WaitForFile("status")) << tmux->Line(1);
+  EXPECT_EQ(std::stoi(ReadFile("status")), 208);
+  std::string screen;  // the lines run on where the long path wraps them
+  for (auto& l : tmux->Lines()) screen += l;
+  EXPECT_NE(screen.find(c.reason), std::string::npos) << screen;
+  EXPECT_EQ(ReadFile("loaded").find(dir_ + "/PALLOSA.OVR"), std::string::npos);  // never ran
+  ExpectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EndToEndBadModule, ::testing::ValuesIn(test::kBadModules),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, F1ShowsTheHelpAndAnyKeyTheTableAgain) {
