@@ -11,6 +11,7 @@
 #include <random>
 
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 #include "services/pools/harava.h"
 
 namespace {
