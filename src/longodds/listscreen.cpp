@@ -5,6 +5,7 @@
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"
+#include "league/borrow.h"
 #include "league/league.h"
 #include "league/table.h"
 #include "longodds/itementry.h"
@@ -80,21 +81,11 @@ void DrawResult(const LongOddsItem& item, int16_t y) {
   WriteAt(51, y, OddsText(*odds) + " /" + OddsText(*estimate));
 }
 
-// The item's league comes into memory for its team names, but only when it
-// differs from the row before: a page of one league loads once.
-void BorrowLeague(const LongOddsItem& item) {
-  FullLeagueLoad = 0;
-  const int16_t previous = CurrentLeague;
-  CurrentLeague = item.league;
-  if (IsValidLeague(CurrentLeague) && CurrentLeague != previous) LoadLeague();
-  FullLeagueLoad = 1;
-}
-
 void DrawListRow(int16_t n, int16_t y) {
   const LongOddsItem& item = LongOddsList[n];
   WriteAt(kListColumn, y, std::string(29, ' '));
   WriteAt(kListColumn, y, ItemNumber(n) + " ");
-  BorrowLeague(item);
+  BorrowLeague(item.league, LeagueUse::ListRows);
   MoveCursor(12, y);  // a load may have written a notice elsewhere
   if (Linked(item)) PutText(Teams[item.homeTeam].name + "-" + Teams[item.awayTeam].name);
   if (!item.homeName.empty() && !item.awayName.empty())
@@ -199,11 +190,7 @@ void Down() {
 
 void LeaveScreen() {
   WriteLongOddsFile();
-  CurrentLeague = SavedLeague;
-  if (CurrentLeague != LoadedLeague) {
-    FullLeagueLoad = 1;
-    LoadLeague();
-  }
+  RestoreLeague(SavedLeague);
   TableRedrawNeeded = 1;
 }
 

@@ -6,6 +6,7 @@
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"
+#include "league/borrow.h"
 #include "league/league.h"
 #include "league/table.h"
 #include "longodds/oddstext.h"
@@ -57,10 +58,7 @@ void ListLine(int16_t n, uint8_t side, int16_t row) {
   std::string number = std::to_string(n);
   if (number.size() < 2) number.insert(0, 1, ' ');
   WriteAt(21, row, number + ".");
-  CurrentLeague = item.league;
-  FullLeagueLoad = 0;
-  if (CurrentLeague != LoadedLeague) LoadLeague();
-  FullLeagueLoad = 1;
+  BorrowLeague(item.league, LeagueUse::Names);
   SetColors(side == 1 ? Role::Emphasis : Role::Normal);
   MoveCursor(25, row);  // also when the name is empty
   PutText(Teams[item.homeTeam].name);
