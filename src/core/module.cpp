@@ -107,3 +107,6 @@ void RealToText(double value, double other) { Service(&ServiceTable::RealToText,
 void ListCursorShow() { Service(&ServiceTable::ListCursorShow, "ListCursorShow")(); }
 void ListCursorDown() { Service(&ServiceTable::ListCursorDown, "ListCursorDown")(); }
 void ListCursorUp() { Service(&ServiceTable::ListCursorUp, "ListCursorUp")(); }
+void ResetServiceValues() {
+  if (g_services && g_services->ResetValues) g_services->ResetValues();
+}

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t kServiceInterfaceVersion = 4;
+constexpr uint32_t kServiceInterfaceVersion = 5;
 constexpr const char kServiceModuleName[] = "PALLOSA.OVR";
 
 struct ServiceTable {
@@ -33,6 +33,7 @@ struct ServiceTable {
   void (*ListCursorShow)();
   void (*ListCursorDown)();
   void (*ListCursorUp)();
+  void (*ResetValues)();
 };
 
 // The module's one exported entry: its table, or null when the program
@@ -80,3 +81,6 @@ void RealToText(double value, double other);
 void ListCursorShow();
 void ListCursorDown();
 void ListCursorUp();
+// The attached module's own values back to their start; nothing when no
+// module is attached (it has no values then).
+void ResetServiceValues();

@@ -27,10 +27,19 @@ constexpr int16_t kSecondPage = 21;
 constexpr int16_t kResetRow = 4, kValueRow = 7, kLowEstimateRow = 10;
 
 // The league that was current when the screen was entered.
-int16_t SavedLeague = 1;
+int16_t g_savedLeague = 1;
 // Leaves the screen as Esc does when set; cleared on entry, looked at after
 // every cursor key.
-uint8_t ExitRequest = 0;
+uint8_t g_exitRequest = 0;
+
+}  // namespace
+
+void ResetListScreenValues() {
+  g_savedLeague = 1;
+  g_exitRequest = 0;
+}
+
+namespace {
 
 // "n." with the number in two columns.
 std::string ItemNumber(int n) {
@@ -190,7 +199,7 @@ void Down() {
 
 void LeaveScreen() {
   WriteLongOddsFile();
-  RestoreLeague(SavedLeague);
+  RestoreLeague(g_savedLeague);
   TableRedrawNeeded = 1;
 }
 
@@ -255,14 +264,14 @@ void RunListScreen() {
       Up();
     else
       Down();
-    if (ExitRequest) break;
+    if (g_exitRequest) break;
   }
 }
 }  // namespace
 
 void LongOddsScreen() {
-  SavedLeague = CurrentLeague;
-  ExitRequest = 0;
+  g_savedLeague = CurrentLeague;
+  g_exitRequest = 0;
   TopItem = 1;
   BuildScreen();
   SavingOnHangUp(RunListScreen, WriteLongOddsFile);

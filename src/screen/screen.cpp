@@ -107,3 +107,9 @@ bool ReadYesNo() {
 }
 
 void ResetKeyboard() { g_pendingScan = -1; }
+
+void ResetScreenValues() {
+  Screen = ScreenBuffer{};
+  ResetKeyboard();
+  g_lastClick = ClickPlace{};
+}

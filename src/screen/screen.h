@@ -95,3 +95,6 @@ void WaitForKey();
 bool ReadYesNo();
 // Drops a scan code still waiting after a 0 (for a fresh start in tests).
 void ResetKeyboard();
+// The screen, the keyboard's waiting scan code and the last click back to
+// their start; the console stays.
+void ResetScreenValues();

@@ -13,6 +13,12 @@ namespace svc {
 
 uint8_t OfferDates = 0;
 
+void ResetValues() {
+  OfferDates = 0;
+  ResetDateValues();
+  ResetChoiceValues();
+}
+
 void StartValues() {
   LastAddedDate.clear();
   OfferDates = 1;
@@ -154,6 +160,7 @@ const ServiceTable& Table() {
       &ListCursorShow,
       &ListCursorDown,
       &ListCursorUp,
+      &ResetValues,
   };
   return table;
 }

@@ -11,6 +11,11 @@ namespace svc {
 // Date offers on: set by StartValues.
 extern uint8_t OfferDates;
 
+// The module's own values back to their state before start-up: date offers
+// off, no digit carried from an offer, the choice list empty.
+void ResetValues();
+void ResetDateValues();    // dates.cpp
+void ResetChoiceValues();  // choice.cpp
 // Forgets the date of the game added last and switches date offers on.
 void StartValues();
 void WriteAt(int16_t x, int16_t y, const std::string& text);

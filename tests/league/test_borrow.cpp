@@ -29,6 +29,7 @@ struct BorrowCase {
   std::vector<int16_t> loads;
   const char* firstTeam;  // Teams[1] afterwards
 };
+void PrintTo(const BorrowCase& c, std::ostream* os) { *os << c.name; }
 
 class BorrowCaseTest : public BorrowTest, public ::testing::WithParamInterface<BorrowCase> {};
 
