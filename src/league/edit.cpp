@@ -119,6 +119,7 @@ void DrawEditField() {
 void ReadTextAt(int16_t x, int16_t y) {
   BlankTextField(x, y);
   EntryText.clear();
+  KeyEntryScope entry(KeyEntry::Text);
   while (EntryText.size() < kNameLength) {
     int key = ReadKey();
     LastKey = static_cast<int16_t>(key);

@@ -3,8 +3,10 @@
 // which builds itself again.
 #include "longodds/itementry.h"
 
+#include <optional>
 #include <string>
 
+#include "core/help.h"
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"
@@ -43,6 +45,7 @@ int16_t ChoiceOf(const std::array<int16_t, kChoiceLines + 1>& values) {
 bool ReadNameLine(std::string& line) {
   const int x = Screen.cursorX, y = Screen.cursorY;
   line.clear();
+  KeyEntryScope entry(KeyEntry::Text);
   for (;;) {
     int key = ReadKey();
     if (key == 0) {
@@ -146,6 +149,7 @@ void ItemCommandMenu() {
   WriteAt(32, 12, " < 3 > Lisää tulos"_cp);
   WriteAt(32, 13, " < 4 > Poista kohde");
   WriteAt(32, 14, " < Esc > Palaa listalle");
+  HelpScope help(HelpTopic::LongOddsItem);
   for (;;) {
     int key = ReadKey();
     if (key == 0) {
@@ -249,6 +253,7 @@ void AddItem() {
   WriteAt(5, 4, "Pitkävetokohde "_cp + ItemNumber());
 
   ListCursorShow();
+  std::optional<HelpScope> help(std::in_place, HelpTopic::LongOddsChoice);
   for (;;) {
     int key = ReadKey();
     if (key != 0 && key != key::Enter && key != key::Esc) continue;
@@ -267,6 +272,7 @@ void AddItem() {
       break;
     }
   }
+  help.reset();
 
   SetColors(Role::Normal);
   LongOddsItem& item = Item();

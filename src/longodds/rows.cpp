@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/item.h"
+#include "core/help.h"
 #include "core/module.h"
 #include "core/state.h"
 #include "league/borrow.h"
@@ -112,6 +113,7 @@ void InsertRowCandidate(int16_t place, uint8_t side) {
 void BuildRow(RowKind kind) {
   SetColors(Role::Normal);
   WriteAt(5, 25, std::string(63, ' '));
+  HelpScope help(HelpTopic::LongOddsRow);
   WriteAt(5, 25, "Montako ottelua tahdot riviin (1-6)? ");
   // 1 to 6, as the prompt says; Esc gives up the row.
   ReadNumberAt(42, 25, 7, 1);

@@ -95,6 +95,52 @@ void WaitForKey();
 bool ReadYesNo();
 // Drops a scan code still waiting after a 0 (for a fresh start in tests).
 void ResetKeyboard();
-// The screen, the keyboard's waiting scan code and the last click back to
-// their start; the console stays.
+// The screen, the keyboard's waiting scan code, the last click and the
+// help place back to their start; the console and the help painter stay.
 void ResetScreenValues();
+
+// Help over any screen. Every key read gives F1 (and ?, where the painter
+// allows it) to the help painter instead of the caller: the painter draws
+// the page for the place the user is at, the next key or click is taken
+// whole, and the screen comes back exactly as it was, so a half-typed entry
+// goes on where it stood. The place is a topic set by the floors above
+// (opaque here) and the kind of entry the key read serves.
+enum class KeyEntry : uint8_t {
+  None,       // the screen's own keys
+  AnyKey,     // a notice or a listing waits for one key
+  YesNo,      // a k/e question
+  Number,     // digits typed into a field
+  Date,       // a date typed as PP.KK.VV
+  DateOffer,  // an offered date: k takes it, another key types a new one
+  Odds,       // odds typed with a decimal point
+  Text,       // a name or other text typed
+};
+// Draws the page for (topic, entry); false when it shows none (then the
+// key goes to the caller as usual). byQuestionMark: the key was ?, which
+// a place that takes typed text keeps as a character.
+using HelpPainter = bool (*)(int topic, KeyEntry entry, bool byQuestionMark);
+void SetHelpPainter(HelpPainter painter);
+int CurrentHelpTopic();
+KeyEntry CurrentKeyEntry();
+// The topic and the entry kind in force while a scope lives; the old one
+// comes back when it ends.
+class HelpTopicScope {
+ public:
+  explicit HelpTopicScope(int topic);
+  ~HelpTopicScope();
+  HelpTopicScope(const HelpTopicScope&) = delete;
+  HelpTopicScope& operator=(const HelpTopicScope&) = delete;
+
+ private:
+  int saved_;
+};
+class KeyEntryScope {
+ public:
+  explicit KeyEntryScope(KeyEntry entry);
+  ~KeyEntryScope();
+  KeyEntryScope(const KeyEntryScope&) = delete;
+  KeyEntryScope& operator=(const KeyEntryScope&) = delete;
+
+ private:
+  KeyEntry saved_;
+};

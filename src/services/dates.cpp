@@ -84,6 +84,7 @@ void OfferDate() {
   // Nothing else tells a newcomer which key takes the date.
   RefusalNotice hint;
   hint.Show("k = hyväksy päivä, muu näppäin: uusi"_cp);
+  KeyEntryScope entry(KeyEntry::DateOffer);
   int key = ReadKey();
   if (key == 0) ReadKey();  // an extended key only turns to typing
   hint.Clear();
@@ -98,6 +99,7 @@ void TypeDateAt(int16_t x, int16_t y) {
   g_carriedKey = 0;
   SetColors(Role::Field);
   RefusalNotice notice;
+  KeyEntryScope entry(KeyEntry::Date);
   for (;;) {
     const std::string text = FieldText(digits);
     MoveCursor(x, y);

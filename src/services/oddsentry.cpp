@@ -66,6 +66,7 @@ void ReadOddsAt(int16_t x, int16_t y) {
   std::string typed;
   ShowField(x, y, typed);
   RefusalNotice notice;
+  KeyEntryScope entry(KeyEntry::Odds);
   for (;;) {
     int key = ReadKey();
     notice.Clear();

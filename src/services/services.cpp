@@ -56,6 +56,7 @@ void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low) {
   SetColors(Role::Field);
   BlankField(x, y, width);
   std::string typed;
+  KeyEntryScope entry(KeyEntry::Number);
   for (;;) {
     int key = ReadKey();
     if (key == 0) {

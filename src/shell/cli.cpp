@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/help.h"
 #include "core/item.h"
 #include "shell/settings.h"
-#include "shell/help.h"
 
 namespace {
 
@@ -22,9 +22,15 @@ std::string Padded(const std::string& text, size_t width) {
   return text + std::string(shown < width ? width - shown : 0, ' ');
 }
 
-void PrintLines(const char* heading, const std::vector<HelpLine>& lines) {
-  std::printf("\n%s:\n", heading);
-  for (const HelpLine& l : lines) std::printf("  %s %s\n", Padded(l.key, 10).c_str(), l.text);
+// The table screen's help page: the menus and the keys.
+void PrintHelpPage(const HelpPage& page) {
+  for (const HelpSection& s : page.sections) {
+    if (s.heading) std::printf("\n%s:\n", s.heading);
+    for (const HelpLine& l : s.lines) {
+      if (l.key) std::printf("  %s %s\n", Padded(l.key, 10).c_str(), l.text);
+      else std::printf("%s%s\n", s.heading ? "\n" : "", l.text);
+    }
+  }
 }
 
 void PrintHelp(const std::vector<Command>& commands) {
@@ -42,10 +48,7 @@ void PrintHelp(const std::vector<Command>& commands) {
   std::printf("  %-24s %s\n", "-h, --help", "tämä ohje");
   std::printf("  %-24s %s\n", "-V, --version", "ohjelman versio");
   std::printf("\n");
-  for (const std::string& line : OpeningHelp()) std::printf("%s\n", line.c_str());
-  PrintLines("Valikot", MenuHelp());
-  PrintLines("Näppäimet", KeyHelp());
-  std::printf("\n%s\n", QuitHelp());
+  PrintHelpPage(HelpPageOf(HelpTopic::Table));
   std::printf(
       "\n"
       "Ympäristö:\n"
@@ -65,6 +68,15 @@ int ExpectNoArguments(const char* option, const std::vector<std::string>& args) 
   return BadArguments(option, "ylimääräinen argumentti '" + args.front() + "'");
 }
 
+int WriteOutput(const std::string& text, std::FILE* out, std::FILE* err, const char* option) {
+  // A short write leaves the error mark set even where the flush that
+  // follows finds nothing left in the buffer.
+  const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fflush(out) == 0 && whole && !std::ferror(out)) return 0;
+  std::fprintf(err, "pallo: %s: tulostetta ei voitu kirjoittaa loppuun\n", option);
+  return 1;
+}
+
 std::string InitHint(int code, const std::string& place) {
   if (code != errcode::FileNotFound) return "";
   if (place != std::string("open ") + kBetFlagsFile && place != std::string("open ") + kLongOddsFile) return "";
@@ -73,6 +85,7 @@ std::string InitHint(int code, const std::string& place) {
 
 void PrintFatal(std::FILE* to, const ProgramEnd& e) {
   std::fprintf(to, "%s\n", FatalReport(e).c_str());
+  if (!e.detail.empty()) std::fprintf(to, "%s\n", e.detail.c_str());
   const std::string hint = InitHint(e.code, e.place);
   if (!hint.empty()) std::fprintf(to, "%s\n", hint.c_str());
 }

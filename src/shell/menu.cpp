@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/help.h"
 #include "core/module.h"
 #include "core/state.h"
 #include "fixtures/addgame.h"
@@ -27,6 +28,7 @@ struct MenuItem {
   std::string box;        // written when the pull-down is drawn
   std::string highlight;  // written when the bar moves onto or off it
   void (*run)();          // none for the leagues: Enter there switches the league
+  HelpTopic help = HelpTopic::Menu;  // the page of F1 while the entry runs
 };
 
 struct Menu {
@@ -40,10 +42,10 @@ struct Menu {
 const std::vector<Menu>& Menus() {
   static const std::vector<Menu> menus = [] {
     auto c = [](const char* s) { return Cp437(s); };
-    auto league = [&](const char* box, const char* hl) { return MenuItem{c(box), c(hl), nullptr}; };
+    auto league = [&](const char* box, const char* hl) { return MenuItem{c(box), c(hl), nullptr, HelpTopic::Menu}; };
     std::vector<Menu> m;
     m.push_back({1, 1, 17, 6, "ASETUKSET",
-                 {{"Asetukset", "Asetukset ", &SettingsScreen}, {"Poistu   ", "Poistu    ", &QuitProgram}},
+                 {{"Asetukset", "Asetukset ", &SettingsScreen, HelpTopic::Settings}, {"Poistu   ", "Poistu    ", &QuitProgram, HelpTopic::Menu}},
                  "Poistu   ", "Asetukset"});
     m.push_back({11, 1, 29, 14, "SARJA",
                  {league("Jal.Eng.Val ", "Jal.Eng.Val "), league("Jal.Eng.1DV  ", "Jal.Eng.1DV "),
@@ -53,36 +55,37 @@ const std::vector<Menu>& Menus() {
                   league("Jää.Suo.1DV  ", "Jää.Suo.1DV "), league("Jää.NHL     ", "Jää.NHL     ")},
                  "", c("Jal.Eng.Val ")});
     m.push_back({21, 1, 37, 11, "TAULUKOT",
-                 {{c("Yhteensä "), c("Yhteensä  "), [] { ShowTable(0); }},
-                  {"Kotona   ", "Kotona    ", [] { ShowTable(1); }},
-                  {"Vieraissa", "Vieraissa ", [] { ShowTable(2); }},
-                  {"Muuta    ", "Muuta     ", &EditTable},
-                  {"Resetoi  ", "Resetoi   ", &ResetLeague},
-                  {"Lis. jouk", "Lis. jouk ", &AddTeam},
-                  {"Poi. jouk", "Poi. jouk ", &RemoveTeam}},
+                 {{c("Yhteensä "), c("Yhteensä  "), [] { ShowTable(0); }, HelpTopic::Table},
+                  {"Kotona   ", "Kotona    ", [] { ShowTable(1); }, HelpTopic::Table},
+                  {"Vieraissa", "Vieraissa ", [] { ShowTable(2); }, HelpTopic::Table},
+                  {"Muuta    ", "Muuta     ", &EditTable, HelpTopic::EditTable},
+                  {"Resetoi  ", "Resetoi   ", &ResetLeague, HelpTopic::ResetLeague},
+                  {"Lis. jouk", "Lis. jouk ", &AddTeam, HelpTopic::AddTeam},
+                  {"Poi. jouk", "Poi. jouk ", &RemoveTeam, HelpTopic::RemoveTeam}},
                  "Kotona   ", c("Yhteensä ")});
     m.push_back({31, 1, 49, 12, "TOIMINTO",
-                 {{"Tul. pelit ", "Tul. pelit  ", &UpcomingGames},
-                  {"Vii. pelit   ", "Vii. pelit  ", &LatestResults},
-                  {"Pelit/jouk ", "Pelit/jouk  ", &TeamGames},
-                  {c("Lisää peli"), c("Lisää peli  "), &AddGame},
-                  {"Poista peli", "Poista peli ", &DeleteGame},
-                  {c("Lisää tulos"), c("Lisää tulos "), &EnterResult},
-                  {"Kuntopuntari", "Kuntopuntari", &FormMeter},
-                  {"Kertoimet  ", "Kertoimet   ", &MatchOdds}},
+                 {{"Tul. pelit ", "Tul. pelit  ", &UpcomingGames, HelpTopic::UpcomingGames},
+                  {"Vii. pelit   ", "Vii. pelit  ", &LatestResults, HelpTopic::LatestResults},
+                  {"Pelit/jouk ", "Pelit/jouk  ", &TeamGames, HelpTopic::TeamGames},
+                  {c("Lisää peli"), c("Lisää peli  "), &AddGame, HelpTopic::AddGame},
+                  {"Poista peli", "Poista peli ", &DeleteGame, HelpTopic::DeleteGame},
+                  {c("Lisää tulos"), c("Lisää tulos "), &EnterResult, HelpTopic::EnterResult},
+                  {"Kuntopuntari", "Kuntopuntari", &FormMeter, HelpTopic::FormMeter},
+                  {"Kertoimet  ", "Kertoimet   ", &MatchOdds, HelpTopic::MatchOdds}},
                  "Vii. pelit  ", "Tul. pelit  "});
     m.push_back({41, 1, 59, 9, "VAKIO",
-                 {{"Lis. vakio ", "Lis. vakio  ", &PoolsAddCoupon},
+                 {{"Lis. vakio ", "Lis. vakio  ", &PoolsAddCoupon, HelpTopic::PoolsAddCoupon},
                   {"Vii. vakio ", "Vii. vakio  ",
                    [] {
                      PoolsShowLatest(30);
                      if (InputKey != key::Esc) WaitForKey();
-                   }},
-                  {"Lis. tulos ", "Lis. tulos  ", &PoolsAddResults},
-                  {"Tarkistus  ", "Tarkistus   ", &PoolsCheck},
-                  {"Harava     ", "Harava      ", &PoolsSystem}},
+                   },
+                   HelpTopic::PoolsLatest},
+                  {"Lis. tulos ", "Lis. tulos  ", &PoolsAddResults, HelpTopic::PoolsAddResults},
+                  {"Tarkistus  ", "Tarkistus   ", &PoolsCheck, HelpTopic::PoolsCheck},
+                  {"Harava     ", "Harava      ", &PoolsSystem, HelpTopic::PoolsSystem}},
                  "Vii. vakio  ", "Lis. vakio  "});
-    m.push_back({51, 1, 68, 5, c("PITKÄVETO"), {{c("Pitkäveto "), c("Pitkäveto "), &LongOddsScreen}}, "",
+    m.push_back({51, 1, 68, 5, c("PITKÄVETO"), {{c("Pitkäveto "), c("Pitkäveto "), &LongOddsScreen, HelpTopic::LongOdds}}, "",
                  c("Pitkäveto ")});
     return m;
   }();
@@ -149,7 +152,11 @@ void RunEntry() {
     return;
   }
   if (MenuColumn == kVakioColumn || MenuColumn == kPitkavetoColumn) TableRedrawNeeded = 0;
-  OpenMenuDef().items[static_cast<size_t>(MenuRow - 4)].run();
+  const MenuItem& item = OpenMenuDef().items[static_cast<size_t>(MenuRow - 4)];
+  {
+    HelpScope help(item.help);
+    item.run();
+  }
   if ((MenuColumn == kVakioColumn || MenuColumn == kPitkavetoColumn) && TableRedrawNeeded == 1)
     ShowTable(TableMode);
 }
@@ -203,6 +210,7 @@ void OpenPullDown(int16_t n) {
 void RunMenu() { RunMenuFrom(1); }
 
 void RunMenuFrom(int16_t n) {
+  HelpScope help(HelpTopic::Menu);
   OpenPullDown(1);
   if (n != 1) SwitchPullDown(n);
   for (;;) {

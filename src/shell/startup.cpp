@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "core/fileio.h"
+#include "core/help.h"
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"
@@ -8,7 +9,6 @@
 #include "league/table.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/help.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 
@@ -27,6 +27,7 @@ void StartUp(const char* programPath, bool attachModule) {
 }
 
 void MainLoop() {
+  HelpScope help(HelpTopic::Table);
   for (;;) {
     int key = ReadKeyOrClick();
     // Many terminals keep F10 for themselves: Esc followed by 0 opens the
@@ -38,13 +39,10 @@ void MainLoop() {
         key = -1;
       }
     }
-    if (key == '?') ShowHelpScreen();
     if (key != 0) continue;
     int code = ReadKey();
     if (code == scan::F10) {
       RunMenu();
-    } else if (code == scan::F1) {
-      ShowHelpScreen();
     } else if (code == scan::Click) {
       const ClickPlace at = LastClick();
       ClickAtTable(at.x, at.y);

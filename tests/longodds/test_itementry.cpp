@@ -217,7 +217,7 @@ TEST_F(ItemEntryTest, OddsAndResultOnASlotWithoutItemSayNoItem) {
     for (const LongOddsItem& slot : {LongOddsItem{}, awayOnly}) {
       LongOddsList[7] = slot;
       On(7);
-      Ext(scan::F1);  // any key, an extended one taken whole
+      Ext(scan::F2);  // any key, an extended one taken whole
       Key('x');
       EXPECT_EQ(Run(command), test::kReturned);
       EXPECT_EQ(keys.Remaining(), 1u);
@@ -424,7 +424,7 @@ TEST_F(ItemEntryTest, LinkingReplacesAResultedTypedItemAndKeepsItsGoals) {
   LongOddsList[3] = old;
   Key('k');          // the offered 05.03.27
   Key('x');          // ignored
-  Ext(scan::F1);     // ignored
+  Ext(scan::F2);     // ignored
   Ext(scan::Down);   // Gamma-Alfa
   Ext(scan::Down);   // Eeta-Delta (league 4)
   Key(key::Enter);

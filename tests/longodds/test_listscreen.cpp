@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                 21},
         NavCase{"BackIntoTheSecondPage",
                 Seq({{scan::Right, 1}, {scan::Down, 22}, {scan::Left, 1}, {scan::Right, 1}}), 8, 3, 21},
-        NavCase{"OtherKeysDoNothing", Seq({{scan::F1, 1}, {scan::Home, 1}, {scan::PgDn, 1}, {scan::Del, 1}}), 4, 4,
+        NavCase{"OtherKeysDoNothing", Seq({{scan::F2, 1}, {scan::Home, 1}, {scan::PgDn, 1}, {scan::Del, 1}}), 4, 4,
                 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -297,7 +297,7 @@ TEST_F(ListScreenTest, LastItemAndIgnoredKeys) {
   Down(19);  // item 40
   Down();    // nothing
   Keys("aR");  // ordinary keys are passed over
-  Ext(scan::F1);
+  Ext(scan::F2);
   EXPECT_EQ(Screen(), test::kWaitingForKey);
   EXPECT_EQ(ItemUnderCursor(), 40);
   EXPECT_EQ(TopItem, 21);

@@ -46,6 +46,7 @@ TEST_F(HelpScreenTest, F1ShowsTheFramedHelp) {
   Table();
   Ext(scan::F1);
   EXPECT_EQ(Start(), test::kWaitingForKey);
+  Screen = keys.LastPresented();  // the page as the wait for its key showed it
   EXPECT_EQ(Text(1, 1, 1), "┌");
   EXPECT_EQ(Text(80, 80, 24), "┘");
   EXPECT_EQ(Text(36, 41, 1), " OHJE ");
@@ -100,13 +101,13 @@ TEST_F(HelpScreenTest, QuestionMarkShowsTheSameHelp) {
   const ScreenBuffer table = Table();
   Ext(scan::F1);
   EXPECT_EQ(Start(), test::kWaitingForKey);
-  const ScreenBuffer byF1 = Screen;
+  const ScreenBuffer byF1 = keys.LastPresented();
   ASSERT_FALSE(byF1.cells == table.cells);
   ResetProgramState();
   AttachServices(&svc::Table());
   Key('?');
   EXPECT_EQ(Start(), test::kWaitingForKey);
-  EXPECT_TRUE(Screen.cells == byF1.cells);
+  EXPECT_TRUE(keys.LastPresented().cells == byF1.cells);
   ResetProgramState();
   AttachServices(&svc::Table());
   Key('?');

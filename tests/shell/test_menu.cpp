@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"SixLeftsComeRound", {L, L, L, L, L, L}, 1, 5, 4, "Asetukset"},
         NavCase{"RowIsForgottenBetweenMenus", {R, D, D, R, L}, 2, 15, 4, "Jal.Eng.Val "},
         NavCase{"SixRightsComeRound", {R, R, R, R, R, R}, 1, 5, 4, "Asetukset"},
-        NavCase{"OtherExtendedKeysDoNothing", {scan::F1, scan::Home, D}, 1, 5, 5, "Poistu    "}),
+        NavCase{"OtherExtendedKeysDoNothing", {scan::F2, scan::Home, D}, 1, 5, 5, "Poistu    "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, AsetuksetPullDownCellByCell) {
@@ -294,7 +294,7 @@ TEST_F(MenuTest, LatestCouponsWaitForAKeyUnlessEndedWithEsc) {
   Right(4);
   Down();
   Key(key::Enter);
-  Ext(scan::F1);  // one key, taken whole
+  Ext(scan::F2);  // one key, taken whole
   Key('x');
   EXPECT_EQ(Menu(), test::kReturned);
   EXPECT_EQ(Spy::latestCount, 30);

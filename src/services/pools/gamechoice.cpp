@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/help.h"
 #include "core/state.h"
 #include "fixtures/fixturelist.h"
 #include "screen/draw.h"
@@ -112,6 +113,7 @@ int ChooseFixture(const std::vector<FixtureOffer>& offers) {
   const int count = static_cast<int>(offers.size()) + 1;
   int cursor = 0, top = 0;
   DrawOffers(offers, top, cursor);
+  HelpScope help(HelpTopic::PoolsFixtureChoice);
   for (;;) {
     int key = ReadKey();
     if (key == key::Esc) return -1;

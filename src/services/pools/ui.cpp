@@ -60,6 +60,7 @@ bool ReadOfferedNumber(int16_t x, int16_t y, int width, int64_t offer, int64_t l
                        int64_t& value) {
   std::string typed = std::to_string(offer);
   bool offered = true;  // the first digit replaces the offer
+  KeyEntryScope entry(KeyEntry::Number);
   for (;;) {
     SetColors(Role::Field);
     const std::string shown = typed.substr(0, static_cast<size_t>(width));
