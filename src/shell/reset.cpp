@@ -35,7 +35,8 @@ void ResetProgramState() {
   ResetRowsValues();
   ResetListScreenValues();
 
-  ResetServiceValues();
+  // A module not attached has no values of the program's to reset.
+  if (AttachedServices()) ResetServiceValues();
 
   ResetSettingsValues();
 }

@@ -411,7 +411,9 @@ TEST_F(EndToEnd, NoMouseLeavesTheMouseToTheTerminal) {
 TEST_F(EndToEnd, F10SplitAcrossReadsOpensTheMenu) {
   WriteDataFiles();
   StoreLeagueOne();
-  StartProgram();
+  // A long Esc wait: the two halves go out through separate tmux commands,
+  // which a loaded machine may space further apart than the default 30 ms.
+  StartProgram(kBinary, "ESCDELAY=2000 ");
   ASSERT_TRUE(TableShown());
   tmux->Hex("1b 5b");  // ESC [
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
