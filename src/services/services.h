@@ -31,6 +31,9 @@ void PoolsSystem();
 // Team list and dates (dates.cpp).
 void ListTeamsNumbered();
 void OfferDate();
+// The same offer of another date than the one added last (today when
+// empty).
+void OfferDateOf(const std::string& date);
 void TypeDateAt(int16_t x, int16_t y);
 // Estimated odds (estimate.cpp).
 void EstimatePair(int16_t home, int16_t away);

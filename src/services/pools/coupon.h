@@ -25,6 +25,10 @@ constexpr int kMaxRound = 999;
 constexpr int kMaxNameLength = 12;
 constexpr int32_t kMaxRowPriceCents = 10000;
 constexpr int32_t kDefaultRowPriceCents = 10;
+// Prize classes: 13, 12, 11 and 10 right.
+constexpr int kPrizeClasses = 4;
+constexpr int kLowestPrizeClass = kGames - kPrizeClasses + 1;
+constexpr int64_t kMaxPrizeCents = 9999999999;  // 99 999 999,99 a row
 inline constexpr const char kCouponFileName[] = "vakio.dat";
 
 using SignSet = uint8_t;  // bit s set: sign s is marked
@@ -57,6 +61,7 @@ struct Game {
   int8_t correct = kUnknown;  // kUnknown or a sign
   bool byLot = false;         // a cancelled game whose sign was drawn
   bool fromLeague = false;    // the correct sign came from the league's results
+  bool locked = false;        // the suggestions leave its marks as they are
   bool operator==(const Game&) const = default;
 };
 
@@ -89,6 +94,10 @@ struct Coupon {
   int32_t rowPriceCents = kDefaultRowPriceCents;
   std::array<Game, kGames> games{};
   System system;
+  // The prize of one row of each class, 13, 12, 11 and 10 right, in cents,
+  // as typed after the check.
+  bool hasPrizes = false;
+  std::array<int64_t, kPrizeClasses> prizeCents{};
   bool operator==(const Coupon&) const = default;
 };
 
@@ -101,6 +110,17 @@ int FirstEmptyGame(const Coupon& c);
 uint64_t FullRowCount(const std::array<SignSet, kGames>& marked);
 // The rows played: the full system's count, or the stored rows.
 uint64_t PlayedRowCount(const Coupon& c);
+// What the rows played cost, in cents.
+int64_t StakeCents(const Coupon& c);
+// The prizes of the rows played; 0 until the prizes are typed.
+int64_t WinningsCents(const Coupon& c);
+// True when some game has a correct sign: the coupon is no longer changed.
+bool HasAnyResult(const Coupon& c);
+// The round offered after `after`: the first one from after + 1 on (1
+// after 999) that no coupon has, or 0 when every round is taken.
+int FreeRound(const std::vector<Coupon>& coupons, int after);
+// Whether a coupon other than coupons[except] has the round.
+bool RoundTaken(const std::vector<Coupon>& coupons, int round, int except = -1);
 
 // --- vakio.dat ---------------------------------------------------------
 //
@@ -108,9 +128,15 @@ uint64_t PlayedRowCount(const Coupon& c);
 // coupon count (u16), payload length (u32), payload, CRC-32 of the payload
 // (u32). Every number is checked on reading; anything out of its range, a
 // short or long payload or a wrong CRC makes the whole file damaged.
-constexpr uint16_t kCouponFormatVersion = 1;
+//
+// Version 2 adds a game's lock (a flag bit) and a coupon's prizes after
+// its system (a byte 0/1 and four u64 cents); version 1 still reads.
+constexpr uint16_t kCouponFormatVersion = 2;
+constexpr uint16_t kFirstCouponFormatVersion = 1;
 
 std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons);
+// The image of an older version, for the tests of reading it.
+std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons, uint16_t version);
 // True and the coupons for a sound image; false leaves out empty.
 bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out);
 
@@ -179,5 +205,38 @@ double ChanceAtLeast(const Chances& c, int k);
 std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budget);
 // The same over the first n games only (n <= 13); the rest are left empty.
 std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budget, int n);
+
+// Per game a weight for each sign. A game's cover is worth the sum of the
+// weights of its signs, a coupon the product over its games.
+using SignWeights = Probabilities;
+// The games with kept[g] non-empty keep those marks and their rows; each
+// other game of the first n gets its one, two or three heaviest signs so
+// that the rows of the whole coupon stay within budget (what the kept
+// games leave of it, at least one row) and the worth is the highest
+// possible. Games from n on that are not kept are left empty.
+std::array<SignSet, kGames> BestCovers(const SignWeights& w, uint64_t budget, int n,
+                                       const std::array<SignSet, kGames>& kept);
+
+// --- The public's play and the value of rows ------------------------------
+
+// The public's shares of each game as probabilities (normalised; a share
+// of 0 counts as half a per cent, no shares as an even spread).
+Probabilities PublicOf(const Coupon& c);
+// model / public per sign: the value of a row is the product over its
+// games, so the summed value of a system's rows factors per game.
+SignWeights ValueWeights(const Probabilities& model, const Probabilities& pub);
+// The summed value of the full system's rows against what it would be if
+// the public spread its play evenly (each sign a third): 1 is even, above
+// 1 the coupon's rows are played less than the model says they come in.
+// 0 when a game is empty.
+double RelativeValue(const std::array<SignSet, kGames>& marked, const Probabilities& model,
+                     const Probabilities& pub);
+// How the public plays a sign against the model: -1 over-played (the
+// model's chance well under the share), 1 under-played, 0 neither.
+int PlayOf(double model, double share);
+// The marks of c's suggestion: by the model's chance of 13 right (value
+// false) or by the summed value of the rows (value true); locked games
+// keep their marks.
+std::array<SignSet, kGames> Suggestion(const Coupon& c, uint64_t budget, bool value);
 
 }  // namespace pools
