@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/commit.h"
 #include "core/fileio.h"
 #include "core/state.h"
 #include "league/league.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "../tests/season_replay.h"
-#include "../tests/season_sim.h"
+#include "season_replay.h"
+#include "season_sim.h"
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "../tests/season_csv.h"
+#include "season_csv.h"
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"
@@ -18,7 +18,7 @@
 #include "fixtures/import.h"
 #include "league/league.h"
 #include "services/services.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "shell/importcmd.h"
 #include "shell/reset.h"
 

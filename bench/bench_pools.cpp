@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 
 namespace {
 

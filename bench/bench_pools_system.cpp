@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "services/pools/system_builder.h"
-#include "services/pools/system_verify.h"
+#include "pools/system_builder.h"
+#include "pools/system_verify.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/state.h"
 #include "league/league.h"
 #include "screen/cp437.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ void TeamRow(int place, int played, int points) {
     std::string f = std::to_string(n);
     row += std::string(6 - f.size(), ' ') + f;
   }
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   MoveCursor(3, 5 + place);
   PutText(row);
 }
@@ -28,18 +28,18 @@ void TeamRow(int place, int played, int points) {
 // The table screen between commands: frame, menu bar, dividers, heading,
 // fourteen team rows and a notice on row 25.
 ScreenBuffer TableScreen() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   ClearScreen();
   DrawBox(1, 1, 80, 24);
   DrawHLine(1, 80, 3);
   DrawHLine(1, 80, 5);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   MoveCursor(3, 2);
   PutText("ASETUKSET   SARJA   TAULUKKO   TOIMINTO   PITKÄVETO   VAKIO"_cp);
   MoveCursor(3, 4);
   PutText("Joukkue                O     V     T     H    TM    PM     P"_cp);
   for (int place = 1; place <= 14; ++place) TeamRow(place, 20 + place % 3, 40 - 2 * place);
-  SetColors(0, 13);
+  SetColors(Role::Notice);
   MoveCursor(1, 25);
   PutText("Tulos tallennettu."_cp);
   HideCursor();

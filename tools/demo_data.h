@@ -18,7 +18,7 @@
 #include "league/league.h"
 #include "screen/cp437.h"
 #include "services/services.h"
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 
 namespace demo {
 

@@ -10,7 +10,7 @@
 #include "core/errors.h"
 #include "core/fileio.h"
 #include "demo_data.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace {
 

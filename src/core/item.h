@@ -51,11 +51,3 @@ void ReadLongOddsFile();
 void WriteLongOddsFile();
 // The 2920 bytes of "pitka.dat" for the list as it is.
 std::vector<uint8_t> LongOddsFileImage();
-
-// Saves the loaded league and "pitka.dat" together (CommitFiles): after a
-// crash at any moment both files hold their new contents or both their
-// old ones. A league number that names no league has no file: then only
-// "pitka.dat" is written. Every command that changes a league and the
-// long-odds items at once saves through this. Defined with the league
-// storage.
-void SaveLeagueAndLongOdds();

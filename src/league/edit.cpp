@@ -62,10 +62,10 @@ Counter& FigureOf(TeamRecord& team, int index) {
 int16_t LimitOf(int index) { return index <= 3 ? 99 : 999; }
 
 void BlankTextField(int16_t x, int16_t y) {
-  SetColors(5, 10);
+  SetColors(Role::FieldBlank);
   MoveCursor(x, y);
   PutText(std::string(kNameLength, ' '));
-  SetColors(5, 15);
+  SetColors(Role::Field);
   MoveCursor(x, y);
 }
 
@@ -75,18 +75,18 @@ EditPosition MovedEditCursor(EditPosition pos, int code, int teamCount) {
   FieldRef f = FieldOf(pos.column);
   bool rowHasRight = pos.row <= teamCount - 7;
   switch (code) {
-    case 72:
+    case scan::Up:
       pos.row = pos.row > 8 ? static_cast<int16_t>(pos.row - 1) : LastRow(f.right, teamCount);
       break;
-    case 80:
+    case scan::Down:
       pos.row = pos.row < LastRow(f.right, teamCount) ? static_cast<int16_t>(pos.row + 1) : int16_t{8};
       break;
-    case 75:
+    case scan::Left:
       if (f.index > 0) pos.column = ColumnOf({f.right, f.index - 1});
       else if (f.right) pos.column = kLeftColumns.back();
       else pos.column = rowHasRight ? kRightColumns.back() : kLeftColumns.back();
       break;
-    case 77:
+    case scan::Right:
       if (f.index < kFields - 1) pos.column = ColumnOf({f.right, f.index + 1});
       else if (f.right) pos.column = kLeftColumns.front();
       else pos.column = rowHasRight ? kRightColumns.front() : kLeftColumns.front();
@@ -117,6 +117,7 @@ void DrawEditField() {
 void ReadTextAt(int16_t x, int16_t y) {
   BlankTextField(x, y);
   EntryText.clear();
+  KeyEntryScope entry(KeyEntry::Text);
   while (EntryText.size() < kNameLength) {
     int key = ReadKey();
     LastKey = static_cast<int16_t>(key);
@@ -124,13 +125,13 @@ void ReadTextAt(int16_t x, int16_t y) {
       ReadKey();  // function and cursor keys give no character
       continue;
     }
-    if (key == 8) {
+    if (key == key::Backspace) {
       BlankTextField(x, y);
       if (!EntryText.empty()) EntryText.pop_back();
       PutText(EntryText);
       continue;
     }
-    if (key == 27 || key == 13) break;
+    if (key == key::Esc || key == key::Enter) break;
     if (key < 32) continue;  // other control keys give no character either
     PutChar(static_cast<uint8_t>(key));
     EntryText += static_cast<char>(key);
@@ -142,31 +143,31 @@ namespace {
 void EditFields() {
   for (;;) {
     int key = ReadKey();
-    if (key == 27) break;
+    if (key == key::Esc) break;
     if (key == 0) {
       int code = ReadKey();
-      SetColors(0, 15);
+      SetColors(Role::Normal);
       DrawEditField();
-      SetColors(5, 15);
+      SetColors(Role::Field);
       EditCursor = MovedEditCursor(EditCursor, code, TeamCount);
       DrawEditField();
       continue;
     }
-    if (key != 13) continue;
+    if (key != key::Enter) continue;
     FieldRef f = FieldOf(EditCursor.column);
     if (f.index == 0) {
       ReadTextAt(EditCursor.column, EditCursor.row);
-      if (LastKey != 27) TeamUnderCursor().name = EntryText;
-      SetColors(0, 15);
+      if (LastKey != key::Esc) TeamUnderCursor().name = EntryText;
+      SetColors(Role::Normal);
       DrawEditField();
     } else {
       int16_t x = f.index == 5 ? static_cast<int16_t>(EditCursor.column + 1) : EditCursor.column;
       ReadNumberAt(x, EditCursor.row, LimitOf(f.index), 0);
-      if (InputKey != 27) FigureOf(TeamUnderCursor(), f.index)[TableMode] = InputNumber;
+      if (InputKey != key::Esc) FigureOf(TeamUnderCursor(), f.index)[TableMode] = InputNumber;
       ShowTable(TableMode);
     }
-    EditCursor = MovedEditCursor(EditCursor, 80, TeamCount);
-    SetColors(5, 15);
+    EditCursor = MovedEditCursor(EditCursor, scan::Down, TeamCount);
+    SetColors(Role::Field);
     DrawEditField();
   }
 }
@@ -181,16 +182,16 @@ void EditTable() {
   ReloadBeforeTable = 0;
   RedrawAfterMenu(TableMode, OpenMenu);
   if (TableMode == 0) {
-    SetColors(0, 13);
+    SetColors(Role::Notice);
     WriteAt(2, 25, "Muuttaminen mahdollista ainoastaan vieras- ja kotitilastoissa     <Press key>");
     WaitForKey();
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     WriteAt(2, 25, std::string(77, ' '));
     PaintBackdrop();
     return;
   }
   if (TeamCount <= 0) return;  // no team to put the cursor on
-  SetColors(5, 15);
+  SetColors(Role::Field);
   RankTeams(1, TeamCount, TableMode);
   EditCursor = {5, 8};
   DrawEditField();

@@ -11,8 +11,8 @@ extern EditPosition EditCursor;
 
 void EditTable();
 void DrawEditField();
-// Where the cursor goes from pos for an arrow key (scan code 72, 80, 75
-// or 77) with teamCount teams; other codes leave it.
+// Where the cursor goes from pos for an arrow key (scan::Up, Down, Left
+// or Right) with teamCount teams; other codes leave it.
 EditPosition MovedEditCursor(EditPosition pos, int code, int teamCount);
 
 // Lets the user type up to 12 characters at (x, y): EntryText and LastKey.

@@ -8,6 +8,7 @@
 #include "league/edit.h"
 #include "league/league.h"
 #include "league/prior.h"
+#include "league/storage_commit.h"
 #include "league/table.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int16_t kNoTeam = -1;  // a game's side whose team was removed
 
 void ClearPromptLine() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   MoveCursor(5, 25);
   PutText(std::string(52, ' '));
   MoveCursor(5, 25);
@@ -131,7 +132,7 @@ void AddTeam() {
   }
   PutText("Joukkueen nimi? ");
   ReadTextAt(21, 25);
-  if (LastKey != 27) {
+  if (LastKey != key::Esc) {
     AppendTeam(EntryText);
     SaveLeague();
   }
@@ -143,7 +144,7 @@ void RemoveTeam() {
   ClearPromptLine();
   PutText("Poistettavan joukkueen nimi? ");
   ReadTextAt(34, 25);
-  if (LastKey != 27) {
+  if (LastKey != key::Esc) {
     const std::string name = EntryText;
     const int16_t count = TeamCount;
     bool found = false, removed = false;
@@ -171,7 +172,7 @@ void RemoveTeam() {
 }
 
 void ResetLeague() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(2, 25, std::string(70, ' '));
   WriteAt(32, 25, "Oletko varma (k/e)? ");
   RedrawAfterMenu(TableMode, OpenMenu);

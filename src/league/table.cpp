@@ -21,9 +21,9 @@ const std::string& TableHeadingText() {
 namespace {
 
 void DrawHeadings() {
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   WriteAt(5, 2, MenuBarText());
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(19, 6, TableHeadingText());
   if (TeamCount > 14) WriteAt(56, 6, TableHeadingText());
 }
@@ -73,7 +73,7 @@ void FillColumn(int16_t x, int16_t rows, const std::string& text) {
 }
 
 void DrawFullScreen() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   ClearScreen();
   DrawBox(1, 1, 80, 24);
   PaintBackdrop();
@@ -82,7 +82,7 @@ void DrawFullScreen() {
 void ShowTable(int16_t mode) {
   if (ReloadBeforeTable) LoadLeague();
   TableMode = mode;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   ClearScreen();
   PaintBackdrop();
   DrawBox(1, 1, 80, 24);
@@ -114,7 +114,7 @@ void RedrawAfterMenu(int16_t mode, int16_t menu) {
   };
   if (menu < 1) return;
   TableMode = mode;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   if (menu <= 6) {
     const Area& a = kAreas[menu - 1];
     FillColumn(a.column, a.rows, std::string(static_cast<size_t>(a.width), ' '));

@@ -3,8 +3,10 @@
 // which builds itself again.
 #include "longodds/itementry.h"
 
+#include <optional>
 #include <string>
 
+#include "core/help.h"
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"
@@ -42,14 +44,15 @@ int16_t ChoiceOf(const std::array<int16_t, kChoiceLines + 1>& values) {
 bool ReadNameLine(std::string& line) {
   const int x = Screen.cursorX, y = Screen.cursorY;
   line.clear();
+  KeyEntryScope entry(KeyEntry::Text);
   for (;;) {
     int key = ReadKey();
     if (key == 0) {
       ReadKey();
       continue;
     }
-    if (key == 13) return true;
-    if (key == 8) {
+    if (key == key::Enter) return true;
+    if (key == key::Backspace) {
       if (line.empty()) continue;
       line.pop_back();
       MoveCursor(static_cast<int>(x + line.size()), y);
@@ -57,7 +60,7 @@ bool ReadNameLine(std::string& line) {
       MoveCursor(static_cast<int>(x + line.size()), y);
       continue;
     }
-    if (key == 27) {
+    if (key == key::Esc) {
       if (line.empty()) return false;
       MoveCursor(x, y);
       PutText(std::string(line.size(), ' '));
@@ -75,7 +78,7 @@ bool ReadNameLine(std::string& line) {
 // The common start of AddOdds and AddResult: false, after the notice, when
 // the slot holds no item; otherwise the item's number and game are shown.
 bool ShowItemOrNotice() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   FramedScreen();
   LongOddsItem& item = Item();
   if (item.homeTeam == 0 && item.homeName.empty()) {
@@ -113,15 +116,15 @@ void LinkToChoice(LongOddsItem& item) {
   item.homeEstimate = EstimateHome;
   item.drawEstimate = EstimateDraw;
   item.awayEstimate = EstimateAway;
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   WriteAt(5, 6, Teams[item.homeTeam].name + "-" + Teams[item.awayTeam].name);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 // The names are typed; the item keeps its old league. Esc on an empty
 // name line leaves the item as it was: false.
 bool TypeNames(LongOddsItem& item) {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   std::string home, away;
   WriteAt(40, 22, "Kotijoukkueen nimi? ");
   bool typed = ReadNameLine(home);
@@ -144,13 +147,14 @@ bool TypeNames(LongOddsItem& item) {
 }  // namespace
 
 void ItemCommandMenu() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   FramedScreen();
   WriteAt(32, 10, " < 1 > Lisää kohde"_cp);
   WriteAt(32, 11, " < 2 > Lisää kerroin"_cp);
   WriteAt(32, 12, " < 3 > Lisää tulos"_cp);
   WriteAt(32, 13, " < 4 > Poista kohde");
   WriteAt(32, 14, " < Esc > Palaa listalle");
+  HelpScope help(HelpTopic::LongOddsItem);
   for (;;) {
     int key = ReadKey();
     if (key == 0) {
@@ -158,7 +162,7 @@ void ItemCommandMenu() {
       continue;
     }
     switch (key) {
-      case 27:
+      case key::Esc:
         return;
       case '1':
         AddItem();
@@ -190,12 +194,12 @@ void AddResult() {
   LongOddsItem& item = Item();
   WriteAt(33, 9, "Kohteen tulos?   -");
   ReadNumberAt(48, 9, 14, 0);
-  if (InputKey == 27) return;
+  if (InputKey == key::Esc) return;
   const int16_t homeGoals = InputNumber;
   ReadNumberAt(51, 9, 14, 0);
   // Esc at either side abandons the whole score: half a new score over
   // half the old one would show a result nobody typed.
-  if (InputKey == 27) return;
+  if (InputKey == key::Esc) return;
   item.homeGoals = homeGoals;
   item.awayGoals = InputNumber;
   item.hasResult = 1;
@@ -235,45 +239,47 @@ void TypeOut(int16_t x, int16_t y, const std::string& text) {
 }
 
 void AddItem() {
-  FramedScreen();  // in the colours the menu left, (0, 15)
+  FramedScreen();  // in the colours the menu left, the normal ones
   WriteAt(20, 3, "Pitkävetokohteen "_cp + ItemNumber() + " päivämäärä (PP.KK.VV)?"_cp);
-  SetColors(13, 15);
+  SetColors(Role::Field);
   WriteAt(36, 4, std::string(8, ' '));
   MoveCursor(36, 4);
   OfferDate();
-  if (LastKey != 'k' && LastKey != 27) TypeDateAt(36, 4);
+  if (LastKey != 'k' && LastKey != key::Esc) TypeDateAt(36, 4);
   LongOddsDate = EntryDate.substr(0, 8);
-  SetColors(0, 15);
-  if (LastKey == 27) return;
+  SetColors(Role::Normal);
+  if (LastKey == key::Esc) return;
 
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   FramedScreen();
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   DrawBox(40, 4, 70, 21);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(5, 4, "Pitkävetokohde "_cp + ItemNumber());
 
   ListCursorShow();
+  std::optional<HelpScope> help(std::in_place, HelpTopic::LongOddsChoice);
   for (;;) {
     int key = ReadKey();
-    if (key != 0 && key != 13 && key != 27) continue;
+    if (key != 0 && key != key::Enter && key != key::Esc) continue;
     if (key == 0) {
       key = ReadKey();
-      if (key != 13 && key != 27 && key != 72 && key != 80) continue;
+      if (key != key::Enter && key != key::Esc && key != scan::Up && key != scan::Down) continue;
     }
-    if (key == 80) {
+    if (key == scan::Down) {
       ListCursorDown();
-    } else if (key == 72) {
+    } else if (key == scan::Up) {
       ListCursorUp();
-    } else if (key == 27) {
+    } else if (key == key::Esc) {
       ListCursorUp();
       return;  // the slot is as it was
     } else {
       break;
     }
   }
+  help.reset();
 
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   LongOddsItem& item = Item();
   if (ChoiceOf(ChoiceLeague) != 0)
     LinkToChoice(item);

@@ -47,26 +47,26 @@ void DrawOutcomeBlock(const LongOddsItem& item, int16_t c, int16_t y, const Real
   const double o = Real6ToDouble(odds);
   const double e = Real6ToDouble(estimate);
   MoveCursor(c, y);
-  if (o > 0 && (e - o) / o > 0.25) SetColors(0, 12);
+  if (o > 0 && (e - o) / o > 0.25) SetColors(Role::Warning);
   if (o == 0)
     PutText("   - /");
   else
     PutText(OddsText(o) + "/");
-  SetColors(0, 15);
-  if (Linked(item) && (o - e) / e > 0.25) SetColors(0, 11);
+  SetColors(Role::Normal);
+  if (Linked(item) && (o - e) / e > 0.25) SetColors(Role::Emphasis);
   if (Linked(item))
     WriteAt(static_cast<int16_t>(c + 5), y, OddsText(e));
   else if (homeBlock)
     PutText(" -         -         -");
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(static_cast<int16_t>(c + 5), y, "/");
 }
 
 void DrawResult(const LongOddsItem& item, int16_t y) {
-  SetColors(0, 11);
+  SetColors(Role::Emphasis);
   const char* sign = item.homeGoals > item.awayGoals ? "1" : item.homeGoals == item.awayGoals ? "x" : "2";
   WriteAt(41, y, sign);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(45, y, std::to_string(item.homeGoals) + "-" + std::to_string(item.awayGoals));
   const Real6* odds = &item.homeOdds;
   const Real6* estimate = &item.homeEstimate;
@@ -113,7 +113,7 @@ char ButtonLetter(int16_t row) { return row == kResetRow ? 'R' : row == kValueRo
 
 void BuildScreen() {
   DrawFullScreen();
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   DrawBox(7, 2, 37, 23);
   DrawBox(7, 2, 75, 23);
   DrawBox(3, 3, 5, 5);
@@ -124,21 +124,21 @@ void BuildScreen() {
   WriteAt(kButtonColumn, kLowEstimateRow, "S");
   CursorColumn = kButtonColumn;
   CursorRow = kResetRow;
-  HighlightButton(13, 15, 'R');
-  SetColors(0, 15);
+  HighlightButton(Role::Cursor, 'R');
+  SetColors(Role::Normal);
   DrawLongOddsList(TopItem);
 }
 
 void MoveButton(int16_t row) {
-  HighlightButton(0, 11, ButtonLetter(CursorRow));
+  HighlightButton(Role::Heading, ButtonLetter(CursorRow));
   CursorRow = row;
-  HighlightButton(13, 15, ButtonLetter(CursorRow));
+  HighlightButton(Role::Cursor, ButtonLetter(CursorRow));
 }
 
 void MoveListCursor(int16_t row) {
-  HighlightListRow(0, 15);
+  HighlightListRow(Role::Normal);
   CursorRow = row;
-  HighlightListRow(13, 15);
+  HighlightListRow(Role::Cursor);
 }
 
 void RunButton() {
@@ -152,15 +152,15 @@ void RunButton() {
 
 void SideStep() {
   if (CursorColumn == kButtonColumn) {
-    HighlightButton(0, 11, ButtonLetter(CursorRow));
+    HighlightButton(Role::Heading, ButtonLetter(CursorRow));
     CursorColumn = kListColumn;
     CursorRow = kFirstListRow;
-    HighlightListRow(13, 15);
+    HighlightListRow(Role::Cursor);
   } else {
-    HighlightListRow(0, 15);
+    HighlightListRow(Role::Normal);
     CursorColumn = kButtonColumn;
     CursorRow = kResetRow;
-    HighlightButton(13, 15, 'R');
+    HighlightButton(Role::Cursor, 'R');
   }
 }
 
@@ -173,7 +173,7 @@ void Up() {
     if (TopItem == kSecondPage) {
       TopItem = 1;
       DrawLongOddsList(1);
-      HighlightListRow(13, 15);
+      HighlightListRow(Role::Cursor);
     }
     return;
   }
@@ -190,7 +190,7 @@ void Down() {
       TopItem = kSecondPage;
       CursorRow = kFirstListRow;
       DrawLongOddsList(kSecondPage);
-      HighlightListRow(13, 15);
+      HighlightListRow(Role::Cursor);
     }
     return;
   }
@@ -213,24 +213,24 @@ void DrawLongOddsList(int16_t top) {
   for (int16_t n = top; n <= top + kRowsPerPage - 1; ++n) DrawListRow(n, static_cast<int16_t>(n - top + kFirstListRow));
 }
 
-void HighlightListRow(int16_t background, int16_t foreground) {
+void HighlightListRow(Role role) {
   MoveCursor(kListColumn, CursorRow);
-  SetColors(background, foreground);
+  SetColors(role);
   PutText(ItemNumber(ItemUnderCursor()));
   MoveCursor(kListColumn, CursorRow);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
-void HighlightButton(int16_t background, int16_t foreground, char letter) {
+void HighlightButton(Role role, char letter) {
   MoveCursor(kButtonColumn, CursorRow);
-  SetColors(background, foreground);
+  SetColors(role);
   PutChar(static_cast<uint8_t>(letter));
   MoveCursor(kButtonColumn, CursorRow);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 void ResetList() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(5, 25, std::string(63, ' '));
   WriteAt(5, 25, "Resetoi lista (k/e)? ");
   if (ReadYesNo()) {
@@ -246,15 +246,15 @@ namespace {
 void RunListScreen() {
   for (;;) {
     int code = ReadKey();
-    if (code != 0 && code != 13 && code != 27) continue;
+    if (code != 0 && code != key::Enter && code != key::Esc) continue;
     if (code == 0) {
       code = ReadKey();
-      if (code != 13 && code != 27 && code != scan::Up && code != scan::Left && code != scan::Right &&
+      if (code != key::Enter && code != key::Esc && code != scan::Up && code != scan::Left && code != scan::Right &&
           code != scan::Down)
         continue;
     }
-    if (code == 27) break;
-    if (code == 13) {
+    if (code == key::Esc) break;
+    if (code == key::Enter) {
       if (CursorColumn == kButtonColumn)
         RunButton();
       else

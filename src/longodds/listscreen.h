@@ -3,9 +3,10 @@
 #include <cstdint>
 
 #include "longodds/cursor.h"
+#include "screen/colors.h"
 
 void LongOddsScreen();
 void DrawLongOddsList(int16_t top);
-void HighlightListRow(int16_t background, int16_t foreground);
-void HighlightButton(int16_t background, int16_t foreground, char letter);
+void HighlightListRow(Role role);
+void HighlightButton(Role role, char letter);
 void ResetList();

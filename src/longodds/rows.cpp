@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/item.h"
+#include "core/help.h"
 #include "core/module.h"
 #include "core/state.h"
 #include "league/league.h"
@@ -53,7 +54,7 @@ int16_t UsedPlaces() { return static_cast<int16_t>(std::clamp<int>(RowLength, 0,
 
 void ListLine(int16_t n, uint8_t side, int16_t row) {
   const LongOddsItem& item = LongOddsList[n];
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   std::string number = std::to_string(n);
   if (number.size() < 2) number.insert(0, 1, ' ');
   WriteAt(21, row, number + ".");
@@ -61,14 +62,14 @@ void ListLine(int16_t n, uint8_t side, int16_t row) {
   FullLeagueLoad = 0;
   if (CurrentLeague != LoadedLeague) LoadLeague();
   FullLeagueLoad = 1;
-  SetColors(0, side == 1 ? 11 : 15);
+  SetColors(side == 1 ? Role::Emphasis : Role::Normal);
   MoveCursor(25, row);  // also when the name is empty
   PutText(Teams[item.homeTeam].name);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   PutText("-");
-  SetColors(0, side == 0 ? 11 : 15);
+  SetColors(side == 0 ? Role::Emphasis : Role::Normal);
   PutText(Teams[item.awayTeam].name);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(50, row, OddsText(BackedOdds(item, side)));
 }
 
@@ -97,23 +98,24 @@ void InsertRowCandidate(int16_t place, uint8_t side) {
 }
 
 void BuildRow(RowKind kind) {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(5, 25, std::string(63, ' '));
+  HelpScope help(HelpTopic::LongOddsRow);
   WriteAt(5, 25, "Montako ottelua tahdot riviin (1-6)? ");
   // 1 to 6, as the prompt says; Esc gives up the row.
   ReadNumberAt(42, 25, 7, 1);
-  if (InputKey == 27) return;
+  if (InputKey == key::Esc) return;
   RowLength = InputNumber;
 
   int eligible = 0;
   for (int16_t n = 1; n <= kLongOddsSlots; ++n)
     if (Eligible(LongOddsList[n])) ++eligible;
   if (eligible < RowLength) {
-    SetColors(0, 11);
+    SetColors(Role::Heading);
     WriteAt(5, 25, std::string(63, ' '));
     WriteAt(18, 25, "Listalla ei tarpeeksi otteluita, paina nappia...");
     WaitForKey();
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     return;
   }
 
@@ -144,12 +146,12 @@ void BuildRow(RowKind kind) {
   }
   if (any) {
     RealToText(product, 1.0);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     WriteAt(50, static_cast<int16_t>(UsedPlaces() + 9), RealText);
   } else {
-    SetColors(0, 13);
+    SetColors(Role::Notice);
     WriteAt(21, 8, "Riviin ei löytynyt kohteita."_cp);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
   }
   WaitForKey();
 }

@@ -7,6 +7,8 @@ void SetColors(int16_t background, int16_t foreground) {
   SetTextForeground(foreground);
 }
 
+void SetColors(Role role) { SetColors(ColorsOf(role).background, ColorsOf(role).foreground); }
+
 void DrawHLine(int16_t x1, int16_t x2, int16_t y) {
   MoveCursor(x1, y);
   PutChar(box::TeeLeft);

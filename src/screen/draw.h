@@ -2,7 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "screen/colors.h"
+
 void SetColors(int16_t background, int16_t foreground);
+void SetColors(Role role);  // the colours of that role
 void DrawHLine(int16_t x1, int16_t x2, int16_t y);
 void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 

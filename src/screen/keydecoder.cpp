@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 // Longest CSI parameter run taken from a terminal; anything longer is noise.
 constexpr size_t kMaxParams = 32;
 
@@ -61,7 +60,7 @@ std::optional<uint8_t> LetterKey(uint8_t f) {
 
 // The keypad in application mode, should a terminal send it anyway.
 std::optional<KeyEvent> KeypadKey(uint8_t f) {
-  if (f == 'M') return KeyEvent{false, 13};
+  if (f == 'M') return KeyEvent{false, key::Enter};
   if (f >= 'p' && f <= 'y') return KeyEvent{false, static_cast<uint8_t>('0' + (f - 'p'))};
   static constexpr char kOps[] = "*+,-./";  // j k l m n o
   if (f >= 'j' && f <= 'o') return KeyEvent{false, static_cast<uint8_t>(kOps[f - 'j'])};
@@ -97,7 +96,7 @@ int64_t KeyDecoder::Deadline() const {
   if (pending_.empty()) return -1;
   // A mouse report comes from the terminal, never from typing: its rest is
   // waited for longer, so that one split by a slow line is still read whole.
-  bool report = pending_.size() >= 3 && static_cast<uint8_t>(pending_[0]) == kEsc && pending_[1] == '[' &&
+  bool report = pending_.size() >= 3 && static_cast<uint8_t>(pending_[0]) == key::Esc && pending_[1] == '[' &&
                 (pending_[2] == '<' || pending_[2] == 'M');
   return lastByteMs_ + (report ? std::max(escDelayMs_, kReportDelayMs) : escDelayMs_);
 }
@@ -117,17 +116,17 @@ void KeyDecoder::Decode(bool timedOut) {
 
 KeyDecoder::Step KeyDecoder::DecodeOne(bool timedOut) {
   auto b = static_cast<uint8_t>(pending_[0]);
-  if (b == kEsc) return DecodeEscape(timedOut);
+  if (b == key::Esc) return DecodeEscape(timedOut);
   if (b >= 0x80) return DecodeUtf8(timedOut);
   Consume(1);
   switch (b) {
     case 0:  // would read as the start of an extended key
       break;
     case '\r': case '\n':
-      Emit({false, 13});
+      Emit({false, key::Enter});
       break;
     case 0x7F: case 0x08:
-      Emit({false, 8});
+      Emit({false, key::Backspace});
       break;
     default:
       Emit({false, b});
@@ -140,7 +139,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool timedOut) {
   auto at = [&](size_t i) { return static_cast<uint8_t>(pending_[i]); };
   auto lone = [&] {
     // Esc on its own, or Esc and a key that starts no sequence.
-    Emit({false, kEsc});
+    Emit({false, key::Esc});
     Consume(1);
     return Step::Done;
   };

@@ -59,6 +59,28 @@ void HideCursor() { Screen.cursorHidden = true; }
 
 namespace {
 ClickPlace g_lastClick;
+HelpPainter g_helpPainter = nullptr;
+int g_helpTopic = 0;
+KeyEntry g_keyEntry = KeyEntry::None;
+
+// The screen as it was, back when the help ends, however it ends.
+struct ScreenKeeper {
+  ScreenBuffer saved = Screen;
+  ~ScreenKeeper() { Screen = saved; }
+};
+
+// True when k was a help key and its page has come and gone.
+bool HelpTaken(const KeyEvent& k) {
+  if (!g_helpPainter) return false;
+  const bool f1 = k.extended && k.code == scan::F1;
+  const bool question = !k.extended && k.code == '?';
+  if (!f1 && !question) return false;
+  ScreenKeeper keep;
+  if (!g_helpPainter(g_helpTopic, g_keyEntry, question)) return false;
+  g_console->Present(Screen);
+  g_console->ReadKey();  // any key or click, taken whole: it reaches no screen
+  return true;
+}
 
 int ReadFromConsole(bool clicks) {
   if (g_pendingScan >= 0) {
@@ -70,6 +92,7 @@ int ReadFromConsole(bool clicks) {
   for (;;) {
     g_console->Present(Screen);
     KeyEvent k = g_console->ReadKey();
+    if (HelpTaken(k)) continue;
     if (k.extended && k.code == scan::Click) {
       if (!clicks) continue;
       g_lastClick = {k.x, k.y};
@@ -94,10 +117,12 @@ void WaitMs(int milliseconds) {
 }
 
 void WaitForKey() {
+  KeyEntryScope entry(KeyEntry::AnyKey);
   if (ReadKey() == 0) ReadKey();
 }
 
 bool ReadYesNo() {
+  KeyEntryScope entry(KeyEntry::YesNo);
   for (;;) {
     int key = ReadKey();
     if (key == 'k') return true;
@@ -107,3 +132,12 @@ bool ReadYesNo() {
 }
 
 void ResetKeyboard() { g_pendingScan = -1; }
+
+void SetHelpPainter(HelpPainter painter) { g_helpPainter = painter; }
+int CurrentHelpTopic() { return g_helpTopic; }
+KeyEntry CurrentKeyEntry() { return g_keyEntry; }
+
+HelpTopicScope::HelpTopicScope(int topic) : saved_(g_helpTopic) { g_helpTopic = topic; }
+HelpTopicScope::~HelpTopicScope() { g_helpTopic = saved_; }
+KeyEntryScope::KeyEntryScope(KeyEntry entry) : saved_(g_keyEntry) { g_keyEntry = entry; }
+KeyEntryScope::~KeyEntryScope() { g_keyEntry = saved_; }

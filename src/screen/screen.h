@@ -37,6 +37,11 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
+// Codes of the ordinary keys the program tells apart by name.
+namespace key {
+constexpr uint8_t Backspace = 8, Enter = 13, Esc = 27;
+}  // namespace key
+
 // Scan codes of the extended keys the program and its back ends know.
 namespace scan {
 constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
@@ -90,3 +95,49 @@ void WaitForKey();
 bool ReadYesNo();
 // Drops a scan code still waiting after a 0 (for a fresh start in tests).
 void ResetKeyboard();
+
+// Help over any screen. Every key read gives F1 (and ?, where the painter
+// allows it) to the help painter instead of the caller: the painter draws
+// the page for the place the user is at, the next key or click is taken
+// whole, and the screen comes back exactly as it was, so a half-typed entry
+// goes on where it stood. The place is a topic set by the floors above
+// (opaque here) and the kind of entry the key read serves.
+enum class KeyEntry : uint8_t {
+  None,       // the screen's own keys
+  AnyKey,     // a notice or a listing waits for one key
+  YesNo,      // a k/e question
+  Number,     // digits typed into a field
+  Date,       // a date typed as PP.KK.VV
+  DateOffer,  // an offered date: k takes it, another key types a new one
+  Odds,       // odds typed with a decimal point
+  Text,       // a name or other text typed
+};
+// Draws the page for (topic, entry); false when it shows none (then the
+// key goes to the caller as usual). byQuestionMark: the key was ?, which
+// a place that takes typed text keeps as a character.
+using HelpPainter = bool (*)(int topic, KeyEntry entry, bool byQuestionMark);
+void SetHelpPainter(HelpPainter painter);
+int CurrentHelpTopic();
+KeyEntry CurrentKeyEntry();
+// The topic and the entry kind in force while a scope lives; the old one
+// comes back when it ends.
+class HelpTopicScope {
+ public:
+  explicit HelpTopicScope(int topic);
+  ~HelpTopicScope();
+  HelpTopicScope(const HelpTopicScope&) = delete;
+  HelpTopicScope& operator=(const HelpTopicScope&) = delete;
+
+ private:
+  int saved_;
+};
+class KeyEntryScope {
+ public:
+  explicit KeyEntryScope(KeyEntry entry);
+  ~KeyEntryScope();
+  KeyEntryScope(const KeyEntryScope&) = delete;
+  KeyEntryScope& operator=(const KeyEntryScope&) = delete;
+
+ private:
+  KeyEntry saved_;
+};

@@ -11,7 +11,7 @@
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "services/services.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace svc {
 
@@ -54,12 +54,12 @@ void DrawLine(int16_t line) {
   if (line < 1 || line > g_lineCount || line < g_topLine || line >= g_topLine + kVisibleLines) return;
   const int16_t row = static_cast<int16_t>(kFirstRow + line - g_topLine);
   if (line == ChoiceIndex)
-    SetColors(13, 15);
+    SetColors(Role::Cursor);
   else
-    SetColors(0, 15);
+    SetColors(Role::Normal);
   const std::string& text = g_lines[line];
   WriteAt(kLeft, row, text + std::string(static_cast<size_t>(kWidth) - text.size(), ' '));
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 void DrawPage() {
@@ -68,7 +68,7 @@ void DrawPage() {
     if (line <= g_lineCount) {
       DrawLine(line);
     } else {
-      SetColors(0, 15);
+      SetColors(Role::Normal);
       WriteAt(kLeft, static_cast<int16_t>(kFirstRow + i), std::string(kWidth, ' '));
     }
   }

@@ -80,6 +80,7 @@ void OfferDateOf(const std::string& date) {
   // Nothing else tells a newcomer which key takes the date.
   RefusalNotice hint;
   hint.Show("k = hyväksy päivä, muu näppäin: uusi"_cp);
+  KeyEntryScope entry(KeyEntry::DateOffer);
   int key = ReadKey();
   if (key == 0) ReadKey();  // an extended key only turns to typing
   hint.Clear();
@@ -92,8 +93,9 @@ void TypeDateAt(int16_t x, int16_t y) {
   std::string digits;
   if (g_carriedKey != 0 && LastKey == g_carriedKey) digits += static_cast<char>(g_carriedKey);
   g_carriedKey = 0;
-  SetColors(13, 15);
+  SetColors(Role::Field);
   RefusalNotice notice;
+  KeyEntryScope entry(KeyEntry::Date);
   for (;;) {
     const std::string text = FieldText(digits);
     MoveCursor(x, y);
@@ -106,21 +108,21 @@ void TypeDateAt(int16_t x, int16_t y) {
       ReadKey();
       continue;
     }
-    if (key == 27) {
-      LastKey = 27;
+    if (key == key::Esc) {
+      LastKey = key::Esc;
       return;
     }
-    if (key == 8) {
+    if (key == key::Backspace) {
       if (!digits.empty()) digits.pop_back();
     } else if (IsDigit(key)) {
       if (digits.size() < 6) digits += static_cast<char>(key);
-    } else if (key == 13) {
+    } else if (key == key::Enter) {
       DateValue d = DateParts(text);
       // A date that is no real day stays in the field to be corrected,
       // with a word on row 25 so that the refusal is seen.
       if (digits.size() == 6 && IsCalendarDate(d.day, d.month, d.year)) {
         Accept(text);
-        LastKey = 13;
+        LastKey = key::Enter;
         return;
       }
       notice.Show("Päivämäärä ei kelpaa (PP.KK.VV)."_cp);

@@ -203,7 +203,7 @@ std::string OutcomeField(char sign, double probability) {
 void ShowMatchOdds() {
   constexpr int16_t kLeft = 42;
   constexpr int kWidth = 38;  // columns 42..79, inside the frame
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(kLeft, 22, std::string(kWidth, ' '));
   WriteAt(kLeft, 23, std::string(kWidth, ' '));
   const MatchRecord& game = FixtureList[InputNumber];

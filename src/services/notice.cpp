@@ -16,7 +16,7 @@ void RefusalNotice::Show(const std::string& text) {
   const int x = Screen.cursorX, y = Screen.cursorY;
   width_ = std::min({text.size(), under_.size(), static_cast<size_t>(std::max(kLastColumn + 1 - x_, 0))});
   for (size_t i = 0; i < width_; ++i) under_[i] = Screen.at(x_ + static_cast<int>(i), kY);
-  SetColors(0, 13);
+  SetColors(Role::Notice);
   MoveCursor(x_, kY);
   PutText(text.substr(0, width_));
   Screen.attr = callerAttr;

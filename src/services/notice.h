@@ -1,4 +1,4 @@
-// A one-line notice of a refused entry on row 25, in (0, 13), that the
+// A one-line notice of a refused entry on row 25, in the notice colours, that the
 // next key takes away again: what it covered comes back.
 #pragma once
 #include <array>

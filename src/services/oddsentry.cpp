@@ -62,10 +62,11 @@ bool Fits(const std::string& typed, char c) {
 // not drawn in the field's colours.
 void ReadOddsAt(int16_t x, int16_t y) {
   const uint8_t callerAttr = Screen.attr;
-  SetColors(13, 15);
+  SetColors(Role::Field);
   std::string typed;
   ShowField(x, y, typed);
   RefusalNotice notice;
+  KeyEntryScope entry(KeyEntry::Odds);
   for (;;) {
     int key = ReadKey();
     notice.Clear();
@@ -73,8 +74,8 @@ void ReadOddsAt(int16_t x, int16_t y) {
       ReadKey();  // cursor and function keys have no meaning here
       continue;
     }
-    if (key == 27) break;
-    if (key == 13) {
+    if (key == key::Esc) break;
+    if (key == key::Enter) {
       const int value = Hundredths(typed);
       if (value == 0 || value >= 100) {
         InputReal = value == 0 ? Real6{} : DoubleToReal6(value / 100.0);
@@ -85,7 +86,7 @@ void ReadOddsAt(int16_t x, int16_t y) {
       notice.Show("Kerroin ei kelpaa (1.00-999.99 tai 0).");
       continue;
     }
-    if (key == 8) {
+    if (key == key::Backspace) {
       if (!typed.empty()) typed.pop_back();
       ShowField(x, y, typed);
       continue;

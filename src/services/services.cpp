@@ -7,7 +7,7 @@
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "services/storage.h"
+#include "league/storage.h"
 
 namespace svc {
 
@@ -47,25 +47,26 @@ void BlankField(int16_t x, int16_t y, int width) {
 
 void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low) {
   const int width = DigitsOf(limit - 1 > 0 ? limit - 1 : 1);
-  SetColors(5, 15);
+  SetColors(Role::Field);
   BlankField(x, y, width);
   std::string typed;
+  KeyEntryScope entry(KeyEntry::Number);
   for (;;) {
     int key = ReadKey();
     if (key == 0) {
       ReadKey();  // extended keys have no meaning in a number
       continue;
     }
-    if (key == 27) {
-      InputKey = 27;
+    if (key == key::Esc) {
+      InputKey = key::Esc;
       return;
     }
-    if (key == 13) {
+    if (key == key::Enter) {
       if (!typed.empty()) {
         int value = std::stoi(typed);
         if (value >= low && value < limit) {
           InputNumber = static_cast<int16_t>(value);
-          InputKey = 13;
+          InputKey = key::Enter;
           return;
         }
       }
@@ -73,7 +74,7 @@ void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low) {
       BlankField(x, y, width);
       continue;
     }
-    if (key == 8) {
+    if (key == key::Backspace) {
       if (!typed.empty()) {
         typed.pop_back();
         MoveCursor(static_cast<int>(x + typed.size()), y);
@@ -113,10 +114,10 @@ void TellOnLastRow(std::string notice) {
   const std::string tail = " <Press key>";
   if (notice.size() + tail.size() > 78) notice.resize(78 - tail.size());
   const uint8_t oldAttr = Screen.attr;
-  SetColors(0, 13);
+  SetColors(Role::Notice);
   WriteAt(2, 25, notice + tail);
   WaitForKey();
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   WriteAt(2, 25, std::string(78, ' '));
   Screen.attr = oldAttr;
 }

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/help.h"
 #include "core/item.h"
 #include "shell/settings.h"
-#include "shell/help.h"
 
 namespace {
 
@@ -22,9 +22,15 @@ std::string Padded(const std::string& text, size_t width) {
   return text + std::string(shown < width ? width - shown : 0, ' ');
 }
 
-void PrintLines(const char* heading, const std::vector<HelpLine>& lines) {
-  std::printf("\n%s:\n", heading);
-  for (const HelpLine& l : lines) std::printf("  %s %s\n", Padded(l.key, 10).c_str(), l.text);
+// The table screen's help page: the menus and the keys.
+void PrintHelpPage(const HelpPage& page) {
+  for (const HelpSection& s : page.sections) {
+    if (s.heading) std::printf("\n%s:\n", s.heading);
+    for (const HelpLine& l : s.lines) {
+      if (l.key) std::printf("  %s %s\n", Padded(l.key, 10).c_str(), l.text);
+      else std::printf("%s%s\n", s.heading ? "\n" : "", l.text);
+    }
+  }
 }
 
 void PrintHelp(const std::vector<Command>& commands) {
@@ -42,10 +48,7 @@ void PrintHelp(const std::vector<Command>& commands) {
   std::printf("  %-24s %s\n", "-h, --help", "tämä ohje");
   std::printf("  %-24s %s\n", "-V, --version", "ohjelman versio");
   std::printf("\n");
-  for (const std::string& line : OpeningHelp()) std::printf("%s\n", line.c_str());
-  PrintLines("Valikot", MenuHelp());
-  PrintLines("Näppäimet", KeyHelp());
-  std::printf("\n%s\n", QuitHelp());
+  PrintHelpPage(HelpPageOf(HelpTopic::Table));
   std::printf(
       "\n"
       "Ympäristö:\n"

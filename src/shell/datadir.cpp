@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/commit.h"
+#include "core/dirlock.h"
 #include "core/fileio.h"
 #include "core/item.h"
 #include "core/state.h"
 #include "league/league.h"
-#include "services/pools/coupon.h"
-#include "services/storage.h"
+#include "pools/coupon.h"
+#include "league/storage.h"
 #include "shell/cli.h"
 #include "shell/settings.h"
 

@@ -13,7 +13,8 @@
 #include "fixtures/import.h"
 #include "league/league.h"
 #include "screen/cp437.h"
-#include "services/storage.h"
+#include "league/storage.h"
+#include "league/storage_commit.h"
 #include "shell/cli.h"
 #include "shell/datadir.h"
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/help.h"
 #include "core/module.h"
 #include "core/state.h"
 #include "fixtures/addgame.h"
@@ -27,6 +28,7 @@ struct MenuItem {
   std::string box;        // written when the pull-down is drawn
   std::string highlight;  // written when the bar moves onto or off it
   void (*run)();          // none for the leagues: Enter there switches the league
+  HelpTopic help = HelpTopic::Menu;  // the page of F1 while the entry runs
 };
 
 struct Menu {
@@ -40,10 +42,10 @@ struct Menu {
 const std::vector<Menu>& Menus() {
   static const std::vector<Menu> menus = [] {
     auto c = [](const char* s) { return Cp437(s); };
-    auto league = [&](const char* box, const char* hl) { return MenuItem{c(box), c(hl), nullptr}; };
+    auto league = [&](const char* box, const char* hl) { return MenuItem{c(box), c(hl), nullptr, HelpTopic::Menu}; };
     std::vector<Menu> m;
     m.push_back({1, 1, 17, 6, "ASETUKSET",
-                 {{"Asetukset", "Asetukset ", &SettingsScreen}, {"Poistu   ", "Poistu    ", &QuitProgram}},
+                 {{"Asetukset", "Asetukset ", &SettingsScreen, HelpTopic::Settings}, {"Poistu   ", "Poistu    ", &QuitProgram, HelpTopic::Menu}},
                  "Poistu   ", "Asetukset"});
     m.push_back({11, 1, 29, 14, "SARJA",
                  {league("Jal.Eng.Val ", "Jal.Eng.Val "), league("Jal.Eng.1DV  ", "Jal.Eng.1DV "),
@@ -53,36 +55,37 @@ const std::vector<Menu>& Menus() {
                   league("Jää.Suo.1DV  ", "Jää.Suo.1DV "), league("Jää.NHL     ", "Jää.NHL     ")},
                  "", c("Jal.Eng.Val ")});
     m.push_back({21, 1, 37, 11, "TAULUKOT",
-                 {{c("Yhteensä "), c("Yhteensä  "), [] { ShowTable(0); }},
-                  {"Kotona   ", "Kotona    ", [] { ShowTable(1); }},
-                  {"Vieraissa", "Vieraissa ", [] { ShowTable(2); }},
-                  {"Muuta    ", "Muuta     ", &EditTable},
-                  {"Resetoi  ", "Resetoi   ", &ResetLeague},
-                  {"Lis. jouk", "Lis. jouk ", &AddTeam},
-                  {"Poi. jouk", "Poi. jouk ", &RemoveTeam}},
+                 {{c("Yhteensä "), c("Yhteensä  "), [] { ShowTable(0); }, HelpTopic::Table},
+                  {"Kotona   ", "Kotona    ", [] { ShowTable(1); }, HelpTopic::Table},
+                  {"Vieraissa", "Vieraissa ", [] { ShowTable(2); }, HelpTopic::Table},
+                  {"Muuta    ", "Muuta     ", &EditTable, HelpTopic::EditTable},
+                  {"Resetoi  ", "Resetoi   ", &ResetLeague, HelpTopic::ResetLeague},
+                  {"Lis. jouk", "Lis. jouk ", &AddTeam, HelpTopic::AddTeam},
+                  {"Poi. jouk", "Poi. jouk ", &RemoveTeam, HelpTopic::RemoveTeam}},
                  "Kotona   ", c("Yhteensä ")});
     m.push_back({31, 1, 49, 12, "TOIMINTO",
-                 {{"Tul. pelit ", "Tul. pelit  ", &UpcomingGames},
-                  {"Vii. pelit   ", "Vii. pelit  ", &LatestResults},
-                  {"Pelit/jouk ", "Pelit/jouk  ", &TeamGames},
-                  {c("Lisää peli"), c("Lisää peli  "), &AddGame},
-                  {"Poista peli", "Poista peli ", &DeleteGame},
-                  {c("Lisää tulos"), c("Lisää tulos "), &EnterResult},
-                  {"Kuntopuntari", "Kuntopuntari", &FormMeter},
-                  {"Kertoimet  ", "Kertoimet   ", &MatchOdds}},
+                 {{"Tul. pelit ", "Tul. pelit  ", &UpcomingGames, HelpTopic::UpcomingGames},
+                  {"Vii. pelit   ", "Vii. pelit  ", &LatestResults, HelpTopic::LatestResults},
+                  {"Pelit/jouk ", "Pelit/jouk  ", &TeamGames, HelpTopic::TeamGames},
+                  {c("Lisää peli"), c("Lisää peli  "), &AddGame, HelpTopic::AddGame},
+                  {"Poista peli", "Poista peli ", &DeleteGame, HelpTopic::DeleteGame},
+                  {c("Lisää tulos"), c("Lisää tulos "), &EnterResult, HelpTopic::EnterResult},
+                  {"Kuntopuntari", "Kuntopuntari", &FormMeter, HelpTopic::FormMeter},
+                  {"Kertoimet  ", "Kertoimet   ", &MatchOdds, HelpTopic::MatchOdds}},
                  "Vii. pelit  ", "Tul. pelit  "});
     m.push_back({41, 1, 59, 9, "VAKIO",
-                 {{"Lis. vakio ", "Lis. vakio  ", &PoolsAddCoupon},
+                 {{"Lis. vakio ", "Lis. vakio  ", &PoolsAddCoupon, HelpTopic::PoolsAddCoupon},
                   {"Vii. vakio ", "Vii. vakio  ",
                    [] {
                      PoolsShowLatest(30);
-                     if (InputKey != 27) WaitForKey();
-                   }},
-                  {"Lis. tulos ", "Lis. tulos  ", &PoolsAddResults},
-                  {"Tarkistus  ", "Tarkistus   ", &PoolsCheck},
-                  {"Harava     ", "Harava      ", &PoolsSystem}},
+                     if (InputKey != key::Esc) WaitForKey();
+                   },
+                   HelpTopic::PoolsLatest},
+                  {"Lis. tulos ", "Lis. tulos  ", &PoolsAddResults, HelpTopic::PoolsAddResults},
+                  {"Tarkistus  ", "Tarkistus   ", &PoolsCheck, HelpTopic::PoolsCheck},
+                  {"Harava     ", "Harava      ", &PoolsSystem, HelpTopic::PoolsSystem}},
                  "Vii. vakio  ", "Lis. vakio  "});
-    m.push_back({51, 1, 68, 5, c("PITKÄVETO"), {{c("Pitkäveto "), c("Pitkäveto "), &LongOddsScreen}}, "",
+    m.push_back({51, 1, 68, 5, c("PITKÄVETO"), {{c("Pitkäveto "), c("Pitkäveto "), &LongOddsScreen, HelpTopic::LongOdds}}, "",
                  c("Pitkäveto ")});
     return m;
   }();
@@ -132,7 +135,7 @@ void SwitchPullDown(int16_t n) {
 }
 
 void SwitchLeague(int16_t row) {
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   MoveCursor(kLeagueMarkColumn, CurrentLeague + 3);
   PutText("  ");
   MoveCursor(kLeagueMarkColumn, row);
@@ -149,7 +152,11 @@ void RunEntry() {
     return;
   }
   if (MenuColumn == kVakioColumn || MenuColumn == kPitkavetoColumn) TableRedrawNeeded = 0;
-  OpenMenuDef().items[static_cast<size_t>(MenuRow - 4)].run();
+  const MenuItem& item = OpenMenuDef().items[static_cast<size_t>(MenuRow - 4)];
+  {
+    HelpScope help(item.help);
+    item.run();
+  }
   if ((MenuColumn == kVakioColumn || MenuColumn == kPitkavetoColumn) && TableRedrawNeeded == 1)
     ShowTable(TableMode);
 }
@@ -161,7 +168,7 @@ void DrawPullDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::str
                   const std::string& item4, const std::string& item5, const std::string& item6,
                   const std::string& item7, const std::string& item8, const std::string& item9,
                   const std::string& item10) {
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   DrawBox(x1, y1, x2, y2);
   for (int y = y1 + 1; y <= y2 - 1; ++y) {
     MoveCursor(x1 + 1, y);
@@ -171,7 +178,7 @@ void DrawPullDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::str
   WriteAt(static_cast<int16_t>(x1 + 4), 2, title);
   const std::string* rest[] = {&item2, &item3, &item4, &item5, &item6, &item7, &item8, &item9, &item10};
   for (int r = 5; r <= 13; ++r) WriteAt(static_cast<int16_t>(x1 + 4), static_cast<int16_t>(r), *rest[r - 5]);
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   MenuColumn = static_cast<int16_t>(x1 + 4);
   MenuRow = 4;
   WriteAt(MenuColumn, 4, item1);
@@ -179,14 +186,14 @@ void DrawPullDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::str
 
 void MoveHighlight(int16_t x, int16_t oldRow, int16_t newRow, const std::string& oldText,
                    const std::string& newText) {
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   if (!oldText.empty()) WriteAt(x, oldRow, oldText);
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   if (MenuColumn == kSarjaColumn) {
     MoveCursor(kLeagueMarkColumn, CurrentLeague + 3);
     PutText("O");
   }
-  SetColors(13, 11);
+  SetColors(Role::MenuBar);
   WriteAt(x, newRow, newText);
 }
 
@@ -203,6 +210,7 @@ void OpenPullDown(int16_t n) {
 void RunMenu() { RunMenuFrom(1); }
 
 void RunMenuFrom(int16_t n) {
+  HelpScope help(HelpTopic::Menu);
   OpenPullDown(1);
   if (n != 1) SwitchPullDown(n);
   for (;;) {
@@ -227,24 +235,24 @@ void RunMenuFrom(int16_t n) {
         ShowTable(TableMode);  // anywhere else: as Esc
         return;
       }
-      if (code == 80 && !single) {
+      if (code == scan::Down && !single) {
         int16_t next = MenuRow < LastItemRow() ? static_cast<int16_t>(MenuRow + 1) : int16_t{4};
         MoveHighlight(MenuColumn, MenuRow, next, HighlightAt(MenuRow), HighlightAt(next));
         MenuRow = next;
-      } else if (code == 72 && !single) {
+      } else if (code == scan::Up && !single) {
         int16_t prev = MenuRow > 4 ? static_cast<int16_t>(MenuRow - 1) : LastItemRow();
         MoveHighlight(MenuColumn, MenuRow, prev, HighlightAt(MenuRow), HighlightAt(prev));
         MenuRow = prev;
-      } else if (code == 77 || code == 75) {
-        SwitchPullDown(code == 77 ? static_cast<int16_t>(OpenMenu % 6 + 1) : static_cast<int16_t>((OpenMenu + 4) % 6 + 1));
+      } else if (code == scan::Right || code == scan::Left) {
+        SwitchPullDown(code == scan::Right ? static_cast<int16_t>(OpenMenu % 6 + 1) : static_cast<int16_t>((OpenMenu + 4) % 6 + 1));
       }
       continue;
     }
-    if (key == 13) {
+    if (key == key::Enter) {
       RunEntry();
       return;
     }
-    if (key == 27) ShowTable(TableMode);
+    if (key == key::Esc) ShowTable(TableMode);
     return;
   }
 }

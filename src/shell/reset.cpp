@@ -10,7 +10,7 @@
 #include "longodds/cursor.h"
 #include "longodds/rows.h"
 #include "screen/screen.h"
-#include "services/storage.h"
+#include "league/storage.h"
 #include "shell/settings.h"
 
 void ResetProgramState() {

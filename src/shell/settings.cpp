@@ -39,14 +39,14 @@ const std::string& LeagueLine(int league) {
 void DrawSettingMark() { PutText(FlagUnderCursor() == 1 ? "O" : " "); }
 
 void MoveSettingCursor(int16_t column, int16_t row) {
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   MoveCursor(SettingsCursor.column, SettingsCursor.row);
   DrawSettingMark();
-  SetColors(13, 11);
+  SetColors(Role::MenuBar);
   SettingsCursor = {column, row};
   MoveCursor(column, row);
   DrawSettingMark();
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 namespace {
@@ -58,12 +58,12 @@ void MoveAndToggle() {
     // move the cursor too.
     if (key == 0) key = ReadKey();
     const int16_t column = SettingsCursor.column, row = SettingsCursor.row;
-    if (key == 27) break;
-    if (key == 72) MoveSettingCursor(column, row == 7 ? int16_t{16} : static_cast<int16_t>(row - 1));
-    else if (key == 80) MoveSettingCursor(column, row == 16 ? int16_t{7} : static_cast<int16_t>(row + 1));
-    else if (key == 75 || key == 77)
+    if (key == key::Esc) break;
+    if (key == scan::Up) MoveSettingCursor(column, row == 7 ? int16_t{16} : static_cast<int16_t>(row - 1));
+    else if (key == scan::Down) MoveSettingCursor(column, row == 16 ? int16_t{7} : static_cast<int16_t>(row + 1));
+    else if (key == scan::Left || key == scan::Right)
       MoveSettingCursor(column == kPoolsColumn ? kLongOddsColumn : kPoolsColumn, row);
-    else if (key == 13) {
+    else if (key == key::Enter) {
       uint8_t& flag = FlagUnderCursor();
       flag = flag == 0 ? 1 : 0;
       MoveSettingCursor(column, row);
@@ -76,23 +76,23 @@ void SaveFlags() { WriteFileAtomic(kBetFlagsFile, BetLeagueFlags.data(), BetLeag
 
 void SettingsScreen() {
   DrawFullScreen();
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   WriteAt(10, 5, "Vakion sarjat ");
   WriteAt(50, 5, "Pitkävedon sarjat "_cp);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   for (int i = 1; i <= 10; ++i) WriteAt(10, static_cast<int16_t>(6 + i), LeagueLine(i));
   for (int i = 1; i <= 10; ++i) WriteAt(50, static_cast<int16_t>(6 + i), LeagueLine(i));
-  SetColors(0, 11);
+  SetColors(Role::Menu);
   for (int16_t column : {kPoolsColumn, kLongOddsColumn})
     for (int i = 1; i <= 10; ++i) {
       SettingsCursor = {column, static_cast<int16_t>(6 + i)};
       if (FlagUnderCursor() == 1) WriteAt(column, static_cast<int16_t>(6 + i), "O");
     }
   SettingsCursor = {kPoolsColumn, 7};
-  SetColors(13, 11);
+  SetColors(Role::MenuBar);
   MoveCursor(SettingsCursor.column, SettingsCursor.row);
   DrawSettingMark();
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 
   SavingOnHangUp(MoveAndToggle, SaveFlags);
   SaveFlags();

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "core/fileio.h"
+#include "core/help.h"
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"
@@ -8,7 +9,6 @@
 #include "league/table.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "shell/help.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 
@@ -21,30 +21,28 @@ void StartUp(const char* programPath, bool attachModule) {
   StartServiceValues();
   ReadRecordFile(kBetFlagsFile, BetLeagueFlags.data(), BetLeagueFlags.size());
   ReadLongOddsFile();
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   TableMode = 0;
   ShowTable(0);
 }
 
 void MainLoop() {
+  HelpScope help(HelpTopic::Table);
   for (;;) {
     int key = ReadKeyOrClick();
     // Many terminals keep F10 for themselves: Esc followed by 0 opens the
     // menu as well.
-    while (key == 27) {
+    while (key == key::Esc) {
       key = ReadKeyOrClick();
       if (key == '0') {
         RunMenu();
         key = -1;
       }
     }
-    if (key == '?') ShowHelpScreen();
     if (key != 0) continue;
     int code = ReadKey();
     if (code == scan::F10) {
       RunMenu();
-    } else if (code == scan::F1) {
-      ShowHelpScreen();
     } else if (code == scan::Click) {
       const ClickPlace at = LastClick();
       ClickAtTable(at.x, at.y);

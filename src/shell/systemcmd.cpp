@@ -4,9 +4,9 @@
 #include <optional>
 #include <sstream>
 
-#include "services/pools/system_builder.h"
+#include "pools/system_builder.h"
 #include "shell/cli.h"
-#include "services/pools/system_verify.h"
+#include "pools/system_verify.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
-#include "services/pools/fixtures.h"
+#include "services/pools/gamechoice.h"
 #include "services/pools/ui.h"
 #include "services/services.h"
 
@@ -38,7 +38,7 @@ std::string Percent3(double p) {
 // sign against the model and '+' where it under-plays it.
 void DrawPublic(const Coupon& c, int g, int16_t row) {
   const Game& game = c.games[g];
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   if (!game.hasPublic) {
     svc::WriteAt(kPublicColumn, row, std::string(12, ' '));
     return;
@@ -46,29 +46,29 @@ void DrawPublic(const Coupon& c, int g, int16_t row) {
   const Probabilities model = ModelOf(c), pub = PublicOf(c);
   for (int s = 0; s < kSigns; ++s) {
     const auto x = static_cast<int16_t>(kPublicColumn + 4 * s);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     svc::WriteAt(x, row, Percent3(game.publicShare[static_cast<size_t>(s)] / 100.0));
     const int play = game.hasModel ? PlayOf(model[g][s], pub[g][s]) : 0;
-    SetColors(0, play < 0 ? 12 : play > 0 ? 10 : 15);
+    SetColors(play < 0 ? Role::Warning : play > 0 ? Role::Emphasis : Role::Normal);
     svc::WriteAt(static_cast<int16_t>(x + 3), row, play < 0 ? "-" : play > 0 ? "+" : " ");
   }
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 void DrawGame(const Coupon& c, int g, bool current) {
   const Game& game = c.games[g];
   const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(3, row, GameLineStart(g, game));
   std::string model(12, ' ');
   if (game.hasModel) model = Percent3(game.model[0]) + " " + Percent3(game.model[1]) + " " + Percent3(game.model[2]) + " ";
   svc::WriteAt(kModelColumn, row, model);
   DrawPublic(c, g, row);
-  SetColors(current ? 13 : 0, 15);
+  SetColors(current ? Role::Cursor : Role::Normal);
   svc::WriteAt(kMarksColumn, row, MarksText(game.marked));
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(kLockColumn, row, game.locked ? "*" : " ");
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 // "1,2", "0,87", "15": two significant digits, as the chances.
@@ -91,7 +91,7 @@ void DrawSummary(const Coupon& c) {
   const Probabilities model = ModelOf(c);
   const Chances ch = FullSystemChances(marked, model);
   char buf[160];
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   std::snprintf(buf, sizeof buf, "Yksittäiset %2d   Puolivarmistukset %2d   Täysvarmistukset %2d   Lukittu %2d",
                 singles, halves, fulls, locked);
   svc::WriteAt(3, 20, PadTo(Cp437(buf), 76));
@@ -136,10 +136,10 @@ bool TypeNames(Game& game) {
   const char* prompts[2] = {"Kotijoukkue: ", "Vierasjoukkue: "};
   for (int i = 0; i < 2; ++i) {
     ClearRow25();
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     svc::WriteAt(2, 25, prompts[i]);
     const auto x = static_cast<int16_t>(2 + std::string(prompts[i]).size());
-    SetColors(0, 11);
+    SetColors(Role::Heading);
     svc::WriteAt(static_cast<int16_t>(x + kMaxNameLength + 2), 25, "(enintään 12 merkkiä, Enter: valmis)"_cp);
     if (!ReadName(x, 25, names[i])) {
       ClearRow25();
@@ -243,7 +243,7 @@ void Suggest(Coupon& c, bool value) {
   }
   ClearRow25();
   const std::string prompt = "Rivejä enintään: "_cp;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(2, 25, prompt);
   const uint64_t rows = FullRowCount(MarkedSigns(c));
   int64_t budget = 0;
@@ -256,7 +256,7 @@ void Suggest(Coupon& c, bool value) {
                                                : std::string();
                                   });
   ClearRow25();
-  if (key != 13) return;
+  if (key != key::Enter) return;
   const auto marks = Suggestion(c, static_cast<uint64_t>(budget), value);
   for (int g = 0; g < kGames; ++g) c.games[g].marked = marks[g];
 }
@@ -324,7 +324,7 @@ int AskHeader(const std::vector<Coupon>& coupons, Coupon& c, int self, HeaderFor
   int64_t v = 0;
   const int lastRound = coupons.empty() ? 0 : coupons.back().round;
   const int offer = what == HeaderFor::Change ? c.round : FreeRound(coupons, what == HeaderFor::Copy ? c.round : lastRound);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(5, 5, "Kierros:");
   ShowHint(what == HeaderFor::New
                ? "Kierros 1-999   Enter: hyväksy   m: muuta, kopioi tai poista tallennettu   Esc: takaisin"_cp
@@ -342,12 +342,12 @@ int AskHeader(const std::vector<Coupon>& coupons, Coupon& c, int self, HeaderFor
                                                      : "muita ei ole vapaana.");
                                   });
   ClearRow25();
-  if (key != 13) return key == kStoredKey ? kStoredKey : 0;
+  if (key != key::Enter) return key == kStoredKey ? kStoredKey : 0;
   c.round = static_cast<int16_t>(v);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(5, 7, "Sulkeutumispäivä:"_cp);
   MoveCursor(25, 7);
-  SetColors(13, 15);
+  SetColors(Role::Field);
   // The next round closes a week after the last one.
   std::string offered = what == HeaderFor::Change ? c.closing : what == HeaderFor::Copy ? c.closing : "";
   if (what == HeaderFor::New && !coupons.empty()) offered = coupons.back().closing;
@@ -357,13 +357,13 @@ int AskHeader(const std::vector<Coupon>& coupons, Coupon& c, int self, HeaderFor
   } else {
     svc::OfferDateOf(offered);
   }
-  if (LastKey == 27) return 0;
+  if (LastKey == key::Esc) return 0;
   if (LastKey != 'k') {
     svc::TypeDateAt(25, 7);
-    if (LastKey == 27) return 0;
+    if (LastKey == key::Esc) return 0;
   }
   c.closing = EntryDate;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(25, 7, c.closing);
   svc::WriteAt(5, 9, "Rivihinta (senttiä):"_cp);
   const int64_t lastPrice = what != HeaderFor::New ? c.rowPriceCents
@@ -374,7 +374,7 @@ int AskHeader(const std::vector<Coupon>& coupons, Coupon& c, int self, HeaderFor
   ClearRow25();
   if (!priced) return 0;
   c.rowPriceCents = static_cast<int32_t>(v);
-  return 13;
+  return key::Enter;
 }
 
 // The coupon screen until it is saved (over coupons[index], or as a new
@@ -414,7 +414,7 @@ void EditCoupon(std::vector<Coupon>& coupons, Coupon& c, int index) {
       DrawSummary(c);
       continue;
     }
-    if (key == 13) {
+    if (key == key::Enter) {
       if (!fixtures) fixtures = PoolsFixtures(c.closing);
       ChooseGame(c, cursor, *fixtures, nextOffer);
       redraw = true;
@@ -427,7 +427,7 @@ void EditCoupon(std::vector<Coupon>& coupons, Coupon& c, int index) {
     } else if (key == 't') {
       if (Save(coupons, c, index)) return;
       redraw = true;
-    } else if (key == 27) {
+    } else if (key == key::Esc) {
       if (Ask(index >= 0 ? "Hylätäänkö muutokset (k/e)?"_cp : "Hylätäänkö kuponki (k/e)?"_cp)) return;
       redraw = true;
     }
@@ -462,12 +462,12 @@ void ManageStored(std::vector<Coupon>& coupons) {
     ShowHint("Kierros " + std::to_string(picked.round) +
              ":   1: muuta   2: kopioi uudelle kierrokselle   3: poista   Esc: takaisin");
     int key = 0;
-    while (key != '1' && key != '2' && key != '3' && key != 27) {
+    while (key != '1' && key != '2' && key != '3' && key != key::Esc) {
       key = ReadKey();
       if (key == 0) ReadKey();
     }
     ClearRow25();
-    if (key == 27) continue;
+    if (key == key::Esc) continue;
     if (key != '2' && HasAnyResult(picked)) {
       Notice("Kupongilla on jo tuloksia: sitä ei voi enää muuttaa eikä poistaa."_cp);
       continue;
@@ -485,7 +485,7 @@ void ManageStored(std::vector<Coupon>& coupons) {
     }
     Coupon c = key == '1' ? picked : CopyForNewRound(picked);
     const int index = key == '1' ? chosen : -1;
-    if (AskHeader(coupons, c, index, key == '1' ? HeaderFor::Change : HeaderFor::Copy) == 13)
+    if (AskHeader(coupons, c, index, key == '1' ? HeaderFor::Change : HeaderFor::Copy) == key::Enter)
       EditCoupon(coupons, c, index);
     return;
   }
@@ -502,7 +502,7 @@ void PoolsAddCoupon() {
   std::vector<pools::Coupon> coupons = pools::LoadCoupons();
   pools::Coupon c;
   const int key = pools::AskHeader(coupons, c, -1, pools::HeaderFor::New);
-  if (key == 13) pools::EditCoupon(coupons, c, -1);
+  if (key == key::Enter) pools::EditCoupon(coupons, c, -1);
   if (key == pools::kStoredKey) pools::ManageStored(coupons);
   pools::RestoreLeague(entryLeague);
   TableRedrawNeeded = 1;

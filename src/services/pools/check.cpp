@@ -29,12 +29,12 @@ std::string Count(uint64_t n) { return std::to_string(n); }
 
 // The winnings beside the best row once the prizes are typed.
 void ShowWinnings(const Coupon& c) {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(kWinningsColumn, 23, std::string(kWinningsWidth, ' '));
   if (!c.hasPrizes) return;
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(kWinningsColumn, 23, "Voitot ");
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(kWinningsColumn + 7, 23, PriceText(WinningsCents(c)));
 }
 // text right-aligned in a column of the table.
@@ -51,34 +51,34 @@ void ShowCheck(const Coupon& c) {
     const Game& game = c.games[g];
     const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
     const bool hit = HasSign(game.marked, game.correct);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     svc::WriteAt(3, row, GameLineStart(g, game));
     svc::WriteAt(kMarksColumn, row, MarksText(game.marked));
     svc::WriteAt(kCorrectColumn + 1, row, std::string(1, SignChar(game.correct)) + (game.byLot ? " (arvottu)" : ""));
-    SetColors(0, hit ? 10 : 12);
+    SetColors(hit ? Role::Hit : Role::Miss);
     svc::WriteAt(kHitColumn, row, hit ? "osui" : "ei");
   }
   // Below, a table: the classes across, the rows played with each and the
   // model's chance beforehand down.
   const ScoreCounts s = CountPlayed(c);
   const Chances ch = PlayedChances(c);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 20, "Tasan");
   svc::WriteAt(3, 21, "Osuneet rivit");
   svc::WriteAt(3, 22, "Mallin ennuste");
   svc::WriteAt(3, 23, "Paras rivi");
   for (int k = kGames, col = 0; k >= 10; --k, ++col) {
     const auto x = static_cast<int16_t>(kTableColumn + col * kTableWidth);
-    SetColors(0, 11);
+    SetColors(Role::Heading);
     svc::WriteAt(x, 20, RightIn(std::to_string(k) + " oikein"));
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     svc::WriteAt(x, 21, RightIn(Count(s.rows[k])));
     svc::WriteAt(x, 22, RightIn(ChanceText(ch[k])));
   }
   const auto rowsColumn = static_cast<int16_t>(kTableColumn + 4 * kTableWidth);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(rowsColumn, 20, RightIn("Rivejä"_cp));
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(rowsColumn, 21, RightIn(Count(PlayedRowCount(c))));
   svc::WriteAt(kTableColumn, 23, RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
   ShowWinnings(c);
@@ -101,7 +101,7 @@ bool TypePrizes(Coupon& c) {
     ClearRow25();
     const std::string prompt = "Voitto riviltä, "_cp + std::to_string(k) + " oikein (" + Count(s.rows[k]) +
                                (s.rows[k] == 1 ? " rivi): " : " riviä): "_cp);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     svc::WriteAt(2, 25, prompt);
     int64_t cents = 0;
     if (!ReadMoney(static_cast<int16_t>(2 + prompt.size()), 25, 12, prizes[static_cast<size_t>(i)], kMaxPrizeCents,
@@ -121,9 +121,9 @@ bool TypePrizes(Coupon& c) {
 // counts, or (money) the stakes, the winnings and their running totals.
 void DrawLatestPage(const std::vector<Coupon>& coupons, int shown, int page, int pages, bool money) {
   OpenScreen("VIIMEISIMMÄT VAKIOKUPONGIT"_cp);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 4, money ? MoneyListHeading() : CouponListHeading());
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   // The totals run from the oldest coupon to each one.
   std::vector<int64_t> stakes(coupons.size()), winnings(coupons.size());
   for (size_t i = 0; i < coupons.size(); ++i) {
@@ -137,14 +137,14 @@ void DrawLatestPage(const std::vector<Coupon>& coupons, int shown, int page, int
     svc::WriteAt(3, static_cast<int16_t>(5 + i),
                  money ? MoneyListLine(coupons[at], stakes[at], winnings[at]) : CouponListLine(coupons[at]));
   }
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   std::string keys = "Sivu " + std::to_string(page + 1) + "/" + std::to_string(pages);
   if (pages > 1 && page + 1 < pages) keys += "   PgDn/Enter: seuraava";
   if (page > 0) keys += "   PgUp: edellinen";
   keys += money ? "   r: rivit" : "   r: rahat";
   keys += page + 1 < pages ? "   Esc: lopetus" : "   Enter/Esc: lopetus";
   svc::WriteAt(3, 23, keys);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 }  // namespace
@@ -168,6 +168,7 @@ void PoolsShowLatest(int16_t count) {
   const int pages = (shown + kPageLines - 1) / kPageLines;
   int page = 0;
   bool money = false;
+  KeyEntryScope entry(KeyEntry::AnyKey);
   for (;;) {
     DrawLatestPage(coupons, shown, page, pages, money);
     int key = ReadKey();
@@ -183,10 +184,10 @@ void PoolsShowLatest(int16_t count) {
       to = pages - 1;
     } else if (ext == scan::PgDn || ext == scan::Down) {
       to = page + 1;
-    } else if (key == 27 || page + 1 == pages) {
+    } else if (key == key::Esc || page + 1 == pages) {
       // The key that left the list was read here: the menu waits for
       // no other.
-      InputKey = 27;
+      InputKey = key::Esc;
       return;
     } else {
       to = page + 1;  // Enter, or any other key, as on a single page

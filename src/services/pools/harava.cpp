@@ -9,8 +9,8 @@
 #include "screen/draw.h"
 #include "screen/screen.h"
 #include "services/pools/harava.h"
-#include "services/pools/system_builder.h"
-#include "services/pools/system_verify.h"
+#include "pools/system_builder.h"
+#include "pools/system_verify.h"
 #include "services/pools/ui.h"
 #include "services/services.h"
 
@@ -64,9 +64,9 @@ constexpr int16_t kValueColumn = 40;
 constexpr size_t kTextWidth = 76;  // columns 3..78
 
 void DrawGames(const Coupon& c) {
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(kMarksColumn, 4, "Merkit");
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   for (int g = 0; g < kGames; ++g) {
     const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
     svc::WriteAt(3, row, GameLineStart(g, c.games[g]));
@@ -75,7 +75,7 @@ void DrawGames(const Coupon& c) {
 }
 
 void ClearLowerRows() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   for (int16_t row = 20; row <= 23; ++row) svc::WriteAt(3, row, std::string(kTextWidth, ' '));
 }
 
@@ -89,11 +89,11 @@ bool ReadCount(int16_t x, int16_t y, int offer, int low, int& value) {
 
 // A limit's row: the label, and min and max in their fields.
 void DrawLimit(int16_t y, const std::string& label, const SignLimit& limit) {
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, y, label);
   svc::WriteAt(kValueColumn - 11, y, "vähintään"_cp);
   svc::WriteAt(kValueColumn + 4, y, "enintään"_cp);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(kValueColumn - 1, y, std::to_string(limit.active ? limit.min : 0));
   svc::WriteAt(kValueColumn + 13, y, std::to_string(limit.active ? limit.max : kGames));
 }
@@ -110,7 +110,7 @@ bool ReadLimit(int16_t y, SignLimit& limit) {
 // The guarantee and the limits, offered as they come in.
 bool ReadChoices(int& guarantee, SignLimit& draws, SignLimit& aways) {
   ClearLowerRows();
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 20, "Takuu (12 tai 11 oikein)");
   svc::WriteAt(3, 23, "Enter: hyväksy   Esc: takaisin   Rajat 0-13: ei rajaa"_cp);
   DrawLimit(21, "X-merkkejä rivillä"_cp, draws);
@@ -139,7 +139,7 @@ void ShowSystem(const Coupon& c, const System& s) {
   const uint64_t rows = s.rows.size();
   const Probabilities p = ModelOf(c);
   ClearLowerRows();
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   char buf[160];
   std::snprintf(buf, sizeof buf, "Rivejä %llu (täysi %llu, vähennys %.1f %%)   Hinta ",
                 static_cast<unsigned long long>(rows), static_cast<unsigned long long>(full),
@@ -203,9 +203,9 @@ void PoolsSystem() {
   while (!system) {
     if (!ReadChoices(guarantee, draws, aways)) return;
     ClearRow25();
-    SetColors(0, 13);
+    SetColors(Role::Notice);
     WriteAt(2, 25, "Harava rakennetaan ja tarkistetaan..."_cp);
-    SetColors(0, 15);
+    SetColors(Role::Normal);
     std::string why;
     system = MakeReducedSystem(c, guarantee, draws, aways, why);
     ClearRow25();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 
 namespace pools {
 

@@ -8,7 +8,7 @@
 #include "screen/draw.h"
 #include "screen/hangup.h"
 #include "screen/screen.h"
-#include "services/pools/fixtures.h"
+#include "services/pools/gamechoice.h"
 #include "services/pools/ui.h"
 #include "services/services.h"
 
@@ -30,13 +30,13 @@ std::string SourceText(const Game& g) {
 void DrawResultGame(const Coupon& c, int g, bool current) {
   const Game& game = c.games[g];
   const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(3, row, GameLineStart(g, game));
   svc::WriteAt(kMarksColumn, row, MarksText(game.marked));
-  SetColors(current ? 13 : 0, 15);
+  SetColors(current ? Role::Cursor : Role::Normal);
   svc::WriteAt(kCorrectColumn, row,
                std::string(" ") + (game.correct == kUnknown ? ' ' : SignChar(game.correct)) + " ");
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(kSourceColumn, row, PadTo(SourceText(game), 10));
 }
 
@@ -45,7 +45,7 @@ void DrawResultGame(const Coupon& c, int g, bool current) {
 void DrawFilledCount(const Coupon& c) {
   int filled = 0;
   for (const Game& g : c.games) filled += g.correct != kUnknown && g.fromLeague && !g.byLot ? 1 : 0;
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(3, 20, "Sarjojen tuloksista: "_cp + PadTo(std::to_string(filled) + " peliä"_cp, 9));
 }
 
@@ -86,7 +86,7 @@ void PoolsAddResults() {
   const auto typeSigns = [&] {
     for (;;) {
       int key = ReadKey();
-      if (key == 27) break;
+      if (key == key::Esc) break;
       Game& game = c.games[cursor];
       if (key == 0) {
         key = ReadKey();

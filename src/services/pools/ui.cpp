@@ -21,17 +21,17 @@ constexpr double kLeastChancePercent = 1e-6;
 }  // namespace
 
 void OpenScreen(const std::string& title) {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   ClearScreen();
   svc::PaintBackdrop();
   DrawBox(1, 1, 80, 24);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 2, title);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 void ClearRow25() {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(1, 25, std::string(kRowWidth, ' '));
   svc::PaintBackdrop();
 }
@@ -40,7 +40,7 @@ void Notice(const std::string& text) {
   const std::string tail = text.empty() ? "<Press key>" : " <Press key>";
   std::string line = text.substr(0, std::min(text.size(), static_cast<size_t>(77) - tail.size()));
   ClearRow25();
-  SetColors(0, 13);
+  SetColors(Role::Notice);
   svc::WriteAt(2, 25, line + tail);
   WaitForKey();
   ClearRow25();
@@ -48,12 +48,12 @@ void Notice(const std::string& text) {
 
 bool Ask(const std::string& question) {
   ClearRow25();
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(2, 25, question);
-  SetColors(13, 15);
+  SetColors(Role::Field);
   svc::WriteAt(static_cast<int16_t>(3 + question.size()), 25, " ");
   MoveCursor(static_cast<int>(3 + question.size()), 25);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   const bool yes = ReadYesNo();
   ClearRow25();
   return yes;
@@ -68,10 +68,11 @@ template <class Accept>
 int ReadField(int16_t x, int16_t y, int width, std::string typed, const std::string& chars,
               const std::string& leave, Accept accept) {
   bool offered = true;  // the first character replaces the offer
+  KeyEntryScope entry(KeyEntry::Number);
   // A refusal on row 25 stands after the field when the field is there.
   svc::RefusalNotice notice(y == 25 ? x + width + 2 : 5);
   for (;;) {
-    SetColors(13, 15);
+    SetColors(Role::Field);
     const std::string shown = typed.substr(0, static_cast<size_t>(width));
     svc::WriteAt(x, y, shown + std::string(static_cast<size_t>(width) - shown.size(), ' '));
     MoveCursor(static_cast<int>(x + shown.size()), y);
@@ -81,24 +82,24 @@ int ReadField(int16_t x, int16_t y, int width, std::string typed, const std::str
       ReadKey();
       continue;
     }
-    if (key == 27 || (key != 0 && leave.find(static_cast<char>(key)) != std::string::npos)) {
-      SetColors(0, 15);
+    if (key == key::Esc || (key != 0 && leave.find(static_cast<char>(key)) != std::string::npos)) {
+      SetColors(Role::Normal);
       return key;
     }
-    if (key == 13) {
+    if (key == key::Enter) {
       std::string why;
       if (accept(typed, why)) {
-        SetColors(0, 15);
-        return 13;
+        SetColors(Role::Normal);
+        return key::Enter;
       }
       // The refused text stays to be corrected; the next character
       // starts anew.
-      SetColors(13, 15);
+      SetColors(Role::Field);
       notice.Show(why);
       offered = true;
       continue;
     }
-    if (key == 8) {
+    if (key == key::Backspace) {
       if (!typed.empty()) typed.pop_back();
       offered = false;
       continue;
@@ -117,7 +118,7 @@ std::string RangeText(int64_t low, int64_t high) {
 
 // Shows the value taken in the field, in the normal colours.
 void ShowTaken(int16_t x, int16_t y, int width, const std::string& text) {
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   svc::WriteAt(x, y, std::string(static_cast<size_t>(width), ' '));
   svc::WriteAt(x, y, text);
 }
@@ -150,13 +151,13 @@ int ReadNumberField(int16_t x, int16_t y, int width, int64_t offer, int64_t low,
                               value = v;
                               return true;
                             });
-  if (key == 13) ShowTaken(x, y, width, std::to_string(value));
+  if (key == key::Enter) ShowTaken(x, y, width, std::to_string(value));
   return key;
 }
 
 bool ReadOfferedNumber(int16_t x, int16_t y, int width, int64_t offer, int64_t low, int64_t high,
                        int64_t& value) {
-  return ReadNumberField(x, y, width, offer, low, high, value) == 13;
+  return ReadNumberField(x, y, width, offer, low, high, value) == key::Enter;
 }
 
 bool ReadMoney(int16_t x, int16_t y, int width, int64_t offerCents, int64_t highCents, int64_t& cents) {
@@ -170,14 +171,15 @@ bool ReadMoney(int16_t x, int16_t y, int width, int64_t offerCents, int64_t high
                               cents = v;
                               return true;
                             });
-  if (key == 13) ShowTaken(x, y, width, PriceText(cents));
-  return key == 13;
+  if (key == key::Enter) ShowTaken(x, y, width, PriceText(cents));
+  return key == key::Enter;
 }
 
 bool ReadName(int16_t x, int16_t y, std::string& name) {
   std::string typed;
+  KeyEntryScope entry(KeyEntry::Text);
   for (;;) {
-    SetColors(13, 15);
+    SetColors(Role::Field);
     svc::WriteAt(x, y, typed + std::string(kMaxNameLength - typed.size(), ' '));
     MoveCursor(static_cast<int>(x + typed.size()), y);
     const int key = ReadKey();
@@ -185,16 +187,16 @@ bool ReadName(int16_t x, int16_t y, std::string& name) {
       ReadKey();
       continue;
     }
-    if (key == 27) {
-      SetColors(0, 15);
+    if (key == key::Esc) {
+      SetColors(Role::Normal);
       return false;
     }
-    if (key == 13) {
-      SetColors(0, 15);
+    if (key == key::Enter) {
+      SetColors(Role::Normal);
       name = typed;
       return true;
     }
-    if (key == 8) {
+    if (key == key::Backspace) {
       if (!typed.empty()) typed.pop_back();
       continue;
     }
@@ -207,9 +209,9 @@ bool ReadName(int16_t x, int16_t y, std::string& name) {
 
 void ShowHint(const std::string& text) {
   ClearRow25();
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(2, 25, text.substr(0, std::min<size_t>(text.size(), kRowWidth - 1)));
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 std::vector<Coupon> LoadCoupons() {
@@ -287,7 +289,7 @@ std::string SystemText(const System& s) {
 
 void OpenCouponScreen(const std::string& name, const Coupon& c, const std::string& extra) {
   OpenScreen(name + "   Kierros " + std::to_string(c.round) + "   Sulkeutuu " + c.closing + extra);
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 4, GameHeading());
   DrawHLine(1, 80, 19);
 }
@@ -354,9 +356,9 @@ void DrawChoiceLine(const std::vector<Coupon>& coupons, int line, int top, int c
   const Coupon& c = coupons[coupons.size() - 1 - static_cast<size_t>(line)];
   std::string text = CouponListLine(c);
   text.resize(76, ' ');
-  SetColors(line == cursor ? 13 : 0, 15);
+  SetColors(line == cursor ? Role::Cursor : Role::Normal);
   svc::WriteAt(3, static_cast<int16_t>(row), text);
-  SetColors(0, 15);
+  SetColors(Role::Normal);
 }
 
 void DrawChoicePage(const std::vector<Coupon>& coupons, int top, int cursor) {
@@ -365,7 +367,7 @@ void DrawChoicePage(const std::vector<Coupon>& coupons, int top, int cursor) {
     if (top + i < count) {
       DrawChoiceLine(coupons, top + i, top, cursor);
     } else {
-      SetColors(0, 15);
+      SetColors(Role::Normal);
       svc::WriteAt(3, static_cast<int16_t>(kListTop + i), std::string(76, ' '));
     }
   }
@@ -381,10 +383,10 @@ int ChooseCoupon(const std::vector<Coupon>& coupons, int offered, const std::str
     return -1;
   }
   const int count = static_cast<int>(coupons.size());
-  SetColors(0, 11);
+  SetColors(Role::Heading);
   svc::WriteAt(3, 4, CouponListHeading());
   svc::WriteAt(3, 23, "Nuolet ja PgUp/PgDn: valitse   Enter: ota kuponki   Esc: takaisin");
-  SetColors(0, 15);
+  SetColors(Role::Normal);
   // Lines count from the newest; offered is an index into coupons.
   int cursor = offered >= 0 && offered < count ? count - 1 - offered : 0;
   int top = cursor - cursor % kListLines;
@@ -392,8 +394,8 @@ int ChooseCoupon(const std::vector<Coupon>& coupons, int offered, const std::str
   for (;;) {
     int key = ReadKey();
     int to = cursor;
-    if (key == 27) return -1;
-    if (key == 13) return count - 1 - cursor;
+    if (key == key::Esc) return -1;
+    if (key == key::Enter) return count - 1 - cursor;
     if (key == 0) {
       key = ReadKey();
       if (key == scan::Up) to = cursor - 1;

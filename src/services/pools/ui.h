@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "services/pools/coupon.h"
+#include "pools/coupon.h"
 
 namespace pools {
 
 // Clears the screen, frames it and writes the title on row 2 in the
-// heading colours; leaves (0, 15) current.
+// heading colours; leaves the normal colours current.
 void OpenScreen(const std::string& title);
 // Blanks row 25 (columns 1..79).
 void ClearRow25();
-// A notice on row 25 in (0, 13) with " <Press key>" (alone for an empty
+// A notice on row 25 in the notice colours with " <Press key>" (alone for an empty
 // text), a key, then the row blanked.
 void Notice(const std::string& text);
 // A yes/no question on row 25 with the answer cell highlighted; true for
@@ -71,7 +71,7 @@ std::string SystemText(const System& s);
 constexpr int16_t kFirstGameRow = 6;
 // A coupon screen: "NAME   Kierros N   Sulkeutuu PP.KK.VV" and the
 // extra text as title, the game headings on row 4 and a divider on row 19.
-// Leaves the heading colours (0, 11) current.
+// Leaves the heading colours current.
 void OpenCouponScreen(const std::string& name, const Coupon& c, const std::string& extra = "");
 // The newest coupon whose correct line is full (full true) or not full
 // (full false); else the newest; -1 with no coupons.
