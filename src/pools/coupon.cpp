@@ -57,14 +57,6 @@ uint64_t PlayedRowCount(const Coupon& c) {
 
 int64_t StakeCents(const Coupon& c) { return static_cast<int64_t>(PlayedRowCount(c)) * c.rowPriceCents; }
 
-int64_t WinningsCents(const Coupon& c) {
-  if (!c.hasPrizes || !HasFullCorrectLine(c)) return 0;
-  const ScoreCounts s = CountPlayed(c);
-  int64_t sum = 0;
-  for (int i = 0; i < kPrizeClasses; ++i) sum += static_cast<int64_t>(s.rows[kGames - i]) * c.prizeCents[i];
-  return sum;
-}
-
 bool HasAnyResult(const Coupon& c) {
   for (const Game& g : c.games)
     if (g.correct != kUnknown) return true;

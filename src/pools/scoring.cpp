@@ -1,9 +1,9 @@
-// Scoring a played system, the model's chances and the suggestion.
+#include "pools/scoring.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "pools/coupon.h"
 #include "pools/system_verify.h"
 
 namespace pools {
@@ -45,6 +45,14 @@ ScoreCounts CountRows(const std::vector<Row>& rows, const std::array<int8_t, kGa
 ScoreCounts CountPlayed(const Coupon& c) {
   if (c.system.kind == SystemKind::Reduced) return CountRows(c.system.rows, CorrectLine(c));
   return CountFullSystem(MarkedSigns(c), CorrectLine(c));
+}
+
+int64_t WinningsCents(const Coupon& c) {
+  if (!c.hasPrizes || !HasFullCorrectLine(c)) return 0;
+  const ScoreCounts s = CountPlayed(c);
+  int64_t sum = 0;
+  for (int i = 0; i < kPrizeClasses; ++i) sum += static_cast<int64_t>(s.rows[kGames - i]) * c.prizeCents[i];
+  return sum;
 }
 
 Row BestRow(const Coupon& c) {
