@@ -473,7 +473,7 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
        },
        harava,
        [&] {
-         ExpectAt(5, 25, "Anna luku väliltä 1");
+         ExpectAt(5, 25, "Anna luku väliltä 10-12.");
          field(39, 20, "13");
        }},
       {"a maximum below the minimum says the range and stays",
