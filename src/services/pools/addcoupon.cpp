@@ -8,6 +8,7 @@
 #include "core/real6.h"
 #include "core/state.h"
 #include "fixtures/fixturelist.h"
+#include "league/borrow.h"
 #include "league/edit.h"
 #include "league/league.h"
 #include "pools/scoring.h"
@@ -192,9 +193,7 @@ void ChooseGame(Coupon& c, int g, const std::vector<FixtureOffer>& all, size_t& 
     next = from[static_cast<size_t>(line)] + 1;
     // Borrow the fixture's league for the estimate; the command restores
     // the league of its start when it ends.
-    CurrentLeague = o.league;
-    FullLeagueLoad = 1;
-    if (CurrentLeague != LoadedLeague) svc::LoadLeague();
+    BorrowLeague(o.league, LeagueUse::Estimate);
     game.league = o.league;
     game.homeTeam = o.homeTeam;
     game.awayTeam = o.awayTeam;
@@ -505,7 +504,7 @@ void PoolsAddCoupon() {
   const int key = pools::AskHeader(coupons, c, -1, pools::HeaderFor::New);
   if (key == key::Enter) pools::EditCoupon(coupons, c, -1);
   if (key == pools::kStoredKey) pools::ManageStored(coupons);
-  pools::RestoreLeague(entryLeague);
+  RestoreLeague(entryLeague);
   TableRedrawNeeded = 1;
 }
 

@@ -36,12 +36,8 @@ void AddFixturesOf(int16_t league, const LeagueData& data, long fromDay, std::ve
 std::vector<FixtureOffer> PoolsFixtures(const std::string& closing);
 // The choice list over the coupon screen, its cursor first on line
 // `start`: the index of the fixture, offers.size() for typing the names,
-// or -1 on Esc. Cup games are marked "c", as in the
-// fixture lists.
+// or -1 on Esc. Cup games are marked "c", as in the fixture lists.
 int ChooseFixture(const std::vector<FixtureOffer>& offers, int start = 0);
-// CurrentLeague back to league, and its data loaded if another league
-// was borrowed.
-void RestoreLeague(int16_t league);
 
 // '1', 'X' or '2' of a result as a sign.
 int8_t SignOfGoals(int16_t homeGoals, int16_t awayGoals);
