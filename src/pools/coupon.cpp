@@ -11,6 +11,8 @@
 
 namespace pools {
 
+std::string SystemFileName(int round) { return "harava" + std::to_string(round) + ".txt"; }
+
 char SignChar(int sign) { return sign == 0 ? '1' : sign == 1 ? 'X' : '2'; }
 
 std::string RowText(const Row& row) {

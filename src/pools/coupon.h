@@ -26,6 +26,9 @@ constexpr int kMaxNameLength = 12;
 constexpr int32_t kMaxRowPriceCents = 10000;
 constexpr int32_t kDefaultRowPriceCents = 10;
 inline constexpr const char kCouponFileName[] = "vakio.dat";
+// "harava7.txt" for round 7: the rows of a reduced system, in the data
+// directory beside vakio.dat.
+std::string SystemFileName(int round);
 
 using SignSet = uint8_t;  // bit s set: sign s is marked
 constexpr SignSet kSignHome = 1, kSignDraw = 2, kSignAway = 4, kAllSigns = 7;

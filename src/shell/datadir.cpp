@@ -17,14 +17,17 @@
 #include "pools/coupon.h"
 #include "league/storage.h"
 #include "shell/cli.h"
+#include "screen/cp437.h"
 #include "shell/settings.h"
 
 namespace {
 
-// The files whose leftover temporary files may be removed.
+// The files the program writes: a commit record may name them, and their
+// leftover temporary files are removed.
 std::vector<std::string> DataFileNames() {
   std::vector<std::string> names = {kBetFlagsFile, kLongOddsFile, pools::kCouponFileName};
   for (int league = 1; league <= kLeagues; ++league) names.push_back(LeagueFileName(league));
+  for (int round = 1; round <= pools::kMaxRound; ++round) names.push_back(pools::SystemFileName(round));
   return names;
 }
 
@@ -35,7 +38,7 @@ int TakeDataDirectory() {
     if (!LockDataDirectory()) {
       char cwd[PATH_MAX];
       std::fprintf(stderr, "pallo: hakemistoa %s käyttää jo toinen pallo-ohjelma; tätä ei käynnistetty\n",
-                   ::getcwd(cwd, sizeof cwd) ? cwd : ".");
+                   QuotedName(::getcwd(cwd, sizeof cwd) ? cwd : ".").c_str());
       return 1;
     }
     RecoverDataDirectory(DataFileNames());

@@ -16,8 +16,6 @@
 
 namespace pools {
 
-std::string SystemFileName(int round) { return "harava" + std::to_string(round) + ".txt"; }
-
 std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const SignLimit& draws,
                                         const SignLimit& aways, std::string& why) {
   SystemRequest req;

@@ -15,7 +15,5 @@ namespace pools {
 std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const SignLimit& draws,
                                         const SignLimit& aways, std::string& why);
 
-// "harava7.txt" for round 7: in the data directory, beside vakio.dat.
-std::string SystemFileName(int round);
 
 }  // namespace pools
