@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/errors.h"
 #include "core/fileio.h"
 #include "core/bytes.h"
 #include "league/league.h"
@@ -247,17 +248,26 @@ bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out) 
 
   std::vector<Coupon> coupons(count);
   ByteReader r(payload, trailer);
+  uint64_t rows = 0;
   for (Coupon& c : coupons) {
     DecodeCoupon(r, c);
-    if (!r.ok()) return false;
+    rows += c.system.rows.size();
+    if (!r.ok() || rows > static_cast<uint64_t>(kMaxStoredRows)) return false;
   }
   if (!r.atEnd()) return false;
   out = std::move(coupons);
   return true;
 }
 
+uint64_t StoredRowCount(const std::vector<Coupon>& coupons) {
+  uint64_t rows = 0;
+  for (const Coupon& c : coupons) rows += c.system.rows.size();
+  return rows;
+}
+
 size_t MaxCouponFileSize() {
-  // A full file of coupons with the longest texts and the most rows.
+  // A full file of coupons with the longest texts, and every row the file
+  // may store.
   static const size_t size = [] {
     Coupon c;
     c.closing.assign(kDateLength, '0');
@@ -266,13 +276,21 @@ size_t MaxCouponFileSize() {
       g.awayName.assign(kMaxNameLength, 'x');
       g.date.assign(kDateLength, '0');
     }
-    c.system.kind = SystemKind::Reduced;
-    c.system.rows.resize(kMaxSystemRows);
     const size_t empty = EncodeCoupons({}).size();
-    return empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty);
+    constexpr size_t kRowBytes = 3;
+    return empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty) +
+           static_cast<size_t>(kMaxStoredRows) * kRowBytes;
   }();
   return size;
 }
+
+namespace {
+// A damaged file that could not be moved aside: never written over.
+bool g_keptInPlace = false;
+}  // namespace
+
+bool CouponFileMayBeSaved() { return !g_keptInPlace; }
+void ForgetCouponFileKeptInPlace() { g_keptInPlace = false; }
 
 CouponFileResult ReadCouponFile(std::vector<Coupon>& out) {
   CouponFileResult result;
@@ -283,12 +301,22 @@ CouponFileResult ReadCouponFile(std::vector<Coupon>& out) {
     result.outcome = CouponLoad::Loaded;
     return result;
   }
-  result.outcome = CouponLoad::Damaged;
-  result.keptAs = KeepFileAside(kCouponFileName);
+  bytes = {};
+  try {
+    result.keptAs = KeepFileAside(kCouponFileName);
+    result.outcome = CouponLoad::Damaged;
+  } catch (const ProgramEnd& e) {
+    // A directory that refuses the move keeps the file as it is; it is
+    // never saved over, so nothing in it is lost.
+    if (e.code != errcode::AccessDenied) throw;
+    g_keptInPlace = true;
+    result.outcome = CouponLoad::DamagedInPlace;
+  }
   return result;
 }
 
 void WriteCouponFile(const std::vector<Coupon>& coupons) {
+  if (g_keptInPlace) return;
   const std::vector<uint8_t> bytes = EncodeCoupons(coupons);
   WriteFileAtomic(kCouponFileName, bytes.data(), bytes.size());
 }

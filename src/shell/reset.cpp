@@ -11,6 +11,7 @@
 #include "longodds/rows.h"
 #include "screen/screen.h"
 #include "league/storage.h"
+#include "pools/coupon.h"
 #include "shell/settings.h"
 
 void ResetProgramState() {
@@ -38,6 +39,7 @@ void ResetProgramState() {
 
   League = EmptyLeague();
   ForgetLeaguesKeptInPlace();
+  pools::ForgetCouponFileKeptInPlace();
   CurrentLeague = 1;
   LoadedLeague = 0;
   TableMode = 0;

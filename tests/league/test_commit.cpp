@@ -22,6 +22,10 @@
 #include "league/roster.h"
 #include "league/storage_commit.h"
 #include "harness.h"
+#include "pools/coupon.h"
+#include "pools/system_space.h"
+#include "services/services.h"
+#include "pools_samples.h"
 #include "shell/datadir.h"
 #include "shell/importcmd.h"
 
@@ -242,6 +246,46 @@ TEST_F(CommitTest, ALeagueLinkedElsewhereAgreesAndLeavesNoTemporaryFileThere) {
   EXPECT_TRUE(refused);
   EXPECT_TRUE(completed);
   fs::remove_all(outside);
+}
+
+// The Harava save is one commit of vakio.dat and its rows file: after a
+// kill at any step and the start-up, the coupon holds the rows exactly
+// when the file does, and no temporary file is left.
+TEST_F(CommitTest, HaravaKilledAtEveryStepLeavesTheCouponAndItsRowsFileAgreeing) {
+  const std::vector<std::string> names = {"bfil.dat", "pitka.dat", "sarja01.dat", "vakio.dat", "harava7.txt"};
+  bool sawOld = false, sawNew = false;
+  for (int n = 1; n <= 60; ++n) {
+    Restore();
+    pools::WriteCouponFile({test::MakeCoupon(4, 0)});
+    fs::remove("stop.txt");
+    const int status = InChild(false, [&] {
+      Key(key::Enter);
+      for (int i = 0; i < 5; ++i) Key(key::Enter);
+      Key('k');
+      StartHook(n, true);
+      RunUntilKeysEnd([] { svc::PoolsSystem(); });
+      ::_exit(g_steps < n ? 200 : 0);
+    });
+    if (status == 200) break;
+    ASSERT_EQ(status, 128 + SIGKILL) << "stop " << n;
+    SCOPED_TRACE("stop " + std::to_string(n) + " at " + ReadText("stop.txt"));
+    fs::remove("stop.txt");
+    RecoverDataDirectory(names);
+    std::vector<pools::Coupon> coupons;
+    ASSERT_EQ(pools::ReadCouponFile(coupons).outcome, pools::CouponLoad::Loaded);
+    ASSERT_EQ(coupons.size(), 1u);
+    const pools::System& s = coupons[0].system;
+    if (s.kind == pools::SystemKind::Full) {
+      EXPECT_FALSE(fs::exists("harava7.txt"));
+      sawOld = true;
+    } else {
+      EXPECT_EQ(ReadText("harava7.txt"), pools::RowsText(s.rows, pools::kGames));
+      sawNew = true;
+    }
+    for (const auto& e : Entries()) EXPECT_NE(e[0], '.') << e;
+  }
+  EXPECT_TRUE(sawOld);
+  EXPECT_TRUE(sawNew);
 }
 
 // The import of the same result commits the league and pitka.dat together

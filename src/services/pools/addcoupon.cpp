@@ -221,6 +221,7 @@ bool CheckComplete(const Coupon& c) {
 bool Save(std::vector<Coupon>& coupons, const Coupon& c) {
   if (!CheckComplete(c)) return false;
   if (!Ask("Tallennetaanko kuponki (k/e)?")) return false;
+  if (!CouponsMayBeSaved()) return false;
   std::vector<Coupon> next = coupons;
   if (static_cast<int>(next.size()) >= kMaxCoupons) {
     if (!Ask("Vakiotiedosto on täynnä. Poistetaanko vanhin kuponki (k/e)?"_cp)) {

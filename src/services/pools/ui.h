@@ -30,6 +30,9 @@ bool ReadOfferedNumber(int16_t x, int16_t y, int width, int64_t offer, int64_t l
 
 // Reads vakio.dat; a damaged file was kept aside and row 25 says where.
 std::vector<Coupon> LoadCoupons();
+// False, with a notice, when a damaged vakio.dat stayed in place: nothing
+// is saved over it in this run.
+bool CouponsMayBeSaved();
 void SaveCoupons(const std::vector<Coupon>& coupons);
 
 // "Home - Away" of a game, each name cut to 12, or "" for a game not set.
