@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 
 namespace {
 

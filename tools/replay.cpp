@@ -1,9 +1,12 @@
-// replay [--league N] [--from-season K] [--predictions FILE] SEASON.csv...
+// replay [--from-season K] [--predictions FILE] [--league N] SEASON.csv... [--league M SEASON.csv...]...
 //
-// Replays whole seasons of one league, in order, through the program's own
-// code (reset, team removal, import, EstimatePair) and prints how well the
-// estimated odds foretold the games: RPS, Brier and log loss of the model
-// and of two baselines. Exits 0, or 2 on bad arguments or a bad file.
+// Replays whole seasons of one or more leagues, each in order and all in
+// one date order, through the program's own code (reset, team removal,
+// team adding, import, EstimatePair) and prints how well the estimated
+// odds foretold the games: RPS, Brier and log loss of the model and of two
+// baselines, and apart the games of newcomers and the first five.
+// Exits 0, or 2 on bad arguments or a bad file.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +22,7 @@ namespace {
 int Usage(const std::string& why) {
   std::fprintf(stderr,
                "replay: %s\n"
-               "Käyttö: replay [--league N] [--from-season K] [--predictions TIEDOSTO] KAUSI.csv...\n",
+               "Käyttö: replay [--from-season K] [--predictions TIEDOSTO] [--league N] KAUSI.csv... [--league M KAUSI.csv...]...\n",
                why.c_str());
   return 2;
 }
@@ -34,13 +37,21 @@ bool Number(const std::string& text, int& value) {
 
 int main(int argc, char** argv) {
   replay::Options options;
+  // Files before any --league are league 1's.
+  options.leagues.push_back({});
+  bool leagueGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool takesValue = arg == "--league" || arg == "--from-season" || arg == "--predictions";
     if (takesValue && i + 1 >= argc) return Usage(arg + " tarvitsee arvon");
     if (arg == "--league") {
-      if (!Number(argv[++i], options.league) || !IsValidLeague(options.league))
-        return Usage("sarjan numero on 1-10");
+      int league = 0;
+      if (!Number(argv[++i], league) || !IsValidLeague(league)) return Usage("sarjan numero on 1-10");
+      for (const replay::LeagueSeasons& l : options.leagues)
+        if (leagueGiven && l.league == league) return Usage("sarja " + std::to_string(league) + " on annettu kahdesti");
+      if (leagueGiven || !options.leagues.back().files.empty()) options.leagues.push_back({});
+      options.leagues.back().league = league;
+      leagueGiven = true;
     } else if (arg == "--from-season") {
       if (!Number(argv[++i], options.fromSeason) || options.fromSeason < 1)
         return Usage("--from-season tarvitsee kauden numeron 1 tai suuremman");
@@ -49,13 +60,18 @@ int main(int argc, char** argv) {
     } else if (arg.rfind("--", 0) == 0) {
       return Usage("tuntematon valitsin " + arg);
     } else {
-      options.files.push_back(arg);
+      options.leagues.back().files.push_back(arg);
     }
   }
-  if (options.files.empty()) return Usage("anna ainakin yhden kauden tiedosto");
-  if (options.fromSeason > static_cast<int>(options.files.size()))
+  size_t most = 0;
+  for (const replay::LeagueSeasons& l : options.leagues) {
+    if (l.files.empty() && options.leagues.size() == 1) return Usage("anna ainakin yhden kauden tiedosto");
+    if (l.files.empty()) return Usage("sarjalle " + std::to_string(l.league) + " ei ole annettu kauden tiedostoa");
+    most = std::max(most, l.files.size());
+  }
+  if (options.fromSeason > static_cast<int>(most))
     return Usage("--from-season " + std::to_string(options.fromSeason) + ", mutta kausia on vain " +
-                 std::to_string(options.files.size()));
+                 std::to_string(most));
 
   AttachServices(&svc::Table());
   replay::Report report;

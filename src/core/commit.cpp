@@ -11,7 +11,7 @@
 
 #include "core/errors.h"
 #include "core/fileio.h"
-#include "core/fileio_steps.h"
+#include "core/filesteps.h"
 #include "screen/cp437.h"
 
 using namespace fileio;

@@ -1,9 +1,9 @@
-// Scoring a played system, the model's chances and the suggestion.
+#include "pools/scoring.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "pools/coupon.h"
 #include "pools/system_verify.h"
 
 namespace pools {

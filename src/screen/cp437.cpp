@@ -126,6 +126,8 @@ constexpr char kLatinExtAPlain[] =
     "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
 static_assert(sizeof kLatin1Plain == 65 && sizeof kLatinExtAPlain == 129);
 
+}  // namespace
+
 char PlainLetter(char32_t c) {
   if (c >= 0xC0 && c <= 0xFF) return kLatin1Plain[c - 0xC0];
   if (c >= 0x100 && c <= 0x17F) return kLatinExtAPlain[c - 0x100];
@@ -137,8 +139,6 @@ char PlainLetter(char32_t c) {
   if (c == 0x2007 || c == 0x202F) return ' ';
   return '?';
 }
-
-}  // namespace
 
 std::string Cp437OrPlain(std::string_view utf8) {
   std::string out;

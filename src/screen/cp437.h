@@ -16,6 +16,9 @@ std::string Cp437(std::string_view utf8);
 // becomes its plain letter where it has one (Ł to L), else "?"; so does a
 // control byte, and each byte that is no UTF-8 (an overlong form too).
 std::string Cp437OrPlain(std::string_view utf8);
+// The plain letter or mark of a Latin letter, typographic quote or dash
+// (L for Ł, ' for ’); '?' for anything else.
+char PlainLetter(char32_t c);
 // A name from outside (a file's, a field's) as the program prints it: in
 // double quotes, with anything a terminal could act on (an escape
 // sequence) as "?".

@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "pools_samples.h"
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 #include "services/pools/harava.h"
 #include "services/pools/ui.h"
 #include "pools/system_verify.h"

@@ -230,6 +230,7 @@ TEST_F(HostileTest, OversizedLeagueFileIsKeptAsideUnread) {
   for (ResultRecord& r : big.results) r.date = "01.01.27";
   for (TeamLatestGames& g : big.latestGames)
     for (std::string& date : g.date) date = "01.01.27";
+  for (DepartedTeam& g : big.departed) g.name.assign(255, 'd');
   std::vector<uint8_t> bytes = EncodeLeague(big, 4);
   ASSERT_EQ(bytes.size(), MaxLeagueFileSize());
   test::WriteBytes("sarja04.dat", bytes);

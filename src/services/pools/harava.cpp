@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/fileio.h"
 #include "core/state.h"
+#include "pools/scoring.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
