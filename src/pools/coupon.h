@@ -19,7 +19,7 @@ constexpr int kSigns = 3;
 // The file refuses a new coupon beyond this many until the oldest goes.
 constexpr int kMaxCoupons = 1000;
 // A stored reduced system never has more rows than this (3^11): the rows
-// of any guarantee of 11 or 12 right over 13 games stay below it.
+// of any guarantee of 10 to 12 right over 13 games stay below it.
 constexpr int kMaxSystemRows = 177147;
 // The rows all the coupons of the file store together: what keeps the
 // largest file a few megabytes, read in milliseconds.
@@ -82,7 +82,7 @@ struct SignLimit {
 
 struct System {
   SystemKind kind = SystemKind::Full;
-  uint8_t guarantee = 0;  // 12 or 11 for a reduced system, 0 for full
+  uint8_t guarantee = 0;  // 12, 11 or 10 for a reduced system, 0 for full
   SignLimit draws, aways;  // limits on the X and the 2 signs of a row
   // Reduced only: the rows exactly as they were built and played.
   std::vector<Row> rows;

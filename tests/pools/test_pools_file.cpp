@@ -43,6 +43,31 @@ TEST_F(PoolsFileTest, RoundTripGivesBackEveryCoupon) {
   std::vector<Coupon> back;
   ASSERT_TRUE(DecodeCoupons(EncodeCoupons(one), back));
   EXPECT_EQ(back, one);
+  // A system of 10 right.
+  one = {SampleCoupon(1)};
+  ASSERT_EQ(one[0].system.kind, SystemKind::Reduced);
+  one[0].system.guarantee = 10;
+  ASSERT_TRUE(DecodeCoupons(EncodeCoupons(one), back));
+  EXPECT_EQ(back, one);
+}
+
+// The cap on the file's size is counted, not encoded: it must still be the
+// size of a full file of the largest coupons and the most rows the file
+// may store.
+TEST_F(PoolsFileTest, TheSizeCapIsAFullFileOfTheLargestCoupons) {
+  Coupon c;
+  c.closing.assign(8, '0');
+  for (Game& g : c.games) {
+    g.homeName.assign(kMaxNameLength, 'x');
+    g.awayName.assign(kMaxNameLength, 'x');
+    g.date.assign(8, '0');
+  }
+  c.system.kind = SystemKind::Reduced;
+  c.system.guarantee = 12;
+  const size_t empty = EncodeCoupons({}).size();
+  // Every row the file may hold, shared among them, 3 bytes each.
+  EXPECT_EQ(MaxCouponFileSize(), empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty) +
+                                     static_cast<size_t>(kMaxStoredRows) * 3);
 }
 
 TEST_F(PoolsFileTest, MissingFileIsAnEmptyListAndIsNotCreated) {
@@ -133,6 +158,11 @@ TEST_F(PoolsFileTest, AbsurdNumbersAreDamage) {
       {"guarantee 13", [](Coupon& c) {
          c.system.kind = SystemKind::Reduced;
          c.system.guarantee = 13;
+         c.system.rows.resize(2);
+       }},
+      {"guarantee 9", [](Coupon& c) {
+         c.system.kind = SystemKind::Reduced;
+         c.system.guarantee = 9;
          c.system.rows.resize(2);
        }},
       {"sign limit min above max", [](Coupon& c) { c.system.draws = {true, 6, 5}; }},
