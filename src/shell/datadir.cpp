@@ -1,7 +1,9 @@
 #include "shell/datadir.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -27,7 +29,18 @@ namespace {
 std::vector<std::string> DataFileNames() {
   std::vector<std::string> names = {kBetFlagsFile, kLongOddsFile, pools::kCouponFileName};
   for (int league = 1; league <= kLeagues; ++league) names.push_back(LeagueFileName(league));
-  for (int round = 1; round <= pools::kMaxRound; ++round) names.push_back(pools::SystemFileName(round));
+  // The rows files there, and those a temporary file is left of.
+  if (DIR* d = ::opendir(".")) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      constexpr size_t kTempTail = 10;  // ".tmp" and six characters
+      if (name.size() > 1 + kTempTail && name[0] == '.' && name.compare(name.size() - kTempTail, 4, ".tmp") == 0)
+        name = name.substr(1, name.size() - 1 - kTempTail);
+      if (pools::IsSystemFileName(name) && std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+    }
+    ::closedir(d);
+  }
   return names;
 }
 

@@ -576,9 +576,11 @@ TEST_F(CommitTest, StartUpRemovesOnlyItsOwnLeftovers) {
   EXPECT_EQ(Entries(), expected);
 }
 
-// The program's own start-up knows every data file, the coupons too.
+// The program's own start-up knows every data file, the coupons and the
+// rows files too.
 TEST_F(CommitTest, TakingTheDirectoryRemovesTheLeftoversOfEveryDataFile) {
-  std::vector<std::string> own = {".bfil.dat.tmpa1b2c3", ".pitka.dat.tmpa1b2c3", ".vakio.dat.tmpa1b2c3"};
+  std::vector<std::string> own = {".bfil.dat.tmpa1b2c3", ".pitka.dat.tmpa1b2c3", ".vakio.dat.tmpa1b2c3",
+                                  ".harava7.txt.tmpa1b2c3", ".harava7-2.txt.tmpa1b2c3", ".harava999.txt.tmpZZ9zz9"};
   for (int league = 1; league <= kLeagues; ++league) own.push_back("." + LeagueFileName(league) + ".tmpa1b2c3");
   for (const auto& n : own) test::WriteBytes(n, {1, 2});
   test::WriteBytes("vakio.dat", {5});
