@@ -13,6 +13,15 @@ namespace svc {
 
 uint8_t OfferDates = 0;
 
+// The module's own values back to their state before start-up: date offers
+// off, no digit carried from an offer, the choice list empty.
+void ResetServiceValues() {
+  OfferDates = 0;
+  ResetDateValues();
+  ResetChoiceValues();
+}
+
+// Forgets the date of the game added last and switches date offers on.
 void StartValues() {
   LastAddedDate.clear();
   OfferDates = 1;
@@ -131,31 +140,9 @@ void SaveLeague() {
 void QuitProgram() { throw ProgramEnd(0, "QuitProgram"); }
 
 const ServiceTable& Table() {
-  static const ServiceTable table = {
-      kServiceInterfaceVersion,
-      &StartValues,
-      &WriteAt,
-      &PaintBackdrop,
-      &ReadNumberAt,
-      &LoadLeague,
-      &SaveLeague,
-      &QuitProgram,
-      &PoolsAddCoupon,
-      &PoolsShowLatest,
-      &PoolsAddResults,
-      &PoolsCheck,
-      &PoolsSystem,
-      &ListTeamsNumbered,
-      &OfferDate,
-      &TypeDateAt,
-      &EstimatePair,
-      &ShowMatchOdds,
-      &ReadOddsAt,
-      &RealToText,
-      &ListCursorShow,
-      &ListCursorDown,
-      &ListCursorUp,
-  };
+#define PALLO_SERVICE_ENTRY(name, params, args) &name,
+  static const ServiceTable table = {kServiceInterfaceVersion, PALLO_SERVICE_ROUTINES(PALLO_SERVICE_ENTRY)};
+#undef PALLO_SERVICE_ENTRY
   return table;
 }
 
