@@ -13,15 +13,34 @@
 #include "league/league.h"
 #include "replay_run.h"
 #include "services/services.h"
+#include "shell/cli.h"
 
 namespace {
 
+constexpr const char kUsage[] = "Käyttö: replay [VALITSIMET] KAUSI.csv...\n";
+
 int Usage(const std::string& why) {
-  std::fprintf(stderr,
-               "replay: %s\n"
-               "Käyttö: replay [--league N] [--from-season K] [--predictions TIEDOSTO] KAUSI.csv...\n",
-               why.c_str());
+  std::fprintf(stderr, "replay: %s\n%s", why.c_str(), kUsage);
   return 2;
+}
+
+void PrintHelp() {
+  std::printf(
+      "%s"
+      "\n"
+      "Toistaa sarjan kaudet järjestyksessä ohjelman omalla koodilla ja kertoo,\n"
+      "kuinka hyvin arvioidut kertoimet ennustivat ottelut (RPS, Brier, log loss)\n"
+      "mallille ja kahdelle vertailulle.\n"
+      "\n"
+      "Valitsimet:\n"
+      "  --league N              sarja 1-10 (oletus 1; 8-10 jääkiekkoa)\n"
+      "  --from-season K         pisteytä vain kaudet K:sta alkaen\n"
+      "  --predictions TIEDOSTO  ennusteet CSV-tiedostoon, ottelu riviä kohden\n"
+      "  -h, --help              tämä ohje\n"
+      "Arvo käy myös muodossa --league=1, ja -- lopettaa valitsimet.\n"
+      "\n"
+      "Paluuarvo: 0 valmis, 2 väärä argumentti tai virheellinen tiedosto.\n",
+      kUsage);
 }
 
 bool Number(const std::string& text, int& value) {
@@ -34,19 +53,29 @@ bool Number(const std::string& text, int& value) {
 
 int main(int argc, char** argv) {
   replay::Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  const std::vector<CommandWord> words = CommandLineWords(argc, argv, "h");
+  for (const CommandWord& w : words)
+    if (!w.operand && (w.text == "--help" || w.text == "-h")) {
+      PrintHelp();
+      return 0;
+    }
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& arg = words[i].text;
+    if (words[i].operand) {
+      options.files.push_back(arg);
+      continue;
+    }
     const bool takesValue = arg == "--league" || arg == "--from-season" || arg == "--predictions";
-    if (takesValue && i + 1 >= argc) return Usage(arg + " tarvitsee arvon");
+    if (takesValue && i + 1 >= words.size()) return Usage(arg + " tarvitsee arvon");
     if (arg == "--league") {
-      if (!Number(argv[++i], options.league) || !IsValidLeague(options.league))
+      if (!Number(words[++i].text, options.league) || !IsValidLeague(options.league))
         return Usage("sarjan numero on 1-10");
     } else if (arg == "--from-season") {
-      if (!Number(argv[++i], options.fromSeason) || options.fromSeason < 1)
+      if (!Number(words[++i].text, options.fromSeason) || options.fromSeason < 1)
         return Usage("--from-season tarvitsee kauden numeron 1 tai suuremman");
     } else if (arg == "--predictions") {
-      options.predictionsPath = argv[++i];
-    } else if (arg.rfind("--", 0) == 0) {
+      options.predictionsPath = words[++i].text;
+    } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("tuntematon valitsin " + arg);
     } else {
       options.files.push_back(arg);

@@ -205,7 +205,8 @@ const std::vector<HelpPage>& Pages() {
       {HelpTopic::LongOdds,
        "PITKÄVETO",
        {{nullptr,
-         {{nullptr, "40 kohdetta, 20 sivulla: tarjottu/arvioitu kerroin 1, X ja 2."},
+         {{nullptr, "40 kohdetta, 20 sivulla. Sarakkeet: numero, ottelu, sitten 1, X ja 2:"},
+          {nullptr, "tarjottu/arvioitu kerroin; tuloksen saaneella merkki, maalit ja kerroin."},
           {"punainen", "tarjottu kerroin selvästi arviota pienempi"},
           {"syaani", "arvio, kun tarjottu kerroin on selvästi sitä suurempi"},
           {"nuolet", "Ylös/Alas rivi (sivun yli); Vasen/Oikea lista tai napit"},
@@ -232,7 +233,8 @@ const std::vector<HelpPage>& Pages() {
       {HelpTopic::LongOddsRow,
        "PITKÄVETO / rivi",
        {{nullptr,
-         {{nullptr, "Rivi 1-6 avoimesta kohteesta ja sen kertoimien tulo."},
+         {{nullptr, "Rivi 1-6 kohteesta, joilla ei ole tulosta: Y ottaa ne, joiden tarjottu"},
+          {nullptr, "kerroin on eniten yli arvion, S pienimmät arviot. Alla kertoimien tulo."},
           {"näppäin", "mikä tahansa näppäin palaa listalle"}}}}},
   };
   return pages;
