@@ -9,7 +9,10 @@
 # Shared by `make test` and .ci/run. Exit status: 0 ready, 1 not ready.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev tmux procps)
+# libncurses-dev: the terminfo library the program reads its terminal from;
+# ncurses-term: the entries the tests use (tmux-256color, vt220...);
+# locales: the sources localedef makes the ISO-8859-1 locale of a test from.
+packages=(cmake g++ make pkg-config libncurses-dev ncurses-term locales libgtest-dev libvterm-dev tmux procps)
 case "${1:-}" in
   "") ;;
   --bench) packages+=(libbenchmark-dev) ;;

@@ -7,7 +7,8 @@
 struct ProgramEnd {
   int code = 0;
   std::string place;
-  ProgramEnd(int c, std::string p) : code(c), place(std::move(p)) {}
+  std::string detail;  // a line more for the user, or empty
+  ProgramEnd(int c, std::string p, std::string d = {}) : code(c), place(std::move(p)), detail(std::move(d)) {}
   virtual ~ProgramEnd();
 };
 

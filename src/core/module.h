@@ -42,16 +42,25 @@ constexpr const char kServiceEntrySymbol[] = "PalloServiceEntry";
 
 // Where an installed module lies, from the program's directory.
 constexpr const char kInstalledModuleDir[] = "../lib/pallo";
+// The program's own places for the module: its directory and the installed
+// module directory beside it.
+std::vector<std::string> OwnModuleDirs(const std::string& programDir);
 // The directories searched for the module, in order: the program's own
-// directory, the installed module directory beside it, the current
-// directory, then each PATH directory.
+// places, the current directory, then each PATH directory.
 std::vector<std::string> ServiceModuleDirs(const std::string& programDir);
-// Attaches the first module in dirs whose entry accepts our interface
-// version. Fails silently: the services then end the program at their
-// first use.
-void AttachServiceModuleFrom(const std::vector<std::string>& dirs);
+// Attaches the module found in dirs. A PALLOSA.OVR in one of the first
+// ownDirs directories is the module: when it cannot be attached (another
+// interface version, not readable, not a module, damaged) the program ends
+// with 208 and the reason, and no other place is searched, since a module
+// found elsewhere (a data directory's) would run code no one installed.
+// Past the own places a file that cannot be attached is passed over, and
+// with no module at all the services end the program at their first use.
+void AttachServiceModuleFrom(const std::vector<std::string>& dirs, size_t ownDirs);
 // Both of the above, from the directory of the running program.
 void AttachServiceModule(const char* programPath);
+// Why the module file at path cannot be attached, without mapping it:
+// empty when its ELF header and segments are whole and fit this program.
+std::string ModuleFileProblem(const std::string& path);
 // Tests attach the linked-in table directly; null detaches.
 void AttachServices(const ServiceTable* table);
 const ServiceTable* AttachedServices();

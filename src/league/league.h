@@ -56,7 +56,30 @@ struct TeamPrior {
   // 1 while the prior is one lent from the league's weak sides to a team
   // added later, until a reset puts the team's own season in.
   uint8_t lent = 0;
+  // The league the team came from (1..10), while its first season here
+  // is still to be carried in; 0 for none. Its log strengths there, of
+  // attack (scored over expected) and defence (conceded over expected),
+  // against which that season tells how the two leagues differ.
+  uint8_t cameFrom = 0;
+  double attackThere = 0, defenceThere = 0;
   bool operator==(const TeamPrior&) const = default;
+};
+
+// A team that left the league lately, kept for a season so that a league
+// it comes into finds it.
+struct DepartedTeam {
+  std::string name;       // empty: a free place
+  TeamPrior figures;      // its prior and its season together
+  double place = 0;       // where it stood: 0 the league's best .. 1 its worst
+  uint8_t resets = 0;     // resets of the league since it left
+  bool operator==(const DepartedTeam&) const = default;
+};
+
+// How the teams that came from one other league fared in their first
+// season here: the sums of the changes of their log strengths.
+struct LeagueLevel {
+  double attack = 0, defence = 0, teams = 0;
+  bool operator==(const LeagueLevel&) const = default;
 };
 
 // Everything that belongs to one league and is loaded and saved with it.
@@ -67,6 +90,8 @@ struct LeagueData {
   Array1<ResultRecord, kResultPlaces> results;
   Array1<TeamLatestGames, kMaxTeams> latestGames;
   Array1<TeamPrior, kMaxTeams> priors;  // by team place, like teams
+  Array1<DepartedTeam, kMaxTeams> departed;  // the latest first
+  Array1<LeagueLevel, kLeagues> levels;      // by the league the teams came from
   bool operator==(const LeagueData&) const = default;
 };
 

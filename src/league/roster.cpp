@@ -1,6 +1,7 @@
 #include "league/roster.h"
 
 #include <string>
+#include <utility>
 
 #include "core/item.h"
 #include "core/module.h"
@@ -8,6 +9,7 @@
 #include "league/edit.h"
 #include "league/league.h"
 #include "league/prior.h"
+#include "league/storage.h"
 #include "league/storage_commit.h"
 #include "league/table.h"
 #include "screen/cp437.h"
@@ -33,6 +35,7 @@ int16_t Renumbered(int16_t t, int16_t removed) {
 }  // namespace
 
 bool RemoveTeamPlace(int16_t removed) {
+  RememberDeparture(removed);
   const int16_t count = TeamCount;
   // Long-odds items first, while the removed team's name is still there.
   bool itemsChanged = false;
@@ -94,9 +97,18 @@ bool RemoveTeamPlace(int16_t removed) {
   return itemsChanged;
 }
 
+namespace {
+LeagueSource& Source() {
+  static LeagueSource source;
+  return source;
+}
+}  // namespace
+
+void SetLeagueSource(LeagueSource source) { Source() = std::move(source); }
+
 bool AppendTeam(const std::string& name) {
   if (TeamCount >= kMaxTeams) return false;
-  const TeamPrior prior = WeakSidePrior();
+  const TeamPrior prior = NewcomerPrior(name, Source() ? Source() : LeagueSource(&PeekLeagueFile));
   TeamCount = static_cast<int16_t>(TeamCount + 1);
   Teams[TeamCount] = TeamRecord{};
   Teams[TeamCount].name = name;

@@ -131,6 +131,56 @@ void DecodePriors(ByteReader& r, LeagueData& d) {
   }
 }
 
+// The moves between leagues, added in version 3 after the priors: per
+// team place the league it came from (a byte, 0..10) and its two log
+// strengths there; the 28 departed teams, each a name, its four figures,
+// its place (0..1) and its resets (0 or 1); the levels of the 10 leagues,
+// attack, defence and teams.
+constexpr double kMaxLogStrength = 50;  // the strengths of any figures a file may hold stay far within
+
+void EncodeMoves(const LeagueData& d, ByteWriter& w) {
+  for (const TeamPrior& p : d.priors) {
+    w.U8(p.cameFrom);
+    w.F64(p.attackThere);
+    w.F64(p.defenceThere);
+  }
+  for (const DepartedTeam& g : d.departed) {
+    w.Text(g.name, kMaxNameLength);
+    const TeamPrior& f = g.figures;
+    for (double v : {f.scored, f.scoredExpected, f.conceded, f.concededExpected, g.place}) w.F64(v);
+    w.U8(g.resets);
+  }
+  for (const LeagueLevel& l : d.levels)
+    for (double v : {l.attack, l.defence, l.teams}) w.F64(v);
+}
+
+void DecodeMoves(ByteReader& r, LeagueData& d) {
+  auto within = [&](double v, double low, double high) {
+    if (!(v >= low && v <= high)) r.Fail();
+    return v;
+  };
+  for (TeamPrior& p : d.priors) {
+    p.cameFrom = r.U8();
+    if (p.cameFrom > kLeagues) r.Fail();
+    p.attackThere = within(r.F64(), -kMaxLogStrength, kMaxLogStrength);
+    p.defenceThere = within(r.F64(), -kMaxLogStrength, kMaxLogStrength);
+  }
+  for (DepartedTeam& g : d.departed) {
+    g.name = r.Text(kMaxNameLength);
+    TeamPrior& f = g.figures;
+    for (double* v : {&f.scored, &f.scoredExpected, &f.conceded, &f.concededExpected})
+      *v = within(r.F64(), 0, kMaxPriorGoals);
+    g.place = within(r.F64(), 0, 1);
+    g.resets = r.U8();
+    if (g.resets > 1) r.Fail();
+  }
+  for (LeagueLevel& l : d.levels) {
+    l.attack = within(r.F64(), -kMaxPriorGoals, kMaxPriorGoals);
+    l.defence = within(r.F64(), -kMaxPriorGoals, kMaxPriorGoals);
+    l.teams = within(r.F64(), 0, kMaxPriorGoals);
+  }
+}
+
 }  // namespace
 
 std::string KeepFileAside(const std::string& name) {
@@ -174,6 +224,7 @@ std::vector<uint8_t> EncodeLeague(const LeagueData& data, int league) {
   ByteWriter pw(payload);
   EncodePayload(data, pw);
   EncodePriors(data, pw);
+  EncodeMoves(data, pw);
 
   std::vector<uint8_t> out;
   out.reserve(kLeagueHeaderSize + payload.size() + kLeagueTrailerSize);
@@ -195,7 +246,7 @@ DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueD
   uint16_t version = header.U16();
   uint16_t storedLeague = header.U16();
   uint32_t length = header.U32();
-  if ((version != kLeagueFormatVersion && version != kLeagueFormatWithoutPriors) || storedLeague != static_cast<uint16_t>(league))
+  if (version < kLeagueFormatWithoutPriors || version > kLeagueFormatVersion || storedLeague != static_cast<uint16_t>(league))
     return DecodeStatus::Damaged;
   if (length != bytes.size() - kLeagueHeaderSize - kLeagueTrailerSize) return DecodeStatus::Damaged;
 
@@ -207,7 +258,8 @@ DecodeStatus DecodeLeague(const std::vector<uint8_t>& bytes, int league, LeagueD
   LeagueData d = EmptyLeague();
   ByteReader r(payload, trailer);
   DecodePayload(r, d);
-  if (version != kLeagueFormatWithoutPriors) DecodePriors(r, d);
+  if (version >= kLeagueFormatWithoutMoves) DecodePriors(r, d);
+  if (version >= kLeagueFormatVersion) DecodeMoves(r, d);
   if (!r.ok() || !r.atEnd()) return DecodeStatus::Damaged;
   data = std::move(d);
   return DecodeStatus::Ok;
@@ -235,6 +287,7 @@ size_t MaxLeagueFileSize() {
     for (ResultRecord& r : d.results) r.date.assign(kMaxDateLength, '0');
     for (TeamLatestGames& g : d.latestGames)
       for (std::string& date : g.date) date.assign(kMaxDateLength, '0');
+    for (DepartedTeam& g : d.departed) g.name.assign(kMaxNameLength, 'x');
     return EncodeLeague(d, 1).size();
   }();
   return size;
@@ -276,6 +329,12 @@ LoadResult ReadLeagueFile(int league, LeagueData& data) {
     result.outcome = LoadOutcome::DamagedInPlace;
   }
   return result;
+}
+
+bool PeekLeagueFile(int league, LeagueData& data) {
+  std::vector<uint8_t> bytes;
+  return IsValidLeague(league) && !KeptInPlace(league) && ReadWholeFile(LeagueFileName(league), bytes, MaxLeagueFileSize()) &&
+         DecodeLeague(bytes, league, data) == DecodeStatus::Ok;
 }
 
 void WriteLeagueFile(int league, const LeagueData& data) {

@@ -13,8 +13,14 @@
 //   28 latest-games records: six dates, then six of each of homeTeam,
 //             awayTeam, homeGoals, awayGoals;
 //   28 team priors (from version 2): scored, scoredExpected, conceded,
-//             concededExpected, each an IEEE double, and lent (0 or 1).
-// A version 1 file loads with every prior empty.
+//             concededExpected, each an IEEE double, and lent (0 or 1);
+//   moves between leagues (from version 3): per team place cameFrom (a
+//             byte), attackThere, defenceThere (doubles); 28 departed
+//             teams: name, scored, scoredExpected, conceded,
+//             concededExpected, place (doubles), resets (a byte); 10
+//             league levels: attack, defence, teams (doubles).
+// A version 1 file loads with every prior empty, a version 2 file with
+// no moves, departed teams or levels.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +29,8 @@
 
 #include "league/league.h"
 
-constexpr uint16_t kLeagueFormatVersion = 2;
+constexpr uint16_t kLeagueFormatVersion = 3;
+constexpr uint16_t kLeagueFormatWithoutMoves = 2;
 constexpr uint16_t kLeagueFormatWithoutPriors = 1;
 constexpr size_t kLeagueHeaderSize = 16;  // magic, version, league, payload length
 constexpr size_t kLeagueTrailerSize = 4;  // CRC-32
@@ -64,6 +71,9 @@ struct LoadResult {
 // too, and is never written over in this run. Team names longer than
 // 12 characters are cut to 12. Other failures end the program with a run-time error.
 LoadResult ReadLeagueFile(int league, LeagueData& data);
+// The stored league as it is, for a look from another league: false when
+// its file is missing, damaged or outside 1..10. Moves nothing aside.
+bool PeekLeagueFile(int league, LeagueData& data);
 // Writes the league through the atomic replace; does nothing for a league
 // whose damaged file stayed in place.
 void WriteLeagueFile(int league, const LeagueData& data);

@@ -80,7 +80,9 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 namespace {
-// The length of the UTF-8 sequence at s[i], or 0 when it is not one.
+// The length of the UTF-8 sequence at s[i], or 0 when it is not one: an
+// overlong form (C0 AF for "/"), a surrogate or a value past U+10FFFF is
+// none, as a decoder that took it would let one character pass as another.
 size_t Utf8Length(std::string_view s, size_t i, char32_t& c) {
   const auto b = static_cast<unsigned char>(s[i]);
   size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
@@ -91,6 +93,8 @@ size_t Utf8Length(std::string_view s, size_t i, char32_t& c) {
     if ((n & 0xC0) != 0x80) return 0;
     c = (c << 6) | (n & 0x3F);
   }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
   return len;
 }
 }  // namespace
@@ -122,6 +126,8 @@ constexpr char kLatinExtAPlain[] =
     "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
 static_assert(sizeof kLatin1Plain == 65 && sizeof kLatinExtAPlain == 129);
 
+}  // namespace
+
 char PlainLetter(char32_t c) {
   if (c >= 0xC0 && c <= 0xFF) return kLatin1Plain[c - 0xC0];
   if (c >= 0x100 && c <= 0x17F) return kLatinExtAPlain[c - 0x100];
@@ -134,8 +140,6 @@ char PlainLetter(char32_t c) {
   return '?';
 }
 
-}  // namespace
-
 std::string Cp437OrPlain(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -143,8 +147,10 @@ std::string Cp437OrPlain(std::string_view utf8) {
     char32_t c = 0;
     size_t len = Utf8Length(utf8, i, c);
     if (len == 0) {
-      c = static_cast<unsigned char>(utf8[i]);  // Latin-1
-      len = 1;
+      // No character: one byte of it stands for the lot.
+      out += '?';
+      ++i;
+      continue;
     }
     i += len;
     if (c < 0x20 || c == 0x7F) {
@@ -157,6 +163,8 @@ std::string Cp437OrPlain(std::string_view utf8) {
   }
   return out;
 }
+
+std::string QuotedName(std::string_view utf8) { return "\"" + ToUtf8(Cp437OrPlain(utf8)) + "\""; }
 
 std::string ToUtf8(std::string_view cp437) {
   std::string out;

@@ -13,9 +13,16 @@ int UnicodeToCp437(char32_t c);
 // UTF-8 source text to CP437 bytes; characters without a CP437 form are dropped.
 std::string Cp437(std::string_view utf8);
 // UTF-8 text from outside (a file) to CP437: a character with no CP437 form
-// becomes its plain letter where it has one (Ł to L), else "?". Bytes that
-// are no UTF-8 are read as Latin-1.
+// becomes its plain letter where it has one (Ł to L), else "?"; so does a
+// control byte, and each byte that is no UTF-8 (an overlong form too).
 std::string Cp437OrPlain(std::string_view utf8);
+// The plain letter or mark of a Latin letter, typographic quote or dash
+// (L for Ł, ' for ’); '?' for anything else.
+char PlainLetter(char32_t c);
+// A name from outside (a file's, a field's) as the program prints it: in
+// double quotes, with anything a terminal could act on (an escape
+// sequence) as "?".
+std::string QuotedName(std::string_view utf8);
 // CP437 bytes to UTF-8, for the terminal and for tests reading the screen.
 std::string ToUtf8(std::string_view cp437);
 void AppendUtf8(std::string& out, char32_t c);

@@ -116,8 +116,16 @@ void KeyDecoder::Decode(bool timedOut) {
 
 KeyDecoder::Step KeyDecoder::DecodeOne(bool timedOut) {
   auto b = static_cast<uint8_t>(pending_[0]);
-  if (b == key::Esc) return DecodeEscape(timedOut);
-  if (b >= 0x80) return DecodeUtf8(timedOut);
+  if (b == key::Esc) {
+    Step s = DecodeTermKey(timedOut);
+    return s == Step::Done && !consumedTermKey_ ? DecodeEscape(timedOut) : s;
+  }
+  if (b >= 0x80 && utf8_) return DecodeUtf8(timedOut);
+  if (b >= 0x80) {
+    Consume(1);
+    if (int cp = bytes_[b - 0x80]; cp >= 0) Emit({false, static_cast<uint8_t>(cp)});
+    return Step::Done;
+  }
   Consume(1);
   switch (b) {
     case 0:  // would read as the start of an extended key
@@ -132,6 +140,23 @@ KeyDecoder::Step KeyDecoder::DecodeOne(bool timedOut) {
       Emit({false, b});
   }
   return Step::Done;
+}
+
+// A key string of the terminal's description at the front: taken whole,
+// or waited for while what came so far may still become one.
+KeyDecoder::Step KeyDecoder::DecodeTermKey(bool timedOut) {
+  consumedTermKey_ = false;
+  bool mayGrow = false;
+  for (const auto& [seq, code] : termKeys_) {
+    if (pending_.compare(0, seq.size(), seq) == 0) {
+      Consume(seq.size());
+      Emit(Ext(code));
+      consumedTermKey_ = true;
+      return Step::Done;
+    }
+    if (pending_.size() < seq.size() && seq.compare(0, pending_.size(), pending_) == 0) mayGrow = true;
+  }
+  return mayGrow && !timedOut ? Step::NeedMore : Step::Done;
 }
 
 KeyDecoder::Step KeyDecoder::DecodeEscape(bool timedOut) {

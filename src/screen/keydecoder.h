@@ -4,12 +4,16 @@
 // clicks, never as keys. A pure function of the bytes and of the time they
 // arrived, so tests can drive it without sleeping.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "screen/charset.h"
 #include "screen/screen.h"
 
 class KeyDecoder {
@@ -21,6 +25,15 @@ class KeyDecoder {
   static int EscDelayFromEnv();
 
   explicit KeyDecoder(int escDelayMs = kDefaultEscDelayMs) : escDelayMs_(escDelayMs) {}
+
+  // Key strings of the terminal's description (each starting with Esc),
+  // understood before the built-in ones.
+  void SetKeys(std::vector<std::pair<std::string, uint8_t>> keys) { termKeys_ = std::move(keys); }
+  // Bytes from 0x80 up are read in this codeset (UTF-8 unless set).
+  void SetCharset(const Charset& charset) {
+    utf8_ = charset.IsUtf8();
+    for (int b = 0x80; b < 0x100; ++b) bytes_[b - 0x80] = static_cast<int16_t>(charset.In(static_cast<uint8_t>(b)));
+  }
 
   // Bytes read from the terminal at time nowMs (any monotonic clock).
   void Feed(std::string_view bytes, int64_t nowMs);
@@ -38,6 +51,7 @@ class KeyDecoder {
   // Decodes keys from the front of pending_; on timeout takes what is left.
   void Decode(bool timedOut);
   Step DecodeOne(bool timedOut);
+  Step DecodeTermKey(bool timedOut);
   Step DecodeEscape(bool timedOut);
   Step DecodeUtf8(bool timedOut);
   Step DecodeSgrMouse(bool timedOut);
@@ -46,6 +60,10 @@ class KeyDecoder {
   void Consume(size_t n) { pending_.erase(0, n); }
 
   int escDelayMs_;
+  std::vector<std::pair<std::string, uint8_t>> termKeys_;
+  bool utf8_ = true;
+  std::array<int16_t, 128> bytes_{};  // a one-byte codeset: CP437 of 0x80 + i, -1 none
+  bool consumedTermKey_ = false;
   std::string pending_;
   int64_t lastByteMs_ = 0;
   std::deque<KeyEvent> keys_;

@@ -1,122 +1,52 @@
 #include "screen/render.h"
 
-#include <array>
+#include <cstring>
 
 #include "screen/cp437.h"
 
 namespace {
 
-// The colours in effect right after an SGR reset: not a PC attribute, but
-// setting one from here needs no leading 0.
-constexpr int kResetAttr = -2;
+// The look in effect right after the attributes are reset: the terminal's
+// own colours, no attribute.
+constexpr int kResetLook = -2;
 
-struct Glyph {
-  char bytes[4];
-  uint8_t len;
-};
+bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 0xFF; }
 
-const std::array<Glyph, 256>& Glyphs() {
-  static const std::array<Glyph, 256> table = [] {
-    std::array<Glyph, 256> t{};
-    for (int b = 0; b < 256; ++b) {
-      std::string s;
-      AppendUtf8(s, Cp437ToUnicode(static_cast<uint8_t>(b)));
-      for (size_t i = 0; i < s.size(); ++i) t[b].bytes[i] = s[i];
-      t[b].len = static_cast<uint8_t>(s.size());
+Dialect::Sgr SplitSgr(const std::string& s) {
+  Dialect::Sgr r;
+  r.whole = s;
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] != '\x1b' || s[i + 1] != '[') continue;
+    size_t j = i + 2;
+    while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) ++j;
+    if (j < s.size() && s[j] == 'm') {
+      r.head = s.substr(0, i);
+      r.params = s.substr(i + 2, j - i - 2);
+      r.tail = s.substr(j + 1);
+      r.csi = true;
+      break;
     }
-    return t;
-  }();
-  return table;
-}
-
-// Blink is not shown, and byte 0 shows as a blank: cells that differ only
-// there look the same and need no output.
-int Visible(uint8_t attr) { return attr & 0x7F; }
-uint8_t VisibleChar(uint8_t ch) { return ch == 0 ? ' ' : ch; }
-bool SameLook(const Cell& a, const Cell& b) {
-  return VisibleChar(a.ch) == VisibleChar(b.ch) && Visible(a.attr) == Visible(b.attr);
-}
-
-void AppendNumber(std::string& out, int n) {
-  char buf[12];
-  int len = 0;
-  do {
-    buf[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (len > 0) out += buf[--len];
-}
-
-int FgCode(int attr) {
-  int fg = attr & 15;
-  return fg < 8 ? 30 + PcToAnsiColor(fg) : 90 + PcToAnsiColor(fg) - 8;
-}
-int BgCode(int attr) { return 40 + PcToAnsiColor((attr >> 4) & 7); }
-
-// Every SGR parameter used here has two digits.
-int SgrCost(int from, int to) {
-  if (from == to) return 0;
-  if (from == -1) return 10;  // ESC [ 0 ; ff ; bb m
-  if (from == kResetAttr) return 8;
-  bool fg = (from & 15) != (to & 15);
-  bool bg = (from & 0x70) != (to & 0x70);
-  return fg && bg ? 8 : 5;
-}
-
-void AppendSgr(std::string& out, int from, int to) {
-  if (from == to) return;
-  out += "\x1b[";
-  bool fg = true, bg = true;
-  if (from == -1) {
-    out += "0;";
-  } else if (from != kResetAttr) {
-    fg = (from & 15) != (to & 15);
-    bg = (from & 0x70) != (to & 0x70);
   }
-  if (fg) AppendNumber(out, FgCode(to));
-  if (fg && bg) out += ';';
-  if (bg) AppendNumber(out, BgCode(to));
-  out += 'm';
+  return r;
 }
 
-// The shortest way from the cursor (x or y 0 when unknown) to (tx, ty).
-// Relies only on CR going to column 1 and LF going one row down (with
-// or without the terminal adding a CR), which holds on every terminal.
-std::string MoveString(int x, int y, int tx, int ty) {
-  std::string best = "\x1b[";
-  if (ty != 1 || tx != 1) AppendNumber(best, ty);
-  if (tx != 1) {
-    best += ';';
-    AppendNumber(best, tx);
-  }
-  best += 'H';
-  auto consider = [&](std::string s) {
-    if (s.size() < best.size()) best = std::move(s);
-  };
-  auto forward = [](std::string& s, int n) {
-    if (n <= 0) return;
-    s += "\x1b[";
-    if (n > 1) AppendNumber(s, n);
-    s += 'C';
-  };
-  if (y == ty && x > 0 && tx > x) {
-    std::string s;
-    forward(s, tx - x);
-    consider(s);
-  }
-  if (y > 0 && ty >= y && !(ty == y && x == tx)) {
-    std::string s = "\r";
-    if (ty == y + 1) {
-      s += '\n';
-    } else if (ty > y) {
-      s += "\x1b[";
-      AppendNumber(s, ty - y);
-      s += 'B';
+void MakeGlyph(Dialect& d, int b) {
+  Dialect::Glyph& g = d.glyphs[b];
+  std::string bytes = d.charset.Out(b == 0 ? ' ' : static_cast<uint8_t>(b));
+  if (bytes.empty() && !d.charset.IsUtf8()) {
+    char line = LineDrawingOf(static_cast<uint8_t>(b));
+    char shown = line ? d.caps.acs[static_cast<unsigned char>(line)] : 0;
+    if (shown && !d.caps.enterAcs.empty() && !d.caps.exitAcs.empty()) {
+      bytes = std::string(1, shown);
+      g.lineDrawing = true;
+      d.usesLineDrawing = true;
+    } else {
+      bytes = std::string(1, PlainStandIn(static_cast<uint8_t>(b)));
     }
-    forward(s, tx - 1);
-    consider(s);
   }
-  return best;
+  if (bytes.size() > sizeof g.bytes) bytes = "?";
+  std::memcpy(g.bytes, bytes.data(), bytes.size());
+  g.len = static_cast<uint8_t>(bytes.size());
 }
 
 }  // namespace
@@ -126,87 +56,377 @@ int PcToAnsiColor(int pc) {
   return kAnsi[pc & 7] + (pc & 8);
 }
 
-std::string Renderer::DiffImpl(const ScreenBuffer* prev, const ScreenBuffer& next, TermState& st) {
-  const auto& glyphs = Glyphs();
-  std::string out;
-  auto changed = [&](int x, int y) { return !prev || !SameLook(prev->at(x, y), next.at(x, y)); };
-  auto put = [&](const Cell& c) {
-    int a = Visible(c.attr);
-    AppendSgr(out, st.attr, a);
-    st.attr = a;
-    const Glyph& g = glyphs[c.ch];
-    out.append(g.bytes, g.len);
-    // A write in column 80 leaves the cursor in column 80 on an 80-column
-    // terminal and in column 81 on a wider one.
-    st.x = st.x > 0 && st.x < kScreenWidth ? st.x + 1 : 0;
+int MonoAttributes(uint8_t attr) {
+  int fg = attr & 15, bg = (attr >> 4) & 7;
+  bool brightColour = fg >= 9 && fg <= 14;
+  if (bg != 0) return look::Reverse | (brightColour ? look::Bold : 0);
+  if (fg == 13 || fg == 5) return look::Underline;
+  return brightColour ? look::Bold : 0;
+}
+
+std::shared_ptr<const Dialect> MakeDialect(const TermCaps& caps, const Charset& charset) {
+  auto d = std::make_shared<Dialect>();
+  d->caps = caps;
+  d->charset = charset;
+  for (int b = 0; b < 256; ++b) MakeGlyph(*d, b);
+  const bool mono = caps.colors == 0;
+  for (int a = 0; a < 256; ++a)
+    d->lookOf[a] = static_cast<uint8_t>(mono ? MonoAttributes(static_cast<uint8_t>(a)) : a & 0x7F);
+  for (int l = 0; l < 128; ++l) {
+    Dialect::Look& lk = d->looks[l];
+    if (mono) {
+      lk.attrs = l & 7;
+      d->blankLook[l] = static_cast<uint8_t>(l & (look::Underline | look::Reverse));
+    } else {
+      lk.fg = l & 15;
+      lk.bg = (l >> 4) & 7;
+      if (caps.colors < 16 && lk.fg >= 8) lk.attrs = look::Bold;
+      d->blankLook[l] = static_cast<uint8_t>(l & 0x70);
+    }
+  }
+  d->reset = SplitSgr(caps.attrsOff);
+  for (int c = 0; c < 16; ++c) d->fg[c] = SplitSgr(caps.fg[c]);
+  for (int c = 0; c < 8; ++c) d->bg[c] = SplitSgr(caps.bg[c]);
+  d->attrs = {SplitSgr(caps.bold), SplitSgr(caps.underline), SplitSgr(caps.reverse)};
+  d->resetEndsLineDrawing = !caps.exitAcs.empty() && caps.attrsOff.find(caps.exitAcs) != std::string::npos;
+  d->eraseKeepsColour = caps.backColorErase && caps.colors > 0;
+  d->lastCellScrolls = caps.autoMargin && !caps.newlineGlitch && caps.wrapOff.empty();
+  return d;
+}
+
+std::shared_ptr<const Dialect> BuiltinDialect() {
+  static const std::shared_ptr<const Dialect> d = MakeDialect(BuiltinCaps(), Charset::Utf8());
+  return d;
+}
+
+namespace {
+
+// One frame's output: the cells written, the moves between them, and what
+// the terminal is left with.
+class Frame {
+ public:
+  Frame(const Dialect& d, const ScreenBuffer* prev, const ScreenBuffer& next, Renderer::TermState& st,
+        std::string& out)
+      : d_(d), c_(d.caps), prev_(prev), next_(next), st_(st), out_(out) {}
+
+  void Rows();
+  void Cursor();
+  void SetLook(int to) { SetLookTo(st_, to, out_); }
+
+ private:
+  bool Same(const Cell& a, const Cell& b) const {
+    int la = d_.lookOf[a.attr], lb = d_.lookOf[b.attr];
+    bool ba = IsBlank(a.ch), bb = IsBlank(b.ch);
+    if (ba || bb) return ba && bb && d_.blankLook[la] == d_.blankLook[lb];
+    return a.ch == b.ch && la == lb;
+  }
+  bool Changed(int x, int y) const { return !prev_ || !Same(prev_->at(x, y), next_.at(x, y)); }
+  // The last changed cell of the run from x on whose cells all match `cell`.
+  int RunEnd(int x, int y, bool (Frame::*match)(const Cell&, const Cell&) const) const;
+  bool SameBlank(const Cell& a, const Cell& b) const {
+    return IsBlank(b.ch) && d_.blankLook[d_.lookOf[a.attr]] == d_.blankLook[d_.lookOf[b.attr]];
+  }
+  bool TryErase(int& x, int y);
+  bool TryRepeat(int& x, int y);
+  void HideWhileDrawing();
+  void SetLookTo(Renderer::TermState& st, int to, std::string& out) const;
+  void Put(const Cell& c, Renderer::TermState& st, std::string& out);
+  void Advance(Renderer::TermState& st, int n) const;
+  // Moves to (x, y), or writes the cells up to it when that costs less.
+  void Go(int x, int y, int look);
+  void AppendMove(int tx, int ty);
+  size_t MoveCost(int tx, int ty) const;
+  struct Plan {
+    const std::string* part[3] = {nullptr, nullptr, nullptr};
+    int count[3] = {0, 0, 0};
+    size_t len = 0;
   };
+  Plan BestMove(int tx, int ty) const;
 
-  bool hidDuringDraw = false;
-  for (int y = 1; y <= kScreenHeight; ++y) {
-    for (int x = 1; x <= kScreenWidth; ++x) {
-      if (!changed(x, y)) continue;
-      if (st.visible != 0 && !hidDuringDraw) {
-        // A visible cursor would dance across the screen while drawing.
-        out += "\x1b[?25l";
-        st.visible = 0;
-        hidDuringDraw = true;
-      }
-      const Cell& target = next.at(x, y);
-      int targetAttr = Visible(target.attr);
-      if (st.y != y || st.x != x) {
-        std::string move = MoveString(st.x, st.y, x, y);
-        int moveCost = static_cast<int>(move.size()) + SgrCost(st.attr, targetAttr);
-        bool rewrite = false;
-        // The gap from the cursor up to x holds unchanged cells; writing them
-        // again may cost less than moving over them.
-        if (st.y == y && st.x > 0 && x > st.x && x - st.x < moveCost) {
-          int cost = 0, attr = st.attr;
-          for (int gx = st.x; gx < x && cost < moveCost; ++gx) {
-            const Cell& c = next.at(gx, y);
-            cost += SgrCost(attr, Visible(c.attr)) + glyphs[c.ch].len;
-            attr = Visible(c.attr);
-          }
-          cost += SgrCost(attr, targetAttr);
-          rewrite = cost < moveCost;
-        }
-        if (rewrite) {
-          for (int gx = st.x; gx < x; ++gx) put(next.at(gx, y));
-        } else {
-          out += move;
-          st.x = x;
-          st.y = y;
-        }
-      }
-      put(target);
-    }
+  const Dialect& d_;
+  const TermCaps& c_;
+  const ScreenBuffer* prev_;
+  const ScreenBuffer& next_;
+  Renderer::TermState& st_;
+  std::string& out_;
+  std::string scratch_;
+  bool hidDuringDraw_ = false;
+};
+
+void Frame::SetLookTo(Renderer::TermState& st, int to, std::string& out) const {
+  if (st.look == to) return;
+  const Dialect::Look& t = d_.looks[to];
+  Dialect::Look base;
+  bool reset = st.look == -1;
+  if (st.look >= 0) {
+    base = d_.looks[st.look];
+    reset = (base.attrs & ~t.attrs) != 0;
   }
-
-  if (next.cursorHidden) {
-    if (st.visible != 0) {
-      out += "\x1b[?25l";
-      st.visible = 0;
+  if (reset) base = Dialect::Look{};
+  const Dialect::Sgr* parts[6];
+  int n = 0;
+  if (t.fg >= 0 && t.fg != base.fg && !d_.fg[t.fg].whole.empty()) parts[n++] = &d_.fg[t.fg];
+  if (t.bg >= 0 && t.bg != base.bg && !d_.bg[t.bg].whole.empty()) parts[n++] = &d_.bg[t.bg];
+  for (int k = 0; k < 3; ++k)
+    if ((t.attrs & ~base.attrs & (1 << k)) && !d_.attrs[k].whole.empty()) parts[n++] = &d_.attrs[k];
+  bool merge = !reset || d_.reset.csi;
+  for (int k = 0; k < n; ++k) merge = merge && parts[k]->csi && parts[k]->head.empty() && parts[k]->tail.empty();
+  if (merge && (n > 1 || (reset && n > 0))) {
+    out += reset ? d_.reset.head : std::string();
+    out += "\x1b[";
+    if (reset) out += d_.reset.params.empty() ? "0" : d_.reset.params;
+    for (int k = 0; k < n; ++k) {
+      if (reset || k > 0) out += ';';
+      out += parts[k]->params;
     }
+    out += 'm';
+    if (reset) out += d_.reset.tail;
   } else {
-    if (st.y != next.cursorY || st.x != next.cursorX) {
-      out += MoveString(st.x, st.y, next.cursorX, next.cursorY);
-      st.x = next.cursorX;
-      st.y = next.cursorY;
+    if (reset) out += d_.reset.whole;
+    for (int k = 0; k < n; ++k) out += parts[k]->whole;
+  }
+  if (reset && d_.usesLineDrawing) st.lineDrawing = d_.resetEndsLineDrawing ? 0 : -1;
+  st.look = to;
+}
+
+void Frame::Advance(Renderer::TermState& st, int n) const {
+  // A write in column 80 leaves the cursor in column 80 on an 80-column
+  // terminal and in column 81 on a wider one; with autowrap on and no
+  // newline glitch, at the start of the next row.
+  int x = st.x > 0 ? st.x + n : 0;
+  if (x > kScreenWidth || x == 0) {
+    st.x = 0;
+    if (!c_.wrapOff.empty() || c_.newlineGlitch || !c_.autoMargin) return;
+    st.y = 0;
+    return;
+  }
+  st.x = x;
+}
+
+void Frame::Put(const Cell& c, Renderer::TermState& st, std::string& out) {
+  const Dialect::Glyph& g = d_.glyphs[c.ch];
+  int l = d_.lookOf[c.attr];
+  bool blank = IsBlank(c.ch);
+  // A blank shows only its background: any look with that one will do.
+  if (!(blank && st.look >= 0 && d_.blankLook[st.look] == d_.blankLook[l])) SetLookTo(st, l, out);
+  if (g.lineDrawing) {
+    if (st.lineDrawing != 1) out += c_.enterAcs;
+    st.lineDrawing = 1;
+  } else if (d_.usesLineDrawing && st.lineDrawing != 0 && !(g.len == 1 && g.bytes[0] == ' ')) {
+    out += c_.exitAcs;
+    st.lineDrawing = 0;
+  }
+  out.append(g.bytes, g.len);
+  Advance(st, 1);
+}
+
+Frame::Plan Frame::BestMove(int tx, int ty) const {
+  Plan best;
+  const std::string& cup = c_.cup[(ty - 1) * kScreenWidth + (tx - 1)];
+  best.part[0] = &cup;
+  best.count[0] = 1;
+  best.len = cup.size();
+  auto consider = [&](const std::string* a, int na, const std::string* b, int nb, const std::string* c, int nc) {
+    Plan p;
+    const std::string* parts[3] = {a, b, c};
+    int counts[3] = {na, nb, nc};
+    for (int k = 0; k < 3; ++k) {
+      if (counts[k] == 0) continue;
+      if (!parts[k] || parts[k]->empty()) return;
+      p.part[k] = parts[k];
+      p.count[k] = counts[k];
+      p.len += parts[k]->size() * static_cast<size_t>(counts[k]);
     }
-    if (st.visible != 1) {
-      out += "\x1b[?25h";
-      st.visible = 1;
+    if (p.len < best.len) best = p;
+  };
+  const int x = st_.x, y = st_.y;
+  if (tx == 1 && ty == 1) consider(&c_.home, 1, nullptr, 0, nullptr, 0);
+  // What follows a carriage return, or a move that keeps the column.
+  auto along = [&](const std::string* first, int nFirst) {
+    consider(first, nFirst, &c_.carriageReturn, 1, tx > 1 ? &c_.right[tx - 1] : nullptr, tx > 1);
+    consider(first, nFirst, &c_.column[tx], 1, nullptr, 0);
+    if (x > 0 && tx > x) consider(first, nFirst, &c_.right[tx - x], 1, nullptr, 0);
+    if (x > 0 && tx < x) consider(first, nFirst, &c_.left[x - tx], 1, nullptr, 0);
+    if (x > 0 && tx == x && nFirst > 0) consider(first, nFirst, nullptr, 0, nullptr, 0);
+  };
+  if (y > 0 && ty == y) along(nullptr, 0);
+  if (y > 0 && ty > y) {
+    int n = ty - y;
+    along(&c_.down[n], 1);
+    if (n <= 4) along(&c_.down1, n);
+  }
+  return best;
+}
+
+size_t Frame::MoveCost(int tx, int ty) const { return BestMove(tx, ty).len; }
+
+void Frame::AppendMove(int tx, int ty) {
+  Plan p = BestMove(tx, ty);
+  // A move down comes first, then the carriage return or the column.
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < p.count[k]; ++i) out_ += *p.part[k];
+  st_.x = tx;
+  st_.y = ty;
+}
+
+void Frame::Go(int x, int y, int targetLook) {
+  if (st_.y == y && st_.x == x) return;
+  scratch_.clear();
+  Renderer::TermState trial = st_;
+  SetLookTo(trial, targetLook, scratch_);
+  const size_t moveCost = MoveCost(x, y) + scratch_.size();
+  // The gap from the cursor up to x holds unchanged cells; writing them
+  // again may cost less than moving over them.
+  if (st_.y == y && st_.x > 0 && x > st_.x && static_cast<size_t>(x - st_.x) < moveCost) {
+    Renderer::TermState sim = st_;
+    scratch_.clear();
+    for (int gx = st_.x; gx < x && scratch_.size() < moveCost; ++gx) Put(next_.at(gx, y), sim, scratch_);
+    if (scratch_.size() < moveCost) {
+      SetLookTo(sim, targetLook, scratch_);
+      if (scratch_.size() < moveCost) {
+        for (int gx = st_.x; gx < x;) Put(next_.at(gx++, y), st_, out_);
+        return;
+      }
     }
   }
-  return out;
+  AppendMove(x, y);
+}
+
+int Frame::RunEnd(int x, int y, bool (Frame::*match)(const Cell&, const Cell&) const) const {
+  const Cell& first = next_.at(x, y);
+  int last = x;
+  for (int k = x + 1; k <= kScreenWidth && (this->*match)(first, next_.at(k, y)); ++k)
+    if (Changed(k, y)) last = k;
+  return last;
+}
+
+void Frame::HideWhileDrawing() {
+  if (st_.visible != 0 && !hidDuringDraw_) {
+    // A visible cursor would dance across the screen while drawing.
+    out_ += c_.cursorHide;
+    st_.visible = 0;
+    hidDuringDraw_ = true;
+  }
+}
+
+bool Frame::TryErase(int& x, int y) {
+  const Cell& c = next_.at(x, y);
+  if (!d_.eraseKeepsColour || !IsBlank(c.ch)) return false;
+  int last = RunEnd(x, y, &Frame::SameBlank);
+  size_t n = static_cast<size_t>(last - x + 1);
+  bool toEnd = !c_.clearToEnd.empty() && c_.clearToEnd.size() < n;
+  if (toEnd) {
+    for (int k = last + 1; k <= kScreenWidth && toEnd; ++k) toEnd = SameBlank(c, next_.at(k, y));
+  }
+  // After an erase the cursor stays where it was: a later change on the
+  // row needs a move, counted at about four bytes.
+  bool erase = !toEnd && n > 1 && !c_.eraseChars[n].empty() && c_.eraseChars[n].size() + 4 < n;
+  if (!toEnd && !erase) return false;
+  int l = d_.lookOf[c.attr];
+  Go(x, y, l);
+  if (!(st_.look >= 0 && d_.blankLook[st_.look] == d_.blankLook[l])) SetLook(l);
+  out_ += toEnd ? c_.clearToEnd : c_.eraseChars[n];
+  x = toEnd ? kScreenWidth + 1 : last + 1;
+  return true;
+}
+
+bool Frame::TryRepeat(int& x, int y) {
+  if (c_.repeatSuffix[1].empty() || x == kScreenWidth) return false;
+  int last = RunEnd(x, y, &Frame::Same);
+  int n = last - x + 1;
+  if (n < 2) return false;
+  const Cell& c = next_.at(x, y);
+  const Dialect::Glyph& g = d_.glyphs[c.ch];
+  const std::string& suffix = c_.repeatSuffix[n - 1];
+  if (suffix.empty() || g.len + suffix.size() >= g.len * static_cast<size_t>(n)) return false;
+  Go(x, y, d_.lookOf[c.attr]);
+  Put(c, st_, out_);
+  out_ += suffix;
+  Advance(st_, n - 1);
+  x = last + 1;
+  return true;
+}
+
+void Frame::Rows() {
+  for (int y = 1; y <= kScreenHeight; ++y) {
+    // A row that has not changed since the last frame is passed over whole.
+    if (prev_ && std::memcmp(&prev_->at(1, y), &next_.at(1, y), sizeof(Cell) * kScreenWidth) == 0) continue;
+    for (int x = 1; x <= kScreenWidth;) {
+      if (!Changed(x, y)) {
+        ++x;
+        continue;
+      }
+      if (y == kScreenHeight && x == kScreenWidth && d_.lastCellScrolls) break;
+      HideWhileDrawing();
+      if (TryErase(x, y) || TryRepeat(x, y)) continue;
+      const Cell& c = next_.at(x, y);
+      Go(x, y, d_.lookOf[c.attr]);
+      Put(c, st_, out_);
+      ++x;
+    }
+  }
+}
+
+void Frame::Cursor() {
+  if (next_.cursorHidden) {
+    if (st_.visible != 0) {
+      out_ += c_.cursorHide;
+      st_.visible = 0;
+    }
+    return;
+  }
+  if (st_.y != next_.cursorY || st_.x != next_.cursorX) AppendMove(next_.cursorX, next_.cursorY);
+  if (st_.visible != 1) {
+    out_ += c_.cursorShow;
+    st_.visible = 1;
+  }
+}
+
+}  // namespace
+
+void Renderer::Diff(const Dialect& d, const ScreenBuffer* prev, const ScreenBuffer& next, TermState& st,
+                    std::string& out) {
+  Frame f(d, prev, next, st, out);
+  f.Rows();
+  f.Cursor();
 }
 
 std::string Renderer::RenderFull(const ScreenBuffer& next) {
-  // Hidden before drawing so that it never flickers across the screen.
-  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  const Dialect& d = *d_;
+  std::string out = d.caps.attrsOff;
   state_ = TermState{};
-  state_.attr = kResetAttr;
+  state_.look = kResetLook;
+  state_.lineDrawing = d.resetEndsLineDrawing ? 0 : -1;
+  ScreenBuffer cleared;
+  bool clearedKnown = false;
+  if (d.eraseKeepsColour) {
+    // Cleared in the background most blank cells have, in the colours the
+    // most of them have: those cells need nothing more.
+    int count[128] = {};
+    for (const Cell& c : next.cells)
+      if (IsBlank(c.ch)) ++count[c.attr & 0x7F];
+    int byBlank[128] = {};
+    for (int a = 0; a < 128; ++a) byBlank[d.blankLook[d.lookOf[a]]] += count[a];
+    int bestBlank = 0;
+    for (int b = 0; b < 128; ++b)
+      if (byBlank[b] > byBlank[bestBlank]) bestBlank = b;
+    int bestAttr = -1;
+    for (int a = 0; a < 128; ++a)
+      if (d.blankLook[d.lookOf[a]] == bestBlank && (bestAttr < 0 || count[a] > count[bestAttr])) bestAttr = a;
+    Frame(d, nullptr, next, state_, out).SetLook(d.lookOf[bestAttr]);
+    for (auto& c : cleared.cells) c = Cell{' ', static_cast<uint8_t>(bestAttr)};
+    clearedKnown = true;
+  } else if (d.caps.colors == 0) {
+    // Without colours a clear leaves plain blanks, which is a look of ours.
+    for (auto& c : cleared.cells) c = Cell{' ', 0x07};
+    clearedKnown = true;
+  }
+  out += d.caps.clear;
+  state_.x = state_.y = 1;
+  // Hidden before drawing so that it never flickers across the screen.
+  out += d.caps.cursorHide;
   state_.visible = 0;
-  out += DiffImpl(nullptr, next, state_);
+  Diff(d, clearedKnown ? &cleared : nullptr, next, state_, out);
   shown_ = next;
   known_ = true;
   return out;
@@ -214,7 +434,8 @@ std::string Renderer::RenderFull(const ScreenBuffer& next) {
 
 std::string Renderer::Render(const ScreenBuffer& next) {
   if (!known_) return RenderFull(next);
-  std::string out = DiffImpl(&shown_, next, state_);
+  std::string out;
+  Diff(*d_, &shown_, next, state_, out);
   shown_ = next;
   return out;
 }
@@ -233,5 +454,7 @@ std::string RenderDiff(const ScreenBuffer& prev, const ScreenBuffer& next) {
   } else {
     st.visible = 0;
   }
-  return Renderer::DiffImpl(&prev, next, st);
+  std::string out;
+  Renderer::Diff(*BuiltinDialect(), &prev, next, st, out);
+  return out;
 }

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "screen/cp437.h"
 
@@ -33,13 +34,18 @@ int g_outFd = 1;
 struct termios g_saved;
 struct termios g_raw;
 // The window-size request that gives back the size the window had, when
-// start-up asked for a larger one; empty otherwise.
+// start-up asked for a larger one; empty otherwise. It is sent only while
+// the window has the size asked for: one resized by hand since is kept.
 char g_sizeBack[32];
 size_t g_sizeBackLen = 0;
+int g_askedColumns = 0, g_askedRows = 0;
 
+// What puts the terminal back, in its own dialect; made by Start().
+char g_restore[256];
+size_t g_restoreLen = 0;
 // CAN first: it cuts short any sequence a signal interrupted half-written.
 // Mouse reports go off whether or not they were asked for.
-constexpr char kRestoreSeq[] = "\x18\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kRestoreHead[] = "\x18\x1b[?1006l\x1b[?1000l";
 // Reports of button presses and releases, in the SGR form (no column limit).
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 
@@ -73,8 +79,11 @@ void WriteRaw(int fd, const char* data, size_t len) {
 // The restore sequence and, when the window was asked to grow, the request
 // for its old size.
 void WriteRestore(int fd) {
-  WriteRaw(fd, kRestoreSeq, sizeof kRestoreSeq - 1);
-  if (g_sizeBackLen > 0) WriteRaw(fd, g_sizeBack, g_sizeBackLen);
+  WriteRaw(fd, g_restore, g_restoreLen);
+  if (g_sizeBackLen == 0) return;
+  struct winsize ws {};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col == g_askedColumns && ws.ws_row == g_askedRows)
+    WriteRaw(fd, g_sizeBack, g_sizeBackLen);
 }
 
 // A byte in this pipe wakes the key wait, so that a signal that lands
@@ -141,7 +150,7 @@ void OnSuspend(int) {
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     ::sigprocmask(SIG_BLOCK, &ttou, &old);
-    WriteRaw(g_outFd, kRestoreSeq, sizeof kRestoreSeq - 1);
+    WriteRaw(g_outFd, g_restore, g_restoreLen);
     if (::tcgetpgrp(g_inFd) == ::getpgrp()) ::tcsetattr(g_inFd, TCSANOW, &g_saved);
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
   }
@@ -201,8 +210,11 @@ int64_t NowMs() {
 
 }  // namespace
 
-TtyConsole::TtyConsole(int inFd, int outFd)
-    : in_(inFd), out_(outFd), decoder_(KeyDecoder::EscDelayFromEnv()) {}
+TtyConsole::TtyConsole(int inFd, int outFd, std::shared_ptr<const Dialect> dialect)
+    : in_(inFd), out_(outFd), dialect_(dialect), renderer_(dialect), decoder_(KeyDecoder::EscDelayFromEnv()) {
+  decoder_.SetKeys(dialect_->caps.keys);
+  decoder_.SetCharset(dialect_->charset);
+}
 
 TtyConsole::~TtyConsole() { Stop(); }
 
@@ -235,6 +247,14 @@ void TtyConsole::Start() {
 
   g_inFd = in_;
   g_outFd = out_;
+  {
+    const TermCaps& c = dialect_->caps;
+    std::string restore = kRestoreHead + c.attrsOff;
+    if (dialect_->usesLineDrawing) restore += c.exitAcs;
+    restore += c.wrapOn + c.cursorShow + c.exitCa;
+    g_restoreLen = std::min(restore.size(), sizeof g_restore);
+    std::memcpy(g_restore, restore.data(), g_restoreLen);
+  }
   g_saved = saved;
   g_raw = raw;
   g_termSignal = 0;
@@ -264,14 +284,19 @@ void TtyConsole::AskForFullSize() {
   // it. A side that is large enough already is kept.
   int n = std::snprintf(g_sizeBack, sizeof g_sizeBack, "\x1b[8;%d;%dt", rows_, columns_);
   g_sizeBackLen = n > 0 && static_cast<size_t>(n) < sizeof g_sizeBack ? static_cast<size_t>(n) : 0;
+  g_askedRows = std::max(rows_, kMinRows);
+  g_askedColumns = std::max(columns_, kMinColumns);
   char ask[32];
-  int m = std::snprintf(ask, sizeof ask, "\x1b[8;%d;%dt", std::max(rows_, kMinRows), std::max(columns_, kMinColumns));
+  int m = std::snprintf(ask, sizeof ask, "\x1b[8;%d;%dt", g_askedRows, g_askedColumns);
   WriteAll(ask, static_cast<size_t>(m));
 }
 
 void TtyConsole::EnterRawMode() {
   if (::tcsetattr(in_, TCSAFLUSH, &g_raw) != 0) throw TerminalLost{};
-  WriteAll(term::kSetup.data(), term::kSetup.size());
+  const TermCaps& c = dialect_->caps;
+  std::string setup = c.enterCa + c.wrapOff + c.cursorHide;
+  if (dialect_->usesLineDrawing) setup += c.enableAcs;
+  WriteAll(setup.data(), setup.size());
   if (mouse_) WriteAll(kMouseOn, sizeof kMouseOn - 1);
 }
 
@@ -323,10 +348,7 @@ bool TtyConsole::ActOnSignals() {
 void TtyConsole::Draw() {
   if (TooSmall()) {
     if (tooSmallShown_) return;
-    std::string msg = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h";  // let the line wrap on a narrow window
-    msg += ToUtf8("Ikkuna on liian pieni ("_cp + std::to_string(columns_) + "x" +
-                  std::to_string(rows_) + "): tarvitaan vähintään 80x25 merkkiä. q lopettaa ohjelman."_cp);
-    msg += "\x1b[?7l";
+    std::string msg = Notice();
     WriteAll(msg.data(), msg.size());
     tooSmallShown_ = true;
     renderer_.Invalidate();
@@ -336,6 +358,50 @@ void TtyConsole::Draw() {
   if (!hasScreen_) return;
   std::string out = renderer_.Render(screen_);
   WriteAll(out.data(), out.size());
+}
+
+std::string TtyConsole::Notice() const {
+  const std::string text = "Ikkuna on liian pieni ("_cp + std::to_string(columns_) + "x" + std::to_string(rows_) +
+                           "): tarvitaan vähintään 80x25 merkkiä. q lopettaa ohjelman."_cp;
+  // Lines of whole words; a word longer than the window is cut.
+  std::vector<std::string> lines(1);
+  const size_t width = static_cast<size_t>(std::max(columns_, 1));
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (!word.empty()) {
+      std::string& line = lines.back();
+      size_t need = line.empty() ? word.size() : line.size() + 1 + word.size();
+      if (need <= width) {
+        line += (line.empty() ? "" : " ") + word;
+        word.clear();
+      } else if (line.empty()) {
+        line = word.substr(0, width);
+        word.erase(0, width);
+        lines.emplace_back();
+      } else {
+        lines.emplace_back();
+      }
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  const Dialect& d = *dialect_;
+  std::string out = d.caps.attrsOff + d.caps.clear;
+  const std::string newline = d.caps.down1.empty() ? "\r\n" : d.caps.carriageReturn + d.caps.down1;
+  for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(std::max(rows_, 1)); ++i) {
+    if (i > 0) out += newline;
+    for (unsigned char ch : lines[i]) {
+      const Dialect::Glyph& g = d.glyphs[ch];
+      // The notice has no line drawing; a character shown only that way
+      // gets its plain stand-in.
+      if (g.lineDrawing) out += PlainStandIn(ch);
+      else out.append(g.bytes, g.len);
+    }
+  }
+  return out;
 }
 
 void TtyConsole::Present(const ScreenBuffer& screen) {

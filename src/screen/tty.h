@@ -1,10 +1,12 @@
 // The console on a real terminal: raw keyboard through termios, the
 // alternate screen, mouse clicks unless PALLO_NOMOUSE=1, the buffer
-// presented as a diff of what changed.
+// presented as a diff of what changed, all in the terminal's own dialect.
 // The terminal is put back on every way out: Stop(), a termination signal
 // (raised again by main after Stop()), or a crash signal.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "screen/keydecoder.h"
 #include "screen/render.h"
@@ -29,7 +31,8 @@ class TtyConsole : public Console {
   static constexpr int kMinColumns = kScreenWidth;
   static constexpr int kMinRows = kScreenHeight;
 
-  explicit TtyConsole(int inFd = 0, int outFd = 1);
+  // The built-in description unless another is given.
+  explicit TtyConsole(int inFd = 0, int outFd = 1, std::shared_ptr<const Dialect> dialect = BuiltinDialect());
   ~TtyConsole() override;
   TtyConsole(const TtyConsole&) = delete;
   TtyConsole& operator=(const TtyConsole&) = delete;
@@ -56,8 +59,10 @@ class TtyConsole : public Console {
   bool ActOnSignals();
   void QuerySize();
   // Asks the terminal to make the window at least 80x25; Stop() asks for
-  // the old size back.
+  // the old size back if the window still has the size asked for.
   void AskForFullSize();
+  // The too-small notice, broken between words to the window's width.
+  std::string Notice() const;
   bool TooSmall() const { return columns_ < kMinColumns || rows_ < kMinRows; }
   void Draw();
   void EnterRawMode();
@@ -70,6 +75,7 @@ class TtyConsole : public Console {
   bool tooSmallShown_ = false;
   bool hasScreen_ = false;
   ScreenBuffer screen_;  // the latest screen presented, for redraws
+  std::shared_ptr<const Dialect> dialect_;
   Renderer renderer_;
   KeyDecoder decoder_;
 };

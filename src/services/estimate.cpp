@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/state.h"
 #include "league/league.h"
@@ -44,6 +45,9 @@ bool IsHockey(int league) { return WinPointsOf(league) == 2; }
 // scored and conceded in the same places.
 struct Evidence {
   double scored = 0, scoredExpected = 0, conceded = 0, concededExpected = 0;
+  // The Poisson variance of the weighed goals: a prior holds a reset's
+  // keep of the goals behind it, so a goal of it varies that much less.
+  double scoredNoise = 0, concededNoise = 0;
 };
 
 // The team's real latest games; a free slot or a game of others counts
@@ -79,6 +83,10 @@ Evidence TeamEvidence(int16_t team, const GoalRates& league, const ModelWeights&
       Count(t.goalsAgainst[kHome]) + Count(t.goalsAgainst[kAway]) + w.latestGameWeight * form.conceded + prior.conceded;
   e.concededExpected = homeGames * league.away + awayGames * league.home +
                        w.latestGameWeight * form.concededExpected + prior.concededExpected;
+  const double keep = SeasonPriorKeepOf(CurrentLeague), w2 = w.latestGameWeight * w.latestGameWeight;
+  e.scoredNoise = Count(t.goalsFor[kHome]) + Count(t.goalsFor[kAway]) + w2 * form.scored + keep * prior.scored;
+  e.concededNoise =
+      Count(t.goalsAgainst[kHome]) + Count(t.goalsAgainst[kAway]) + w2 * form.conceded + keep * prior.conceded;
   return e;
 }
 
@@ -110,14 +118,42 @@ LeagueFigures Figures() {
   return f;
 }
 
+// The league's spread of strengths as its teams' figures show it: each
+// strength's squared distance from 1 less what Poisson luck alone would
+// give it, weighed by how much the team's figures hold, then drawn toward
+// the sport's usual spread (1 / the weights' pseudo-goals). Returned as
+// pseudo-goals, within a quarter and four times the usual ones.
+double PriorGoalsOf(const GoalRates& league, const ModelWeights& w) {
+  const double usual = 1.0 / w.strengthPriorGoals;
+  double weight = w.usualSpreadWeight, sum = weight * usual;
+  if (!(weight < 1e8)) return w.strengthPriorGoals;
+  for (int16_t t = 1; t <= TeamCount && t <= kMaxTeams; ++t) {
+    const Evidence e = TeamEvidence(t, league, w);
+    const double sides[2][3] = {{e.scored, e.scoredExpected, e.scoredNoise},
+                                {e.conceded, e.concededExpected, e.concededNoise}};
+    for (const auto& [goals, expected, noise] : sides) {
+      if (!(expected > 0)) continue;
+      const double ratio = goals / expected, k = expected / (expected + w.strengthPriorGoals);
+      sum += k * ((ratio - 1) * (ratio - 1) - noise / (expected * expected));
+      weight += k;
+    }
+  }
+  const double spread = std::clamp(sum / weight, usual / 4, usual * 4);
+  return std::isfinite(spread) ? 1.0 / spread : w.strengthPriorGoals;
+}
+
 }  // namespace
 
 GoalRates LeagueGoalRates() { return Figures().expected; }
 
+double StrengthPriorGoals(const ModelWeights& w) { return PriorGoalsOf(Figures().played, w); }
+
 ModelWeights WeightsOf(int league) {
-  // Chosen by tune_estimate: the best ranked probability scores, and of
-  // weights within their noise the best calibrated.
-  static const ModelWeights football{}, hockey{30.0, 0.25};
+  // Chosen by tune_estimate: football's on real seasons (the best ranked
+  // probability scores, and of weights within their noise the best
+  // calibrated in every tier), ice hockey's on simulated ones, which have
+  // no dependence between the goal counts to correct.
+  static const ModelWeights football{}, hockey{30.0, 0.25, 1e9, 0, 0};
   return IsHockey(league) ? hockey : football;
 }
 
@@ -126,7 +162,7 @@ GoalRates ExpectedGoals(int16_t home, int16_t away) { return ExpectedGoals(home,
 GoalRates ExpectedGoals(int16_t home, int16_t away, const ModelWeights& w) {
   const LeagueFigures league = Figures();
   const Evidence h = TeamEvidence(home, league.played, w), a = TeamEvidence(away, league.played, w);
-  const double p = w.strengthPriorGoals;
+  const double p = PriorGoalsOf(league.played, w);
   GoalRates r{league.expected.home * Strength(h.scored, h.scoredExpected, p) *
                   Strength(a.conceded, a.concededExpected, p),
               league.expected.away * Strength(a.scored, a.scoredExpected, p) *
@@ -166,9 +202,25 @@ Outcomes PoissonOutcomes(double homeRate, double awayRate) {
   return o;
 }
 
+Outcomes GoalOutcomes(double homeRate, double awayRate, const ModelWeights& w) {
+  Outcomes o = PoissonOutcomes(homeRate, awayRate);
+  const double sides = o.home + o.away, total = homeRate + awayRate;
+  if (!(sides > 0) || !(total > 0) || (w.drawShift == 0 && w.drawSlope == 0)) return o;
+  const double z2 = (homeRate - awayRate) * (homeRate - awayRate) / total;
+  // The draw's odds o.draw / sides times the factor; the two wins keep
+  // their ratio.
+  const double draw = o.draw * std::exp(w.drawShift - w.drawSlope * z2);
+  const double scale = 1.0 / (draw + sides);
+  if (!std::isfinite(scale) || !(draw * scale < 1)) return o;
+  o.draw = draw * scale;
+  o.home *= scale;
+  o.away *= scale;
+  return o;
+}
+
 Outcomes PairProbabilities(int16_t home, int16_t away, const ModelWeights& w) {
   const GoalRates r = ExpectedGoals(home, away, w);
-  return PoissonOutcomes(r.home, r.away);
+  return GoalOutcomes(r.home, r.away, w);
 }
 
 Outcomes PairProbabilities(int16_t home, int16_t away) {

@@ -23,6 +23,16 @@ struct ModelWeights {
   double strengthPriorGoals = 8.0;
   // Weight of one of the six latest games beside the season's figures.
   double latestGameWeight = 0.25;
+  // The pseudo-goals above stand for the sport's usual spread of team
+  // strengths; the league's own figures show its own spread, and this is
+  // the weight of the usual one against them, in team strengths. Lower
+  // tiers, whose sides differ less, so get more pseudo-goals.
+  double usualSpreadWeight = 5;
+  // The draw against independent goal counts: its odds are multiplied by
+  // exp(drawShift - drawSlope * z * z), z the expected goal difference
+  // over its standard deviation. More draws between equals, fewer in
+  // lopsided games.
+  double drawShift = 0.1, drawSlope = 0.15;
 };
 // The weights of the league's sport: football 1..7, ice hockey 8..10.
 ModelWeights WeightsOf(int league);
@@ -37,8 +47,15 @@ GoalRates LeagueGoalRates();
 // Expected goals of home and away when they meet, from the league in memory.
 GoalRates ExpectedGoals(int16_t home, int16_t away, const ModelWeights& weights);
 GoalRates ExpectedGoals(int16_t home, int16_t away);  // WeightsOf(CurrentLeague)
-// Probabilities of a home win, a draw and an away win.
+// Probabilities of a home win, a draw and an away win of independent
+// Poisson goal counts.
 Outcomes PoissonOutcomes(double homeRate, double awayRate);
+// The same with the draw corrected as the weights say; every probability
+// stays within (0, 1) for rates within (0, 15], and they add up to 1.
+Outcomes GoalOutcomes(double homeRate, double awayRate, const ModelWeights& weights);
+// The pseudo-goals of a team strength in the league in memory: the
+// weights' own, drawn toward what the league's spread of strengths shows.
+double StrengthPriorGoals(const ModelWeights& weights);
 Outcomes PairProbabilities(int16_t home, int16_t away, const ModelWeights& weights);
 Outcomes PairProbabilities(int16_t home, int16_t away);
 // 1 / p, kept within kMinOdds..kMaxOdds.

@@ -87,6 +87,15 @@ int ExpectNoArguments(const char* option, const std::vector<std::string>& args) 
   return BadArguments(option, "ylimääräinen argumentti '" + args.front() + "'");
 }
 
+int WriteOutput(const std::string& text, std::FILE* out, std::FILE* err, const char* option) {
+  // A short write leaves the error mark set even where the flush that
+  // follows finds nothing left in the buffer.
+  const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fflush(out) == 0 && whole && !std::ferror(out)) return 0;
+  std::fprintf(err, "pallo: %s: tulostetta ei voitu kirjoittaa loppuun\n", option);
+  return 1;
+}
+
 std::string InitHint(int code, const std::string& place) {
   if (code != errcode::FileNotFound) return "";
   if (place != std::string("open ") + kBetFlagsFile && place != std::string("open ") + kLongOddsFile) return "";
@@ -95,6 +104,7 @@ std::string InitHint(int code, const std::string& place) {
 
 void PrintFatal(std::FILE* to, const ProgramEnd& e) {
   std::fprintf(to, "%s\n", FatalReport(e).c_str());
+  if (!e.detail.empty()) std::fprintf(to, "%s\n", e.detail.c_str());
   const std::string hint = InitHint(e.code, e.place);
   if (!hint.empty()) std::fprintf(to, "%s\n", hint.c_str());
 }

@@ -32,6 +32,11 @@ int BadArguments(const char* option, const std::string& why);
 // there is something, else 0.
 int ExpectNoArguments(const char* option, const std::vector<std::string>& args);
 
+// Writes text to out and flushes it; where it cannot be written whole (a
+// full disk, a closed output) says so for option on err and returns 1,
+// else 0.
+int WriteOutput(const std::string& text, std::FILE* out, std::FILE* err, const char* option);
+
 // The line that follows the fatal report of a missing bfil.dat or
 // pitka.dat; empty for any other end.
 std::string InitHint(int code, const std::string& place);

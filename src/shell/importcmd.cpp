@@ -1,5 +1,6 @@
 #include "shell/importcmd.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -59,39 +60,52 @@ bool LoadForCommand(int league, std::FILE* err) {
   return false;
 }
 
-void PrintProblems(const std::string& path, const std::vector<CsvProblem>& problems, std::FILE* err) {
+void PrintProblems(const std::string& path, const std::vector<CsvProblem>& problems, std::FILE* err,
+                   size_t unlisted = 0) {
+  const std::string name = QuotedName(path);
   for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i) {
     if (problems[i].line > 0)
-      std::fprintf(err, "%s, rivi %d: %s\n", path.c_str(), problems[i].line, problems[i].message.c_str());
+      std::fprintf(err, "%s, rivi %d: %s\n", name.c_str(), problems[i].line, problems[i].message.c_str());
     else
-      std::fprintf(err, "%s: %s\n", path.c_str(), problems[i].message.c_str());
+      std::fprintf(err, "%s: %s\n", name.c_str(), problems[i].message.c_str());
   }
-  if (problems.size() > kShownProblems)
-    std::fprintf(err, "... ja %zu muuta virheellistä riviä\n", problems.size() - kShownProblems);
+  const size_t shown = std::min(problems.size(), kShownProblems);
+  if (problems.size() + unlisted > shown)
+    std::fprintf(err, "... ja %zu muuta virheellistä riviä\n", problems.size() + unlisted - shown);
   std::fprintf(err, "pallo: tiedostossa on virheitä; mitään ei tallennettu.\n");
 }
 
 }  // namespace
 
 int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FILE* err) {
+  // The name comes from the command line: printed only quoted, so that
+  // an escape sequence in it never reaches the terminal.
+  const std::string name = QuotedName(path);
   std::vector<uint8_t> bytes;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    std::fprintf(err, "pallo: %s on hakemisto eikä tiedosto\n", path.c_str());
+    std::fprintf(err, "pallo: %s on hakemisto eikä tiedosto\n", name.c_str());
     return 2;
   }
-  if (!ReadWholeFile(path, bytes, kMaxImportBytes)) {
-    std::fprintf(err, "pallo: tiedostoa %s ei löydy\n", path.c_str());
+  bool found = false;
+  try {
+    found = ReadWholeFile(path, bytes, kMaxImportBytes);
+  } catch (const ProgramEnd& e) {
+    throw ProgramEnd(e.code, e.place.substr(0, e.place.find(' ')) + " " + name);
+  }
+  if (!found) {
+    std::fprintf(err, "pallo: tiedostoa %s ei löydy\n", name.c_str());
     return 2;
   }
   if (bytes.size() > kMaxImportBytes) {
     std::fprintf(err, "pallo: tiedosto %s on liian suuri tulostiedostoksi (yli %zu Mt); mitään ei tallennettu.\n",
-                 path.c_str(), kMaxImportBytes >> 20);
+                 name.c_str(), kMaxImportBytes >> 20);
     return 2;
   }
-  const CsvGames file = ReadGamesCsv(std::string(bytes.begin(), bytes.end()));
+  const CsvGames file = ReadGamesCsv(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  bytes = {};
   if (!file.problems.empty()) {
-    PrintProblems(path, file.problems, err);
+    PrintProblems(path, file.problems, err, file.unlisted);
     return 2;
   }
 
@@ -109,7 +123,7 @@ int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FI
   const ImportSummary sum = ApplyImport(file.games);
   SaveLeagueAndLongOdds();
 
-  std::fprintf(out, "Tuotu %s tiedostosta %s:\n", LeagueTitle(league).c_str(), path.c_str());
+  std::fprintf(out, "Tuotu %s tiedostosta %s:\n", LeagueTitle(league).c_str(), name.c_str());
   std::fprintf(out, "  joukkueita lisätty      %4d\n", sum.teamsAdded);
   std::fprintf(out, "  tuloksia lisätty        %4d\n", sum.resultsApplied);
   std::fprintf(out, "  otteluita lisätty       %4d\n", sum.fixturesAdded);
@@ -130,13 +144,8 @@ namespace {
 int ExportLeague(int league, std::FILE* out, std::FILE* err) {
   if (!LoadForCommand(league, err)) return 2;
   int skipped = 0;
-  const std::string text = ExportGames(&skipped);
-  std::fwrite(text.data(), 1, text.size(), out);
   // A full disk or a closed pipe leaves the CSV short: that is no export.
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    std::fprintf(err, "pallo: %s: tulostetta ei voitu kirjoittaa loppuun\n", kExport);
-    return 1;
-  }
+  if (WriteOutput(ExportGames(&skipped), out, err, kExport) != 0) return 1;
   if (skipped > 0)
     std::fprintf(err, "pallo: %d ottelua jätettiin pois: niiden joukkueella ei ole nimeä\n", skipped);
   return 0;

@@ -5,8 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "core/errors.h"
+#include "screen/charset.h"
+#include "screen/render.h"
+#include "screen/termcaps.h"
 #include "screen/tty.h"
 #include "shell/cli.h"
 #include "shell/startup.h"
@@ -24,13 +29,21 @@ int RunOnTerminal(const char* programPath) {
     std::fprintf(stderr, "pallo: ohjelma toimii vain päätteessä: vakiosyöttö ja vakiotulostus eivät ole pääte\n");
     return 1;
   }
-  if (const char* problem = TerminalTypeProblem(std::getenv("TERM"))) {
+  const char* type = std::getenv("TERM");
+  std::string problem;
+  if (const char* p = TerminalTypeProblem(type)) problem = p;
+  std::optional<TermCaps> caps;
+  if (problem.empty()) {
+    caps = LoadTerminfo(type);
+    if (!caps) problem = std::string("päätetyyppiä TERM=") + type + " ei tunneta";
+  }
+  if (!problem.empty()) {
     std::fprintf(stderr, "pallo: %s: ohjelma tarvitsee koko näytön päätteen (esimerkiksi TERM=xterm-256color)\n",
-                 problem);
+                 problem.c_str());
     return 1;
   }
 
-  TtyConsole tty;
+  TtyConsole tty(0, 1, MakeDialect(*caps, Charset::ForCodeset(LocaleCodeset())));
   int status = 0;
   try {
     tty.Start();
@@ -39,8 +52,7 @@ int RunOnTerminal(const char* programPath) {
   } catch (const ProgramEnd& e) {
     tty.Stop();
     if (e.code != 0) {
-      PrintFatal(stdout, e);
-      std::fflush(stdout);
+      PrintFatal(stderr, e);
     }
     status = e.code;
   } catch (const TerminalSignal& s) {

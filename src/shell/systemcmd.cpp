@@ -104,7 +104,5 @@ int RunSystemCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "pallo: --system: sisäinen virhe: järjestelmän takuu ei pidä\n");
     return 70;
   }
-  const std::string out = pools::RowsText(rows, req.games);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return WriteOutput(pools::RowsText(rows, req.games), stdout, stderr, "--system");
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "harness.h"
+#include "bad_module.h"
 #include "league/storage.h"
 #include "tmux_session.h"
 
@@ -34,8 +35,10 @@ class EndToEnd : public test::ProgramTest {
   }
   // Starts it under a shell that notes its status and what the terminal
   // is like afterwards, and keeps the window open to be read.
+  // The shell itself lives through a Ctrl-C (a trap is no ignore: the
+  // program gets the default action).
   void StartInShell(const std::string& binary = kBinary, const std::string& env = "") {
-    tmux->Start(env + Quote(binary) + "; echo $? > status; stty -a > stty.txt; sleep 30");
+    tmux->Start("trap true INT; " + env + Quote(binary) + "; echo $? > status; stty -a > stty.txt; sleep 30");
   }
   bool TableShown() { return tmux->WaitForText(23, "Yhteensä"); }
   int ProgramPid() {
@@ -170,6 +173,48 @@ INSTANTIATE_TEST_SUITE_P(Codes, EndToEndExit,
                                            ExitCase{"ModuleOutOfReach", nullptr, -1, true, 208, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A copy of the program whose own PALLOSA.OVR cannot be attached, with a
+// marking module in the data directory: the program and --import both end
+// with 208 and the reason, and the data directory's module never runs.
+class EndToEndBadModule : public EndToEnd, public ::testing::WithParamInterface<test::BadModuleCase> {};
+
+TEST_P(EndToEndBadModule, EndsWith208AndTheDataDirectorysModuleNeverRuns) {
+  const test::BadModuleCase& c = GetParam();
+  WriteDataFiles();
+  std::filesystem::create_directory(dir_ + "/bin");
+  const std::string binary = dir_ + "/bin/pallo";
+  std::filesystem::copy_file(kBinary, binary);
+  test::PlaceBadModule(c.kind, dir_ + "/bin/PALLOSA.OVR");
+  std::filesystem::copy_file(PALLO_MARK_MODULE, dir_ + "/PALLOSA.OVR");
+  std::ofstream(dir_ + "/a.csv") << "Date,HomeTeam,AwayTeam,FTHG,FTAG\n02/08/25,Ahma,Hölmö,2,1\n";
+  // As root a file mode stops nothing: the runs drop to nobody.
+  std::string as;
+  if (::geteuid() == 0) {
+    as = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    ::chmod(dir_.c_str(), 0777);
+    for (const char* f : {"bfil.dat", "pitka.dat"}) ::chmod((dir_ + "/" + f).c_str(), 0666);
+  }
+  const std::string env = "PALLO_TEST_MARK=" + Quote(dir_ + "/loaded") + " PATH=" + Quote(dir_) + " ";
+  const std::string said = e2e::Run("cd " + Quote(dir_) + " && env " + env + as + Quote(binary) +
+                                    " --import 1 a.csv 2>&1; echo status $?");
+  EXPECT_NE(said.find("Runtime error 208 at load \"" + dir_ + "/bin/PALLOSA.OVR\"."), std::string::npos) << said;
+  EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+  EXPECT_NE(said.find("status 208"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/" + LeagueFileName(1)));
+
+  StartInShell(binary, "env " + env + as);
+  ASSERT_TRUE(WaitForFile("status")) << tmux->Line(1);
+  EXPECT_EQ(std::stoi(ReadFile("status")), 208);
+  std::string screen;  // the lines run on where the long path wraps them
+  for (auto& l : tmux->Lines()) screen += l;
+  EXPECT_NE(screen.find(c.reason), std::string::npos) << screen;
+  EXPECT_EQ(ReadFile("loaded").find(dir_ + "/PALLOSA.OVR"), std::string::npos);  // never ran
+  ExpectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EndToEndBadModule, ::testing::ValuesIn(test::kBadModules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EndToEnd, F1ShowsTheHelpAndAnyKeyTheTableAgain) {
   WriteDataFiles();
   StoreLeagueOne();
@@ -216,7 +261,7 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
   tmux.reset();
   tmux = std::make_unique<e2e::Tmux>(dir_);
   tmux->Start(p + " -h | head -1; " + p + " -V; echo \"s=$?\"; " + p + " --bogus; echo \"s=$?\"; TERM=dumb " + p +
-                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; sleep 30",
+                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; TERM=nosuchterm " + p + "; echo \"s=$?\"; sleep 30",
               120, 25);
   std::vector<std::string> want = {"Käyttö: pallo [VALITSIN]",
                                    "pallo 0.1",
@@ -228,8 +273,11 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
                                    "s=1",
                                    "pallo: TERM-muuttuja puuttuu: ohjelma tarvitsee koko näytön päätteen (esimerkiksi "
                                    "TERM=xterm-256color)",
+                                   "s=1",
+                                   "pallo: päätetyyppiä TERM=nosuchterm ei tunneta: ohjelma tarvitsee koko näytön "
+                                   "päätteen (esimerkiksi TERM=xterm-256color)",
                                    "s=1"};
-  ASSERT_TRUE(tmux->WaitForText(9, "s=")) << tmux->Line(1);
+  ASSERT_TRUE(tmux->WaitForText(11, "s=")) << tmux->Line(1);
   auto lines = tmux->Lines();
   ASSERT_GE(lines.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]) << i;
@@ -240,12 +288,49 @@ TEST_F(EndToEnd, SmallWindowSaysQEndsAndQDoes) {
   StoreLeagueOne();
   tmux->Start(Quote(kBinary) + "; echo $? > status; stty -a > stty.txt; sleep 30", 80, 24);
   ASSERT_TRUE(tmux->WaitForText(1, "Ikkuna on liian pieni (80x24)")) << tmux->Line(1);
-  EXPECT_NE((tmux->Line(1) + tmux->Line(2)).find("q lopettaa ohjelman."), std::string::npos) << tmux->Line(1);
+  // Broken between words to the width of the window.
+  auto trimmed = [&](int y) {
+    std::string l = tmux->Line(y);
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    return l;
+  };
+  EXPECT_NE((trimmed(1) + " " + trimmed(2)).find("q lopettaa ohjelman."), std::string::npos) << tmux->Line(1);
   tmux->Literal("x");
   tmux->Literal("q");
   ASSERT_TRUE(WaitForFile("status"));
   EXPECT_EQ(std::stoi(ReadFile("status")), 0);
   ExpectRestored();
+}
+
+// A window of 60x20 that the terminal does not enlarge: the notice keeps
+// inside its 60 columns, broken between words.
+TEST_F(EndToEnd, SmallWindowNoticeFitsSixtyColumns) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  tmux->Start("exec " + Quote(kBinary), 60, 20);
+  ASSERT_TRUE(tmux->WaitForText(1, "Ikkuna on liian pieni (60x20)")) << tmux->Line(1);
+  std::string joined;
+  for (const std::string& line : tmux->Lines()) {
+    std::string l = line;
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    if (!l.empty()) joined += (joined.empty() ? "" : " ") + l;
+  }
+  EXPECT_EQ(joined, "Ikkuna on liian pieni (60x20): tarvitaan vähintään 80x25 merkkiä. q lopettaa ohjelman.");
+  tmux->Literal("q");
+  EXPECT_TRUE(tmux->WaitDead());
+}
+
+// A fatal report goes to standard error, after the terminal is back.
+TEST_F(EndToEnd, FatalReportGoesToStandardError) {
+  WriteDataFiles();
+  std::filesystem::remove(dir_ + "/bfil.dat");
+  tmux->Start(Quote(kBinary) + " 2>err.txt; echo $? > status; stty -a > stty.txt; sleep 30");
+  ASSERT_TRUE(WaitForFile("status"));
+  EXPECT_EQ(std::stoi(ReadFile("status")), 2);
+  std::string err = ReadFile("err.txt");
+  EXPECT_EQ(err, "Runtime error 002 at open bfil.dat.\nTyhjät datatiedostot luodaan komennolla pallo --init.\n");
+  ExpectRestored();
+  for (const std::string& l : tmux->Lines()) EXPECT_EQ(l.find("Runtime error"), std::string::npos) << l;
 }
 
 // make install into a temporary prefix; the installed program runs from a
@@ -333,7 +418,9 @@ TEST_F(EndToEnd, NoMouseLeavesTheMouseToTheTerminal) {
 TEST_F(EndToEnd, F10SplitAcrossReadsOpensTheMenu) {
   WriteDataFiles();
   StoreLeagueOne();
-  StartProgram();
+  // A long Esc wait: the two halves go out through separate tmux commands,
+  // which a loaded machine may space further apart than the default 30 ms.
+  StartProgram(kBinary, "ESCDELAY=2000 ");
   ASSERT_TRUE(TableShown());
   tmux->Hex("1b 5b");  // ESC [
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -632,10 +719,12 @@ TEST_F(EndToEnd, FifoAsADataFileIsRefusedAtOnce) {
 // would have saved is saved before the terminal is put back.
 class EndToEndHangUp : public EndToEnd, public ::testing::WithParamInterface<int> {
  protected:
+  // SIGINT comes as a user makes it: Ctrl-C typed in the window.
   void EndBySignal() {
     const int pid = ProgramPid();
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    if (GetParam() == SIGINT) tmux->Keys("C-c");
+    else ASSERT_EQ(::kill(pid, GetParam()), 0);
     ASSERT_TRUE(WaitForFile("status"));
     EXPECT_EQ(std::stoi(ReadFile("status")), 128 + GetParam());
     ExpectRestored();
@@ -693,7 +782,7 @@ TEST_F(EndToEnd, ClosedWindowKeepsTheResetOfTheLongOddsList) {
   }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndToEndHangUp, ::testing::Values(SIGHUP, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, EndToEndHangUp, ::testing::Values(SIGHUP, SIGTERM, SIGINT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -24,8 +24,10 @@ struct InstallCase {
   const char* output;  // a line the script must print, "" for none
 };
 
-constexpr const char kAll[] = "cmake\ng++\nmake\npkg-config\nlibgtest-dev\nlibvterm-dev\ntmux\nprocps\n";
-constexpr const char kNoTmuxNoVterm[] = "cmake\ng++\nmake\npkg-config\nlibgtest-dev\nprocps\n";
+constexpr const char kAll[] =
+    "cmake\ng++\nmake\npkg-config\nlibncurses-dev\nncurses-term\nlocales\nlibgtest-dev\nlibvterm-dev\ntmux\nprocps\n";
+constexpr const char kNoTmuxNoVterm[] =
+    "cmake\ng++\nmake\npkg-config\nlibncurses-dev\nncurses-term\nlocales\nlibgtest-dev\nprocps\n";
 
 const InstallCase kInstallCases[] = {
     {"NothingMissing", kAll, "1000", false, false, 0, "", ""},

@@ -436,7 +436,6 @@ TEST_F(CommitTest, TakingTheDirectoryRemovesTheLeftoversOfEveryDataFile) {
   const int code = InChild(false, [] { ::_exit(TakeDataDirectory() == -1 ? 0 : 1); });
   EXPECT_EQ(code, 0);
   std::vector<std::string> expected = kDataFiles;
-  expected.push_back(kLockFile);
   expected.push_back("vakio.dat");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(), expected);

@@ -110,6 +110,18 @@ LeagueData FullLeague() {
   // Priors with fractions no decimal form holds, and the largest allowed.
   for (int t = 1; t <= kMaxTeams; ++t) d.priors[t] = {t / 3.0, t * 0.7, 1e-300 * t, 1e7 - t, static_cast<uint8_t>(t % 2)};
   d.priors[28].scored = 0;
+  // Moves between leagues at the ends of their ranges.
+  for (int t = 1; t <= kMaxTeams; ++t) {
+    d.priors[t].cameFrom = static_cast<uint8_t>(t % 11);
+    d.priors[t].attackThere = -50 + t / 7.0;
+    d.priors[t].defenceThere = 50 - t / 9.0;
+    DepartedTeam& g = d.departed[t];
+    g.name = t == 28 ? std::string(255, 'D') : "Lähtenyt " + std::to_string(t);
+    g.figures = {t * 1.1, t / 3.0, 1e7, 0};
+    g.place = t == 1 ? 0 : 1.0 / t;
+    g.resets = static_cast<uint8_t>(t % 2);
+  }
+  for (int k = 1; k <= kLeagues; ++k) d.levels[k] = {-1e7 + k / 3.0, 0.3 * k - 2, k == 10 ? 1e7 : k / 2.0};
   return d;
 }
 
@@ -284,30 +296,84 @@ TEST_F(StorageTest, EveryCutOfThePayloadIsDamage) {
   EXPECT_EQ(DecodeLeague(Wrap(payload, 6, kLeagueFormatVersion + 1), 6, back), DecodeStatus::Damaged);
 }
 
-// A file of the first version has no priors: it loads with every prior
-// empty and everything else as it was, and is written back as version 2.
-TEST_F(StorageTest, FileWithoutPriorsLoadsWithNone) {
+// Files of the earlier versions: the first has no priors, the second no
+// moves between leagues. Each loads with what it lacks empty and the rest
+// as it was, and is written back in the present version.
+TEST_F(StorageTest, FilesOfEarlierVersionsLoadWithWhatTheyLackEmpty) {
   const LeagueData full = FullLeague();
-  const Bytes v2 = PayloadOf(EncodeLeague(full, 5));
-  const size_t priorBytes = kMaxTeams * (4 * 8 + 1);
-  const Bytes v1(v2.begin(), v2.end() - static_cast<std::ptrdiff_t>(priorBytes));
-  // What the same league of version 2 loads as, less its priors.
+  const Bytes now = PayloadOf(EncodeLeague(full, 5));
+  // The moves' bytes: per team a byte and two doubles; 28 departed teams
+  // of a length byte, the name, five doubles and a byte; 10 levels of
+  // three doubles.
+  size_t names = 0;
+  for (const DepartedTeam& g : full.departed) names += g.name.size();
+  const size_t moves = kMaxTeams * (1 + 2 * 8) + kMaxTeams * (1 + 5 * 8 + 1) + names + kLeagues * 3 * 8;
+  const size_t priors = kMaxTeams * (4 * 8 + 1);
+  const Bytes v2(now.begin(), now.end() - static_cast<std::ptrdiff_t>(moves));
+  const Bytes v1(v2.begin(), v2.end() - static_cast<std::ptrdiff_t>(priors));
   WriteLeagueFile(5, full);
-  LeagueData expect;
-  ASSERT_EQ(ReadLeagueFile(5, expect).outcome, LoadOutcome::Loaded);
-  ASSERT_EQ(expect.priors, full.priors);
-  for (auto& p : expect.priors) p = TeamPrior{};
+  LeagueData asNow;
+  ASSERT_EQ(ReadLeagueFile(5, asNow).outcome, LoadOutcome::Loaded);
+  ASSERT_EQ(asNow.priors, full.priors);
+  ASSERT_EQ(asNow.departed, full.departed);
+  ASSERT_EQ(asNow.levels, full.levels);
+  struct Case {
+    uint16_t version;
+    const Bytes* payload;
+    bool priors;
+  };
+  for (const Case& c : {Case{kLeagueFormatWithoutMoves, &v2, true}, Case{kLeagueFormatWithoutPriors, &v1, false}}) {
+    SCOPED_TRACE(c.version);
+    LeagueData expect = asNow;
+    for (auto& g : expect.departed) g = DepartedTeam{};
+    for (auto& l : expect.levels) l = LeagueLevel{};
+    for (auto& p : expect.priors) {
+      p.cameFrom = 0;
+      p.attackThere = p.defenceThere = 0;
+      if (!c.priors) p = TeamPrior{};
+    }
+    Put("sarja05.dat", Wrap(*c.payload, 5, c.version));
+    LeagueData back = Junk();
+    EXPECT_EQ(ReadLeagueFile(5, back).outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(back, expect);
+    WriteLeagueFile(5, back);
+    EXPECT_EQ(Get("sarja05.dat"), EncodeLeague(back, 5));
+    EXPECT_EQ(Get("sarja05.dat")[8], kLeagueFormatVersion);
+  }
+  // Any version with another's length is damage.
+  LeagueData back;
+  for (const Bytes* payload : {&now, &v2, &v1})
+    for (uint16_t version : {kLeagueFormatWithoutPriors, kLeagueFormatWithoutMoves, kLeagueFormatVersion}) {
+      const bool own = (payload == &now) == (version == kLeagueFormatVersion) &&
+                       (payload == &v2) == (version == kLeagueFormatWithoutMoves);
+      EXPECT_EQ(DecodeLeague(Wrap(*payload, 5, version), 5, back), own ? DecodeStatus::Ok : DecodeStatus::Damaged)
+          << version;
+    }
+}
 
-  Put("sarja05.dat", Wrap(v1, 5, kLeagueFormatWithoutPriors));
-  LeagueData back = Junk();
-  EXPECT_EQ(ReadLeagueFile(5, back).outcome, LoadOutcome::Loaded);
-  EXPECT_EQ(back, expect);
-  WriteLeagueFile(5, back);
-  EXPECT_EQ(Get("sarja05.dat"), EncodeLeague(back, 5));
-  EXPECT_EQ(Get("sarja05.dat")[8], kLeagueFormatVersion);
-  // Either version with the other's length is damage.
-  EXPECT_EQ(DecodeLeague(Wrap(v1, 5), 5, back), DecodeStatus::Damaged);
-  EXPECT_EQ(DecodeLeague(Wrap(v2, 5, kLeagueFormatWithoutPriors), 5, back), DecodeStatus::Damaged);
+// Moves between leagues that no program run can make are damage: a league
+// number past 10, strengths past any figures' own, a place outside 0..1,
+// a negative count of teams, a resets mark past 1, values not numbers.
+TEST_F(StorageTest, MovesOutsideTheirRangesAreDamage) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::function<void(LeagueData&)> spoils[] = {
+      [](LeagueData& d) { d.priors[3].cameFrom = 11; },
+      [](LeagueData& d) { d.priors[3].attackThere = 50.5; },
+      [&](LeagueData& d) { d.priors[3].defenceThere = nan; },
+      [](LeagueData& d) { d.departed[2].place = 1.01; },
+      [](LeagueData& d) { d.departed[2].figures.concededExpected = -1; },
+      [](LeagueData& d) { d.departed[2].resets = 2; },
+      [](LeagueData& d) { d.levels[4].teams = -1; },
+      [&](LeagueData& d) { d.levels[4].attack = nan; },
+      [](LeagueData& d) { d.levels[10].defence = 2e7; },
+  };
+  for (size_t i = 0; i < std::size(spoils); ++i) {
+    LeagueData d = EmptyLeague();
+    spoils[i](d);
+    LeagueData back = Junk();
+    EXPECT_EQ(DecodeLeague(EncodeLeague(d, 8), 8, back), DecodeStatus::Damaged) << i;
+    EXPECT_EQ(back, EmptyLeague());
+  }
 }
 
 // A prior that no reset can make (negative, huge, not a number) is damage.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -328,6 +329,30 @@ TEST(PoolsSystemCommand, PrintsVerifiedRows) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 9);
   out = e2e::Run(e2e::Quote(PALLO_BINARY) + " --help", &status);
   EXPECT_NE(out.find("--system \"MERKIT\""), std::string::npos) << out;
+}
+
+// An output that takes only part of the rows (a full disk) or none (closed)
+// is no success: status 1 and one line, never 0 with the rows cut. The
+// same for the export.
+TEST(PoolsSystemCommand, AFullOrClosedOutputEndsWithStatusOne) {
+  const std::string dir = ::testing::TempDir() + "pallo_system_out_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  int status = -1;
+  e2e::Run("cd " + e2e::Quote(dir) + " && " + e2e::Quote(PALLO_BINARY) + " --init", &status);
+  ASSERT_EQ(status, 0);
+  std::vector<std::string> outputs = {">&-"};
+  if (std::filesystem::exists("/dev/full")) outputs.push_back(">/dev/full");
+  for (const std::string& output : outputs) {
+    // All 13 games' full system, 196,830 bytes: more than any buffer holds.
+    for (const std::string cmd : {"--system '1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2'", "--export 1"}) {
+      SCOPED_TRACE(cmd + " " + output);
+      const std::string said = e2e::Run("cd " + e2e::Quote(dir) + " && " + e2e::Quote(PALLO_BINARY) + " " + cmd +
+                                        " 2>&1 " + output + "; echo status $?");
+      const std::string option = cmd.substr(0, cmd.find(' '));
+      EXPECT_EQ(said, "pallo: " + option + ": tulostetta ei voitu kirjoittaa loppuun\nstatus 1\n");
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(PoolsSystemCommand, BadArgumentsExitTwoWithOneLine) {

@@ -18,8 +18,15 @@
 #include <string>
 #include <vector>
 
+#include <iconv.h>
+
+#include <functional>
+
+#include "screen/charset.h"
 #include "screen/cp437.h"
+#include "screen/keydecoder.h"
 #include "screen/render.h"
+#include "screen/termcaps.h"
 #include "screen/screen.h"
 #include "screen/tty.h"
 
@@ -60,6 +67,7 @@ class Emulator {
     char32_t ch;
     int fg, bg;  // PC colours; -1 when not an indexed colour
     bool plain;  // no bold, underline, italic, blink or reverse
+    bool bold, underline, reverse;
   };
   Seen At(int x, int y) const {
     VTermScreenCell c{};
@@ -71,6 +79,9 @@ class Emulator {
     if (c.width != 1) s.fg = s.bg = -2;
     s.plain = !c.attrs.bold && !c.attrs.underline && !c.attrs.italic && !c.attrs.blink &&
               !c.attrs.reverse && !c.attrs.strike;
+    s.bold = c.attrs.bold;
+    s.underline = c.attrs.underline != 0;
+    s.reverse = c.attrs.reverse;
     return s;
   }
   VTermPos Cursor() const {
@@ -89,7 +100,11 @@ class Emulator {
         Seen s = At(x, y);
         char32_t want = Cp437ToUnicode(c.ch);
         int fg = c.attr & 15, bg = (c.attr >> 4) & 7;
-        if (s.ch != want || s.fg != fg || s.bg != bg || !s.plain) {
+        // A blank shows only its background.
+        bool blank = want == U' ' || want == U'\u00A0';
+        bool same = blank ? (s.ch == U' ' || s.ch == U'\u00A0') && s.bg == bg && s.plain
+                          : s.ch == want && s.fg == fg && s.bg == bg && s.plain;
+        if (!same) {
           return ::testing::AssertionFailure()
                  << "cell (" << x << "," << y << "): shows U+" << std::hex << uint32_t(s.ch)
                  << std::dec << " fg " << s.fg << " bg " << s.bg << (s.plain ? "" : " with attributes")
@@ -225,7 +240,7 @@ TEST(Render, FullFrameStartsWithResetAndClearAndKeepsCursorHidden) {
   Emulator emu;
   emu.Feed("\x1b[1;4;7m garbage");  // bold, underline and reverse left over
   std::string out = RenderFull(TableScreen());
-  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   emu.Feed(out);
   EXPECT_TRUE(emu.Shows(TableScreen()));
   EXPECT_FALSE(emu.CursorVisible());
@@ -468,7 +483,7 @@ TEST(Render, FullRedrawAfterResize) {
   EXPECT_FALSE(emu.Shows(a));
   r.Invalidate();
   std::string out = r.Render(a);
-  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   emu.Feed(out);
   EXPECT_TRUE(emu.Shows(a));
   // A larger window shows the screen in its top left corner, the rest blank.
@@ -642,6 +657,7 @@ TEST_F(RenderTty, SmallWindowAtStartAsksFor80x25AndForItsSizeBackAtTheEnd) {
     TtyConsole tty(slave_, slave_);
     tty.Start();
     EXPECT_NE(Output().find("\x1b[8;25;80t"), std::string::npos);
+    SetSize(80, 25);  // the emulator did as asked
     tty.Stop();
     std::string restore = Output();
     EXPECT_NE(restore.find("\x1b[8;24;80t"), std::string::npos);
@@ -653,8 +669,32 @@ TEST_F(RenderTty, SmallWindowAtStartAsksFor80x25AndForItsSizeBackAtTheEnd) {
     TtyConsole tty(slave_, slave_);
     tty.Start();
     EXPECT_NE(Output().find("\x1b[8;25;120t"), std::string::npos);
+    SetSize(120, 25);
     tty.Stop();
     EXPECT_NE(Output().find("\x1b[8;20;120t"), std::string::npos);
+  }
+  // A window the user has resized since (or one that never grew) keeps
+  // its size at the end.
+  for (auto [cols, rows] : {std::pair{100, 30}, std::pair{80, 24}}) {
+    SetSize(80, 24);
+    TtyConsole tty(slave_, slave_);
+    tty.Start();
+    EXPECT_NE(Output().find("\x1b[8;25;80t"), std::string::npos);
+    SetSize(cols, rows);
+    tty.Stop();
+    EXPECT_EQ(Output().find("\x1b[8;"), std::string::npos) << cols << "x" << rows;
+  }
+  // The same holds for the restore of a signal handler.
+  {
+    SetSize(80, 24);
+    TtyConsole tty(slave_, slave_);
+    tty.Start();
+    Output();
+    SetSize(80, 25);
+    TtyConsole::EmergencyRestore();
+    EXPECT_NE(Output().find("\x1b[8;24;80t"), std::string::npos);
+    tty.Stop();
+    Output();
   }
   // Large enough: the window is left alone, at the start and at the end.
   SetSize(100, 30);
@@ -671,7 +711,7 @@ TEST_F(RenderTty, QAtTheTooSmallNoticeEndsTheProgram) {
   tty.Start();
   tty.Present(TableScreen(0));
   std::string notice = Output();
-  EXPECT_NE(notice.find(ToUtf8("vähintään 80x25 merkkiä. q lopettaa ohjelman."_cp)), std::string::npos) << notice;
+  EXPECT_NE(notice.find(ToUtf8("vähintään 80x25 merkkiä. q lopettaa"_cp)), std::string::npos) << notice;
   Type("xQq");  // other keys, a capital Q among them, are dropped
   EXPECT_THROW(tty.ReadKey(), TerminalQuit);
   tty.Stop();
@@ -685,6 +725,41 @@ TEST_F(RenderTty, QAtTheTooSmallNoticeEndsTheProgram) {
   Type("q");
   EXPECT_EQ(big.ReadKey(), (KeyEvent{false, 'q'}));
   big.Stop();
+}
+
+// The notice is broken between words to the width of the window, for any
+// width; a word longer than a line is cut.
+TEST_F(RenderTty, TooSmallNoticeFitsTheWidthBrokenBetweenWords) {
+  const std::string whole = ToUtf8("tarvitaan vähintään 80x25 merkkiä. q lopettaa ohjelman."_cp);
+  for (auto [cols, rows] : {std::pair{79, 25}, std::pair{60, 20}, std::pair{30, 10}, std::pair{7, 24}}) {
+    SetSize(cols, rows);
+    Emulator emu(rows, cols);
+    TtyConsole tty(slave_, slave_);
+    tty.Start();
+    tty.Present(TableScreen(0));
+    emu.Feed(Output());
+    std::string joined;
+    int used = 0;
+    for (int y = 1; y <= rows; ++y) {
+      std::string line;
+      for (int x = 1; x <= cols; ++x) AppendUtf8(line, emu.At(x, y).ch);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (line.empty()) continue;
+      used = y;
+      if (cols > 10) {
+        // Whole words: each line ends at the end of a word of the text.
+        size_t at = (joined + (joined.empty() ? "" : " ") + line).size();
+        std::string text = "Ikkuna on liian pieni (" + std::to_string(cols) + "x" + std::to_string(rows) + "): " + whole;
+        EXPECT_TRUE(at == text.size() || text[at] == ' ') << cols << ": " << line;
+      }
+      joined += (joined.empty() || cols <= 10 ? "" : " ") + line;
+    }
+    EXPECT_GT(used, 1) << cols;
+    if (cols > 10) EXPECT_NE(joined.find(whole), std::string::npos) << cols << ": " << joined;
+    else EXPECT_NE(joined.find("80x25"), std::string::npos) << joined;
+    tty.Stop();
+    Output();
+  }
 }
 
 TEST_F(RenderTty, MouseReportsOnWhileRunningOffOnEveryWayOut) {
@@ -759,6 +834,278 @@ TEST_F(RenderTty, TerminationSignalAndLostTerminalEndReadsAndWaits) {
   master_ = -1;
   EXPECT_THROW(tty.ReadKey(), TerminalLost);
   tty.Stop();
+}
+
+
+// ---- Terminal types and codesets -------------------------------------
+
+// The table screen with the ASETUKSET pull-down open, item `item` lit.
+ScreenBuffer PullDown(int item) {
+  ScreenBuffer b = TableScreen();
+  const char* items[] = {" Sarjat           ", " Vakion sarjat    ", " Poistu           "};
+  auto at = [&](int x, int y, uint8_t ch) { b.at(x, y) = Cell{ch, 0x0B}; };
+  for (int x = 3; x <= 22; ++x) at(x, 3, 0xC4), at(x, 7, 0xC4);
+  for (int y = 4; y <= 6; ++y) at(2, y, 0xB3), at(23, y, 0xB3);
+  at(2, 3, 0xDA), at(23, 3, 0xBF), at(2, 7, 0xC0), at(23, 7, 0xD9);
+  for (int i = 0; i < 3; ++i) Put(b, 3, 4 + i, Cp437(items[i]), i == item ? 0x5B : 0x0B);
+  Put(b, 3, 2, "ASETUKSET"_cp, 0x5B);
+  return b;
+}
+
+std::shared_ptr<const Dialect> DialectOf(const char* type, const std::string& codeset = "UTF-8") {
+  std::optional<TermCaps> caps = LoadTerminfo(type);
+  if (!caps) return nullptr;
+  return MakeDialect(*caps, Charset::ForCodeset(codeset));
+}
+
+// What a cell should look like on a terminal of `colors` colours: the
+// colours as the buffer has them, bright foregrounds of eight colours as
+// bold, and without colours the attributes of MonoAttributes.
+::testing::AssertionResult ShowsOn(const Emulator& emu, const ScreenBuffer& buf, int colors,
+                                   const std::function<char32_t(uint8_t)>& glyph) {
+  for (int y = 1; y <= kScreenHeight; ++y) {
+    for (int x = 1; x <= kScreenWidth; ++x) {
+      const Cell& c = buf.at(x, y);
+      Emulator::Seen s = emu.At(x, y);
+      char32_t want = glyph(c.ch);
+      bool blank = want == U' ' || want == U'\u00A0';
+      int fg = c.attr & 15, bg = (c.attr >> 4) & 7;
+      bool ok = blank ? s.ch == U' ' || s.ch == U'\u00A0' : s.ch == want;
+      if (colors >= 16) {
+        ok = ok && s.bg == bg && (blank || s.fg == fg) && (s.plain || (blank && !s.reverse && !s.underline));
+      } else if (colors == 8) {
+        ok = ok && s.bg == bg && !s.reverse && !s.underline && (blank || (s.fg == (fg & 7) && s.bold == (fg >= 8)));
+      } else {
+        int m = MonoAttributes(c.attr);
+        ok = ok && s.reverse == ((m & look::Reverse) != 0) && s.underline == ((m & look::Underline) != 0) &&
+             (blank || s.bold == ((m & look::Bold) != 0));
+      }
+      if (!ok)
+        return ::testing::AssertionFailure()
+               << "cell (" << x << "," << y << "): shows U+" << std::hex << uint32_t(s.ch) << " want U+"
+               << uint32_t(want) << std::dec << ", fg " << s.fg << " bg " << s.bg << " bold " << s.bold
+               << " underline " << s.underline << " reverse " << s.reverse << "; buffer attr " << std::hex
+               << int(c.attr);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+char32_t Unicode(uint8_t b) { return Cp437ToUnicode(b); }
+
+// The steps a user sees first: the table, the pull-down, the highlight
+// moved down, a frame with nothing changed and one changed table row.
+std::vector<std::pair<const char*, ScreenBuffer>> Steps() {
+  ScreenBuffer row = TableScreen();
+  Put(row, 3, 9, "4. Uusi joukkue   99   1   1   1    50 - 40"_cp, 0x0F);
+  return {{"table", TableScreen()}, {"pull-down", PullDown(0)}, {"highlight move", PullDown(1)},
+          {"nothing changed", PullDown(1)}, {"one row", row}};
+}
+
+// Replays the renderer's frames through the emulator, the set-up of the
+// terminal first as the tty sends it.
+void SetUpTerminal(Emulator& emu, const Dialect& d) {
+  emu.Feed("\x1b[0m\x1b[H\x1b[2J");
+  emu.Feed(d.caps.enterCa + d.caps.wrapOff + d.caps.cursorHide + (d.usesLineDrawing ? d.caps.enableAcs : ""));
+}
+
+TEST(RenderTerminals, EachTypeShowsTheStepsInItsOwnDialect) {
+  for (const char* type : {"xterm-256color", "tmux-256color", "screen", "linux", "vt220"}) {
+    auto d = DialectOf(type);
+    ASSERT_TRUE(d) << type << ": no terminfo entry (ncurses-term)";
+    Emulator emu;
+    SetUpTerminal(emu, *d);
+    Renderer r(d);
+    for (const auto& [name, frame] : Steps()) {
+      emu.Feed(r.Render(frame));
+      EXPECT_TRUE(ShowsOn(emu, frame, d->caps.colors, Unicode)) << type << ", " << name;
+    }
+    // A chain of random changes stays right too.
+    std::mt19937 rng(99);
+    ScreenBuffer frame = TableScreen();
+    for (int i = 0; i < 12; ++i) {
+      frame = Mutate(frame, rng, 1 + i % 9);
+      emu.Feed(r.Render(frame));
+      ASSERT_TRUE(ShowsOn(emu, frame, d->caps.colors, Unicode)) << type << ", random " << i;
+    }
+  }
+}
+
+TEST(RenderTerminals, ColoursFollowWhatTheEntryHas) {
+  EXPECT_EQ(DialectOf("xterm-256color")->caps.colors, 16);
+  EXPECT_EQ(DialectOf("linux")->caps.colors, 8);
+  EXPECT_EQ(DialectOf("vt220")->caps.colors, 0);
+  // Without colours every highlight bar and entry field stands apart
+  // from plain text, and so do headings and notices.
+  const int plain = MonoAttributes(0x0F);
+  EXPECT_EQ(plain, 0);
+  for (uint8_t attr : {0x5F, 0x5B, 0x5A, 0x0B, 0x0D, 0x0E, 0x0C, 0x0A}) EXPECT_NE(MonoAttributes(attr), plain) << int(attr);
+  // A highlight bar on blanks still shows: reverse video does.
+  EXPECT_NE(MonoAttributes(0x5F) & look::Reverse, 0);
+  // The bar moved on vt220: the old line plain again, the new one reversed.
+  auto d = DialectOf("vt220");
+  Emulator emu;
+  SetUpTerminal(emu, *d);
+  Renderer r(d);
+  emu.Feed(r.Render(PullDown(0)));
+  emu.Feed(r.Render(PullDown(1)));
+  EXPECT_TRUE(emu.At(3, 5).reverse);
+  EXPECT_FALSE(emu.At(3, 4).reverse);
+  EXPECT_FALSE(emu.At(5, 10).reverse || emu.At(5, 10).bold || emu.At(5, 10).underline);
+}
+
+// The bytes of a non-UTF-8 codeset as UTF-8 for the emulator; a byte with
+// no character in the codeset is a failure.
+::testing::AssertionResult ToUtf8From(const std::string& codeset, const std::string& bytes, std::string& out) {
+  iconv_t cd = ::iconv_open("UTF-8", codeset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return ::testing::AssertionFailure() << "no iconv for " << codeset;
+  out.clear();
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      continue;
+    }
+    char in = static_cast<char>(b), buf[8];
+    char* src = &in;
+    char* dst = buf;
+    size_t inLeft = 1, outLeft = sizeof buf;
+    // A C1 control (0x80-0x9F) is no character either.
+    if (b < 0xA0 || ::iconv(cd, &src, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1)) {
+      ::iconv_close(cd);
+      return ::testing::AssertionFailure() << "byte 0x" << std::hex << int(b) << " at " << std::dec << i
+                                           << " is outside " << codeset;
+    }
+    out.append(buf, static_cast<size_t>(dst - buf));
+  }
+  ::iconv_close(cd);
+  return ::testing::AssertionSuccess();
+}
+
+TEST(RenderTerminals, OtherCodesetsGetTheirOwnCharactersAndStandIns) {
+  struct Case {
+    const char* codeset;
+    bool lineDrawing;  // the entry's alternate character set is used
+    char32_t ae;       // what ä shows as
+  } cases[] = {
+      {"ISO-8859-1", true, U'ä'},
+      {"ISO-8859-15", true, U'ä'},
+      {"ANSI_X3.4-1968", true, U'a'},
+      {"ISO-8859-1", false, U'ä'},
+      {"ANSI_X3.4-1968", false, U'a'},
+  };
+  for (const char* type : {"xterm-256color", "tmux-256color", "vt220"}) {
+    for (const Case& c : cases) {
+      TermCaps caps = *LoadTerminfo(type);
+      if (!c.lineDrawing) caps.enterAcs.clear();
+      auto d = MakeDialect(caps, Charset::ForCodeset(c.codeset));
+      EXPECT_EQ(d->usesLineDrawing, c.lineDrawing) << type << " " << c.codeset;
+      auto glyph = [&](uint8_t b) -> char32_t {
+        char32_t u = Cp437ToUnicode(b);
+        if (u == U'ä') return c.ae;
+        if (u == U'Ä') return c.ae == U'a' ? U'A' : U'Ä';
+        if (LineDrawingOf(b) && !c.lineDrawing) return static_cast<char32_t>(PlainStandIn(b));
+        return u;
+      };
+      Emulator emu;
+      std::string setup = d->caps.enterCa + d->caps.wrapOff + d->caps.cursorHide + (c.lineDrawing ? d->caps.enableAcs : "");
+      emu.Feed(setup);
+      Renderer r(d);
+      for (const auto& [name, frame] : Steps()) {
+        std::string utf8;
+        ASSERT_TRUE(ToUtf8From(c.codeset, r.Render(frame), utf8)) << type << " " << c.codeset << " " << name;
+        emu.Feed(utf8);
+        EXPECT_TRUE(ShowsOn(emu, frame, d->caps.colors, glyph)) << type << " " << c.codeset << " " << name;
+      }
+    }
+  }
+  // Every one of the 256 characters stays inside ASCII, line drawing or not.
+  for (bool acs : {true, false}) {
+    TermCaps caps = *LoadTerminfo("xterm-256color");
+    if (!acs) caps.enterAcs.clear();
+    auto d = MakeDialect(caps, Charset::ForCodeset("ANSI_X3.4-1968"));
+    ScreenBuffer all = Blank(0x07);
+    for (int b = 0; b < 256; ++b) all.at(1 + b % 64, 2 + b / 64) = Cell{static_cast<uint8_t>(b), 0x1F};
+    Renderer r(d);
+    std::string out = r.Render(all);
+    for (unsigned char b : out) EXPECT_LT(b, 0x80);
+    for (unsigned char b : out) EXPECT_TRUE(b >= 0x20 || b == 0x1b || b == '\r' || b == '\n' || b == 0x0e || b == 0x0f) << int(b);
+  }
+}
+
+TEST(RenderTerminals, LocaleGivesItsCodeset) {
+  // A locale of its own, made for the test: the machine need not have one.
+  char dir[] = "/tmp/pallo-locale-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string made = std::string(dir) + "/fi_FI.ISO-8859-1";
+  int rc = std::system(("localedef -i fi_FI -f ISO-8859-1 " + made + " >/dev/null 2>&1").c_str());
+  if (rc != 0 && std::system("command -v localedef >/dev/null") != 0) GTEST_SKIP() << "no localedef";
+  ASSERT_EQ(rc, 0) << "localedef failed";
+  const char* oldPath = std::getenv("LOCPATH");
+  const char* oldAll = std::getenv("LC_ALL");
+  std::string savedPath = oldPath ? oldPath : "", savedAll = oldAll ? oldAll : "";
+  ::setenv("LOCPATH", dir, 1);
+  ::setenv("LC_ALL", "fi_FI.ISO-8859-1", 1);
+  std::string latin = LocaleCodeset();
+  ::setenv("LC_ALL", "C", 1);
+  std::string ascii = LocaleCodeset();
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  std::string utf8 = LocaleCodeset();
+  if (oldPath) ::setenv("LOCPATH", savedPath.c_str(), 1);
+  else ::unsetenv("LOCPATH");
+  if (oldAll) ::setenv("LC_ALL", savedAll.c_str(), 1);
+  else ::unsetenv("LC_ALL");
+  std::system(("rm -rf " + std::string(dir)).c_str());
+  EXPECT_EQ(latin, "ISO-8859-1");
+  EXPECT_EQ(ascii, "ANSI_X3.4-1968");
+  EXPECT_TRUE(Charset::ForCodeset(utf8).IsUtf8()) << utf8;
+  // The program's own locale is left alone.
+  EXPECT_STREQ(::setlocale(LC_CTYPE, nullptr), "C");
+}
+
+TEST(RenderTerminals, KeysTypedInTheCodesetAreTheSameCharacters) {
+  KeyDecoder d;
+  d.SetCharset(Charset::ForCodeset("ISO-8859-1"));
+  d.Feed("\xe4\xf6\xe5\xc4\xd6\xc5\xa0" "a", 0);  // äöåÄÖÅ, a no-break space, a
+  std::vector<uint8_t> got;
+  while (auto k = d.Next()) got.push_back(k->code);
+  EXPECT_EQ(got, (std::vector<uint8_t>{0x84, 0x94, 0x86, 0x8E, 0x99, 0x8F, 0xFF, 'a'}));
+  // In ASCII a byte from 0x80 up is no character.
+  KeyDecoder a;
+  a.SetCharset(Charset::ForCodeset("ANSI_X3.4-1968"));
+  a.Feed("\xe4k", 0);
+  EXPECT_EQ(a.Next(), (KeyEvent{false, 'k'}));
+  EXPECT_FALSE(a.HasKey());
+}
+
+TEST(RenderTerminals, UnknownTypeHasNoDescriptionAndEntryKeysAreRead) {
+  EXPECT_FALSE(LoadTerminfo("nosuchterm"));
+  EXPECT_FALSE(LoadTerminfo("dumb"));  // no cursor addressing
+  // The sun console sends F1 as ESC [ 2 2 4 z, which the built-in table
+  // does not know.
+  std::optional<TermCaps> sun = LoadTerminfo("sun");
+  ASSERT_TRUE(sun);
+  KeyDecoder plain;
+  plain.Feed("\x1b[224z", 0);
+  plain.Tick(1000);
+  EXPECT_FALSE(plain.HasKey());
+  KeyDecoder d;
+  d.SetKeys(sun->keys);
+  d.Feed("\x1b[22", 0);
+  EXPECT_FALSE(d.HasKey());  // may still become the key
+  d.Feed("4z", 1);
+  EXPECT_EQ(d.Next(), (KeyEvent{true, scan::F1}));
+  // The built-in ones still work beside it.
+  d.Feed("\x1b[B\x1b[21~", 2);
+  EXPECT_EQ(d.Next(), (KeyEvent{true, scan::Down}));
+  EXPECT_EQ(d.Next(), (KeyEvent{true, scan::F10}));
+}
+
+TEST(RenderTerminals, PaddingIsTakenOut) {
+  EXPECT_EQ(WithoutPadding("\x1b(0$<2>"), "\x1b(0");
+  EXPECT_EQ(WithoutPadding("a$<5*/>b$c"), "ab$c");
+  auto d = DialectOf("vt220");
+  EXPECT_EQ(d->caps.enterAcs, "\x1b(0");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "core/real6.h"
 #include "fixtures/fixturelist.h"
@@ -67,6 +68,52 @@ TEST(EstimatePoisson, ProbabilitiesAddUpAndMatchTheClosedForm) {
   const svc::Outcomes nil = svc::PoissonOutcomes(0, 0);
   EXPECT_EQ(nil.draw, 1.0);
   EXPECT_EQ(nil.home + nil.away, 0.0);
+}
+
+// The draw correction on every pair of rates the estimate can give
+// (0.05 to 15 each, the ends included): each probability strictly between
+// 0 and 1 and the three adding up to 1, at the weights of both sports and
+// at the ends of the tuning grid.
+TEST(EstimateDraw, EveryProbabilityStaysWithinZeroAndOneAndTheyAddUpToOne) {
+  std::vector<svc::ModelWeights> weights = {svc::WeightsOf(1), svc::WeightsOf(8)};
+  for (double shift : {-1.0, 0.0, 0.25, 1.0})
+    for (double slope : {0.0, 0.45, 2.0}) {
+      svc::ModelWeights w;
+      w.drawShift = shift;
+      w.drawSlope = slope;
+      weights.push_back(w);
+    }
+  std::vector<double> rates = {0.05, 15.0, std::nextafter(15.0, 0.0), 0.0500001};
+  for (double r = 0.05; r < 15; r *= 1.17) rates.push_back(r);
+  int pairs = 0;
+  for (const svc::ModelWeights& w : weights)
+    for (double h : rates)
+      for (double a : rates) {
+        const svc::Outcomes o = svc::GoalOutcomes(h, a, w);
+        ++pairs;
+        for (double p : {o.home, o.draw, o.away}) {
+          ASSERT_GT(p, 0) << h << " " << a << " shift " << w.drawShift << " slope " << w.drawSlope;
+          ASSERT_LT(p, 1) << h << " " << a << " shift " << w.drawShift << " slope " << w.drawSlope;
+        }
+        ASSERT_NEAR(o.home + o.draw + o.away, 1.0, 1e-12) << h << " " << a;
+      }
+  EXPECT_GT(pairs, 14 * 40 * 40);
+}
+
+// Football's correction gives equal sides more draws than independent goal
+// counts, lopsided games fewer, and keeps the ratio of the two wins.
+TEST(EstimateDraw, MoreDrawsBetweenEqualsFewerInLopsidedGames) {
+  const svc::ModelWeights w = svc::WeightsOf(1);
+  ASSERT_GT(w.drawShift, 0);
+  const svc::Outcomes evenP = svc::PoissonOutcomes(1.3, 1.1), even = svc::GoalOutcomes(1.3, 1.1, w);
+  EXPECT_GT(even.draw, evenP.draw + 0.01);
+  EXPECT_NEAR(even.home / even.away, evenP.home / evenP.away, 1e-9);
+  const svc::Outcomes lopP = svc::PoissonOutcomes(3.0, 0.5), lop = svc::GoalOutcomes(3.0, 0.5, w);
+  EXPECT_LT(lop.draw, lopP.draw);
+  EXPECT_GT(lop.home, lopP.home);  // the favourite's chance follows
+  // Ice hockey's is none: its weights were not fitted on real games.
+  const svc::Outcomes hockey = svc::GoalOutcomes(3.1, 2.7, svc::WeightsOf(8)), plain = svc::PoissonOutcomes(3.1, 2.7);
+  EXPECT_EQ(hockey.draw, plain.draw);
 }
 
 class EstimateTest : public test::ProgramTest {

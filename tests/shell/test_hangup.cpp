@@ -1,4 +1,4 @@
-// A hang-up, SIGTERM or q at the too-small notice in a screen that saves
+// A hang-up, SIGTERM, Ctrl-C (SIGINT) or q at the too-small notice in a screen that saves
 // on Esc: the files hold what Esc would have saved, and an entry cut short
 // keeps its old value.
 #include <gtest/gtest.h>
@@ -203,7 +203,7 @@ TEST_P(HangUpTest, PoolsResultsKeepTheSignsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, HangUpTest,
-                         ::testing::Values(Ending{"HUP", SIGHUP}, Ending{"TERM", SIGTERM},
+                         ::testing::Values(Ending{"HUP", SIGHUP}, Ending{"TERM", SIGTERM}, Ending{"INT", SIGINT},
                                            Ending{"QAtTooSmallNotice", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

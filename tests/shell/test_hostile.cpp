@@ -21,6 +21,7 @@
 #include "league/storage_commit.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "tmux_session.h"
 
 namespace {
 
@@ -229,6 +230,7 @@ TEST_F(HostileTest, OversizedLeagueFileIsKeptAsideUnread) {
   for (ResultRecord& r : big.results) r.date = "01.01.27";
   for (TeamLatestGames& g : big.latestGames)
     for (std::string& date : g.date) date = "01.01.27";
+  for (DepartedTeam& g : big.departed) g.name.assign(255, 'd');
   std::vector<uint8_t> bytes = EncodeLeague(big, 4);
   ASSERT_EQ(bytes.size(), MaxLeagueFileSize());
   test::WriteBytes("sarja04.dat", bytes);
@@ -403,8 +405,8 @@ TEST_F(HostileTest, ReplacedFileKeepsItsOwner) {
 }
 
 // The lock: a second process is refused while the first holds it, and
-// accepted once the first is killed. Where no lock file can be made, the
-// directory itself is locked.
+// accepted once the first is killed; it is the directory itself, whether
+// files can be made there or not, and it leaves no file behind.
 // A process that holds the lock of the current directory until killed;
 // its pid, or -1 when it could not take the lock.
 pid_t HoldTheLock(bool asNobody) {
@@ -439,7 +441,51 @@ TEST_F(HostileTest, SecondInstanceIsRefusedUntilTheFirstDies) {
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
     EXPECT_EQ(InChild(readOnly, [] { ::_exit(LockDataDirectory() ? 0 : 1); }), 0);
-    EXPECT_EQ(fs::exists(kLockFile), !readOnly);
+    EXPECT_FALSE(fs::exists(kLockFile));
+  }
+}
+
+// No file operation in the directory undoes the lock: with pallo.lck
+// removed, made a link, made unreadable to the second user, or the empty
+// one of an earlier version left there, the second copy is refused all the
+// same. As root the second copy runs as nobody, so that a mode stops it.
+TEST_F(HostileTest, NoFileInTheDirectoryUndoesTheLock) {
+  struct Case {
+    const char* name;
+    void (*before)();  // before the first copy starts
+    void (*between)();  // while it runs
+  };
+  const Case cases[] = {
+      {"removed", [] { test::WriteBytes(kLockFile, {}); }, [] { fs::remove(kLockFile); }},
+      {"a link when the first starts, a file when the second does",
+       [] { fs::create_symlink("elsewhere", kLockFile); },
+       [] {
+         fs::remove(kLockFile);
+         test::WriteBytes(kLockFile, {});
+       }},
+      {"made a link meanwhile", [] {}, [] { fs::create_symlink(".", kLockFile); }},
+      {"unreadable to the second user", [] {},
+       [] {
+         test::WriteBytes(kLockFile, {});
+         ::chmod(kLockFile, 0);
+       }},
+      {"a directory", [] {}, [] { fs::create_directory(kLockFile); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(kLockFile);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    c.before();
+    const pid_t first = HoldTheLock(false);
+    ASSERT_GT(first, 0);
+    c.between();
+    EXPECT_EQ(InChild(true, [] { ::_exit(LockDataDirectory() ? 0 : 1); }), 1);
+    // The import as a second command is refused the same way.
+    const std::string out = e2e::Run(e2e::Quote(PALLO_BINARY) + " --import 1 none.csv </dev/null 2>&1");
+    EXPECT_NE(out.find("käyttää jo toinen pallo-ohjelma"), std::string::npos) << out;
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    fs::remove_all(kLockFile);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/item.h"
 #include "harness.h"
+#include "bad_module.h"
 #include "league/table.h"
 #include "league/storage.h"
 #include "shell/startup.h"
@@ -149,11 +150,11 @@ TEST_F(StartupTest, ModuleSearchFindsNothingHere) {
   AttachServices(nullptr);
   std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", dir_.c_str(), 1);
-  AttachServiceModule("/nonexistent/pallo");
+  AttachServiceModuleFrom(ServiceModuleDirs("/nonexistent"), 2);
   ::setenv("PATH", oldPath.c_str(), 1);
   EXPECT_EQ(AttachedServices(), nullptr);
   WriteBytes("PALLOSA.OVR", {'n', 'o', 't', ' ', 'E', 'L', 'F'});
-  AttachServiceModule("/nonexistent/pallo");
+  AttachServiceModuleFrom(ServiceModuleDirs("/nonexistent"), 2);
   EXPECT_EQ(AttachedServices(), nullptr);  // a file that is no module is passed over
 }
 
@@ -196,7 +197,7 @@ TEST_F(ModuleSearchTest, TheProgramsOwnPlacesComeBeforeTheCurrentDirectory) {
 TEST_F(ModuleSearchTest, TheModuleBesideTheProgramIsLoadedAndTheOneHereNever) {
   PlaceModule(dir_ + "/prog");
   PlaceModule(".");
-  AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"));
+  AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"), 2);
   EXPECT_EQ(AttachedModulePath(), dir_ + "/prog/PALLOSA.OVR");
   EXPECT_EQ(Loaded(), dir_ + "/prog/PALLOSA.OVR\n");  // the other one's code never ran
 }
@@ -205,15 +206,68 @@ TEST_F(ModuleSearchTest, TheInstalledModuleDirectoryComesSecond) {
   std::filesystem::create_directories(dir_ + "/lib/pallo");
   PlaceModule(dir_ + "/lib/pallo");
   PlaceModule(".");
-  AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"));
+  AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"), 2);
   EXPECT_EQ(Loaded(), dir_ + "/prog/../lib/pallo/PALLOSA.OVR\n");
 }
 
 TEST_F(ModuleSearchTest, WithNoneOfItsOwnTheCurrentDirectoryIsStillSearched) {
   PlaceModule(".");
-  AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"));
+  AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"), 2);
   EXPECT_NE(AttachedServices(), nullptr);
   EXPECT_EQ(Loaded(), std::filesystem::current_path().string() + "/PALLOSA.OVR\n");
+}
+
+// The program's own module that cannot be attached ends the search: the
+// one in the data directory never runs, and the reason is said.
+class OwnBadModuleTest : public ModuleSearchTest, public ::testing::WithParamInterface<test::BadModuleCase> {};
+
+TEST_P(OwnBadModuleTest, EndsWith208AndSaysWhyWithoutLookingElsewhere) {
+  const test::BadModuleCase& c = GetParam();
+  for (const std::string& own : {dir_ + "/prog", dir_ + "/lib/pallo"}) {
+    SCOPED_TRACE(own);
+    std::filesystem::remove_all(dir_ + "/prog");
+    std::filesystem::remove_all(dir_ + "/lib");
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(dir_ + "/prog");
+    std::filesystem::remove("PALLOSA.OVR");
+    std::filesystem::remove(mark_);
+    PlaceModule(".");
+    test::PlaceBadModule(c.kind, own + "/PALLOSA.OVR");
+    ::chmod(dir_.c_str(), 0777);
+    const std::string detail = dir_ + "/detail";
+    const int code = test::InChild(c.kind == test::BadModule::Unreadable, [&] {
+      try {
+        AttachServiceModuleFrom(ServiceModuleDirs(dir_ + "/prog"), 2);
+      } catch (const ProgramEnd& e) {
+        std::ofstream(detail) << e.detail;
+        throw;
+      }
+    });
+    EXPECT_EQ(code, 208);
+    std::ifstream in(detail);
+    const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    EXPECT_NE(said.find("PALLOSA.OVR\""), std::string::npos) << said;
+    EXPECT_EQ(Loaded().find(std::filesystem::current_path().string() + "/PALLOSA.OVR\n"), std::string::npos) << Loaded();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OwnBadModuleTest, ::testing::ValuesIn(test::kBadModules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ModuleFile, ACutOrBentHeaderIsDamageFoundBeforeMapping) {
+  const std::string dir = ::testing::TempDir() + "/modfile";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/PALLOSA.OVR";
+  std::filesystem::copy_file(PALLO_MODULE, path, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(ModuleFileProblem(path), "");
+  const auto whole = std::filesystem::file_size(path);
+  for (uintmax_t size : {uintmax_t{0}, uintmax_t{3}, uintmax_t{40}, uintmax_t{200}, whole / 2, whole - 1}) {
+    std::filesystem::resize_file(path, size);
+    EXPECT_NE(ModuleFileProblem(path), "") << size;
+    std::filesystem::copy_file(PALLO_MODULE, path, std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(StartupTest, IdleScreenIgnoresEverythingButF10AndF1) {

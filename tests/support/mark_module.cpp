@@ -1,12 +1,17 @@
 // A stand-in service module for the module search: loading it writes its
 // own path to the file $PALLO_TEST_MARK, and it accepts the interface
-// version with a table of no services.
+// version with a table of no services. Built with PALLO_MARK_VERSION, it
+// serves only that version instead: a module of another version.
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/module.h"
+
+#ifndef PALLO_MARK_VERSION
+#define PALLO_MARK_VERSION kServiceInterfaceVersion
+#endif
 
 namespace {
 
@@ -23,12 +28,12 @@ __attribute__((constructor)) void LeaveMark() {
 // Only the version: the tests look at which file was loaded, never at a service.
 const ServiceTable kNoServices = [] {
   ServiceTable t{};
-  t.version = kServiceInterfaceVersion;
+  t.version = PALLO_MARK_VERSION;
   return t;
 }();
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const ServiceTable* PalloServiceEntry(uint32_t version) {
-  return version == kServiceInterfaceVersion ? &kNoServices : nullptr;
+  return version == PALLO_MARK_VERSION ? &kNoServices : nullptr;
 }

@@ -99,8 +99,7 @@ TEST_F(ReplayTest, OnSimulatedSeasonsTheModelLandsBetweenTheTruthAndTheFrequenci
   };
   for (const Case& c : {Case{"football", &sim::kFootball, 4}, Case{"hockey", &sim::kHockey, 4}}) {
     replay::Options options;
-    options.files = Simulate(*c.sport, c.seasons, 11);
-    options.league = c.sport->league;
+    options.leagues = {{c.sport->league, Simulate(*c.sport, c.seasons, 11)}};
     options.predictionsPath = dir_ + "/ennusteet.csv";
     replay::Report r;
     std::vector<std::string> errors;
@@ -152,7 +151,7 @@ TEST_F(ReplayTest, OnlyGamesAfterFiveOfEachTeamFromTheSeasonGivenAreScored) {
   };
   for (const Case& c : {Case{1, 3 * 330}, Case{3, 330}, Case{4, 0}}) {
     replay::Options options;
-    options.files = files;
+    options.leagues = {{1, files}};
     options.fromSeason = c.fromSeason;
     replay::Report r;
     std::vector<std::string> errors;
@@ -169,7 +168,7 @@ TEST_F(ReplayTest, BetweenSeasonsTheLeagueIsResetAndTheTeamsFollowTheFiles) {
   std::ofstream(dir_ + "/s2.csv") << header << "01/08/25,Norppa,Ahma,1,1\n08/08/25,Kiiski,Norppa,0,1\n"
                                   << "15/08/25,Ahma,Kiiski,,\n";
   replay::Options options;
-  options.files = {dir_ + "/s1.csv", dir_ + "/s2.csv"};
+  options.leagues = {{1, {dir_ + "/s1.csv", dir_ + "/s2.csv"}}};
   replay::Report r;
   std::vector<std::string> errors;
   ASSERT_TRUE(replay::Run(options, r, errors));
@@ -188,7 +187,7 @@ TEST_F(ReplayTest, BetweenSeasonsTheLeagueIsResetAndTheTeamsFollowTheFiles) {
   EXPECT_EQ(FixtureList[1].homeTeam, 0);
 
   std::ofstream(dir_ + "/bad.csv") << header << "01/08/25,Ahma,,1,1\n";
-  options.files = {dir_ + "/s1.csv", dir_ + "/bad.csv"};
+  options.leagues = {{1, {dir_ + "/s1.csv", dir_ + "/bad.csv"}}};
   errors.clear();
   EXPECT_FALSE(replay::Run(options, r, errors));
   ASSERT_EQ(errors.size(), 1u);
@@ -201,7 +200,7 @@ TEST_F(ReplayTest, PredictionsReadBackAsAResultsFile) {
   std::ofstream(dir_ + "/s.csv") << "Date,HomeTeam,AwayTeam,FTHG,FTAG\n01/08/24,\"Hove, Alb\",Köln,1,0\n"
                                  << "08/08/24,Köln,\"Say \"\"Hi\"\"\",2,2\n";
   replay::Options options;
-  options.files = {dir_ + "/s.csv"};
+  options.leagues = {{1, {dir_ + "/s.csv"}}};
   options.predictionsPath = dir_ + "/p.csv";
   replay::Report r;
   std::vector<std::string> errors;

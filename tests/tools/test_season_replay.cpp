@@ -118,7 +118,7 @@ TEST_F(SeasonReplayTest, HistoryTurnsThroughResetRemovalAndAdding) {
 TEST_F(SeasonReplayTest, ReplayToolPrintsTheSlopes) {
   const sim::History h = sim::MakeHistory(sim::FootballHistory(6), 500);
   replay::Options options;
-  options.files = sim::WriteHistoryCsvs(h, ".");
+  options.leagues = {{1, sim::WriteHistoryCsvs(h, ".")}};
   options.fromSeason = 2;
   replay::Report report;
   std::vector<std::string> errors;
