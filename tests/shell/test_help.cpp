@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"BadArgumentIs2", "true", "--import 1", 2, "pallo: --import: "},
         StatusCase{"MissingDataFileIs2Too", "rm pitka.dat", "--import 1 -- -h", 2, "Runtime error 002 at "},
         StatusCase{"NoTerminalIs1", "true", "", 1, "pallo: ohjelma toimii vain päätteessä"},
-        StatusCase{"DirectoryInUseIs1", "exec 9>pallo.lck && flock 9", "--import 1 -- -h", 1, "toinen pallo"}),
+        StatusCase{"DirectoryInUseIs1", "exec 9<. && flock -n 9", "--import 1 -- -h", 1, "toinen pallo"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every line of every --help a user runs fits in 80 columns.
