@@ -10,6 +10,7 @@
 
 #include "core/commit.h"
 #include "core/fileio.h"
+#include "core/filesteps.h"
 #include "core/state.h"
 #include "league/league.h"
 #include "league/storage.h"

@@ -4,9 +4,15 @@
 // distance pass).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "pools/coupon.h"
+#include "pools/scoring.h"
+#include "services/pools/harava.h"
 
 namespace {
 
@@ -89,5 +95,70 @@ void BM_ModelChancesStoredRows(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PlayedChances(c));
 }
 BENCHMARK(BM_ModelChancesStoredRows)->Arg(100)->Arg(59049)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+using namespace pools;
+
+// The first VAKIO screen of a process reads vakio.dat, and the read is
+// capped at the largest valid file: the cap alone, counted.
+void BM_CouponFileSizeCap(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(MaxCouponFileSize());
+}
+BENCHMARK(BM_CouponFileSizeCap);
+
+// What the Harava screen computes for a 216-line coupon (3 fulls, 3 halves):
+// the system built and verified, and the chances of its rows and of the
+// full system.
+void BM_HaravaOf216Lines(benchmark::State& state) {
+  Coupon c;
+  const Probabilities p = RandomModel(4);
+  for (int g = 0; g < kGames; ++g) {
+    c.games[g].hasModel = true;
+    c.games[g].model = p[g];
+    c.games[g].marked = g < 3 ? kAllSigns : g < 6 ? (kSignHome | kSignDraw) : kSignHome;
+  }
+  const int guarantee = static_cast<int>(state.range(0));
+  size_t rows = 0;
+  for (auto _ : state) {
+    std::string why;
+    const std::optional<System> s = MakeReducedSystem(c, guarantee, {}, {}, why);
+    if (!s) state.SkipWithError("no system");
+    benchmark::DoNotOptimize(RowsChances(s->rows, p));
+    benchmark::DoNotOptimize(FullSystemChances(MarkedSigns(c), p));
+    rows = s->rows.size();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_HaravaOf216Lines)->ArgName("guarantee")->Arg(12)->Arg(11)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The whole read of the first VAKIO screen: a vakio.dat of 30 coupons, cap
+// and all, in a directory of its own.
+void BM_FirstCouponFileRead(benchmark::State& state) {
+  char dir[] = "/tmp/pallo_bench_vakio_XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) {
+    state.SkipWithError("no directory");
+    return;
+  }
+  std::vector<pools::Coupon> coupons(30);
+  for (size_t i = 0; i < coupons.size(); ++i) {
+    coupons[i].round = static_cast<int16_t>(i + 1);
+    coupons[i].closing = "01.01.15";
+    for (pools::Game& g : coupons[i].games) g.marked = pools::kSignHome;
+  }
+  pools::WriteCouponFile(coupons);
+  std::vector<pools::Coupon> back;
+  for (auto _ : state) benchmark::DoNotOptimize(pools::ReadCouponFile(back));
+  if (back.size() != coupons.size()) state.SkipWithError("not read back");
+  std::remove("vakio.dat");
+  if (chdir("/") != 0 || rmdir(dir) != 0) state.SkipWithError("directory left");
+}
+BENCHMARK(BM_FirstCouponFileRead);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Reduced pools systems: building and verifying the largest space (13 fulls)
-// and a mixed one (6 fulls, 7 halves), warm and from a fresh process, and
-// the verifier alone on 3^13 lines.
+// and a mixed one (6 fulls, 7 halves) warm, every shape from a fresh
+// process, and the verifier alone on 3^13 lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -48,21 +48,25 @@ void BM_Verify13Fulls(benchmark::State& state) {
 }
 BENCHMARK(BM_Verify13Fulls)->Unit(benchmark::kMillisecond);
 
-// The same from a fresh process, plans not yet made: `pallo --system`.
+// The same from a fresh process, plans not yet made: `pallo --system`, for
+// every shape of up to 13 games (fulls first, then halves) at 12, 11 and 10
+// right.
 void BM_SystemCommandCold(benchmark::State& state) {
-  const std::string marks = state.range(0) == 13 ? "1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2"
-                                                 : "1X2 1X2 1X2 1X2 1X2 1X2 1X 1X 1X 1X 1X 1X 1X";
+  std::string marks;
+  for (int g = 0; g < state.range(0) + state.range(1); ++g) marks += g < state.range(0) ? "1X2 " : "1X ";
   const std::string cmd = std::string("'") + PALLO_BINARY + "' --system '" + marks + "' --guarantee " +
-                          std::to_string(state.range(1)) + " >/dev/null";
+                          std::to_string(state.range(2)) + " >/dev/null";
   for (auto _ : state)
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("pallo --system failed");
 }
 BENCHMARK(BM_SystemCommandCold)
-    ->ArgNames({"fulls", "guarantee"})
-    ->Args({13, 12})
-    ->Args({6, 12})
-    ->Args({13, 11})
-    ->Args({6, 11})
+    ->ArgNames({"fulls", "halves", "guarantee"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int guarantee : {12, 11, 10})
+        for (int fulls = 0; fulls <= 13; ++fulls)
+          for (int halves = fulls == 0 ? 1 : 0; fulls + halves <= 13; ++halves) b->Args({fulls, halves, guarantee});
+    })
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

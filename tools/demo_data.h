@@ -19,6 +19,7 @@
 #include "screen/cp437.h"
 #include "services/services.h"
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 
 namespace demo {
 

@@ -3,10 +3,11 @@
 // shapes). Not part of the program: its output is pasted into the builder's
 // tables, and the builder's tests check those with the independent verifier.
 //
-//   find_covering HALVES FULLS START_SIZE [SECONDS] [SEED] [START_FILE]
+//   find_covering [--radius R] HALVES FULLS START_SIZE [SECONDS] [SEED] [START_FILE]
+//   find_covering [--radius R] --radices "9 9 3 3" START_SIZE [SECONDS] [SEED] [START_FILE]
 //   find_covering --matrix Q N M START_SIZE [SECONDS] [SEED]
 //
-// A tabu search: with M words placed, a line not yet covered is picked at
+// The radius is 1 unless given. A tabu search: with M words placed, a line not yet covered is picked at
 // random, and of every move of one word onto a point of that line's ball the
 // one leaving the fewest lines uncovered is made; a word just moved rests for
 // a while. When every line is covered the code is printed and the word that
@@ -33,7 +34,7 @@ struct Space : Balls {
   std::vector<int> radix;
   std::vector<uint32_t> stride;
 
-  explicit Space(std::vector<int> r) : radix(std::move(r)) {
+  explicit Space(std::vector<int> r, int radius = 1) : radix(std::move(r)) {
     for (int q : radix) {
       stride.push_back(size);
       size *= static_cast<uint32_t>(q);
@@ -42,23 +43,26 @@ struct Space : Balls {
     ball2.resize(size);
     for (uint32_t p = 0; p < size; ++p) {
       ball[p].push_back(p);
-      for (size_t i = 0; i < radix.size(); ++i) {
-        const int d = Digit(p, i);
-        for (int v = 0; v < radix[i]; ++v) {
-          if (v == d) continue;
-          const uint32_t q = p + (v - d) * stride[i];
-          ball[p].push_back(q);
-          ball2[p].push_back(q);
-          for (size_t j = i + 1; j < radix.size(); ++j) {
-            const int e = Digit(q, j);
-            for (int w = 0; w < radix[j]; ++w)
-              if (w != e) ball2[p].push_back(q + (w - e) * stride[j]);
-          }
-        }
-      }
+      Near(p, 0, radius, ball[p]);
+      Near(p, 0, 2 * radius, ball2[p]);
     }
   }
   int Digit(uint32_t p, size_t i) const { return static_cast<int>(p / stride[i] % radix[i]); }
+
+ private:
+  // Appends every point that differs from p in 1..left coordinates from
+  // `from` on, each once.
+  void Near(uint32_t p, size_t from, int left, std::vector<uint32_t>& out) const {
+    for (size_t i = from; i < radix.size() && left > 0; ++i) {
+      const int d = Digit(p, i);
+      for (int v = 0; v < radix[i]; ++v) {
+        if (v == d) continue;
+        const uint32_t q = p + (v - d) * stride[i];
+        out.push_back(q);
+        Near(q, i + 1, left - 1, out);
+      }
+    }
+  }
 };
 
 struct Rng {
@@ -282,19 +286,44 @@ int MatrixMain(int q, int n, int m, size_t start, double seconds, uint64_t seed)
   const Space full(std::vector<int>(static_cast<size_t>(n), q));
   size_t target = start;
   int found = 0;
+  uint32_t qm = 1;
+  for (int i = 0; i < m; ++i) qm *= static_cast<uint32_t>(q);
+  const Group probe(q, m, {0});
+  // Columns of H as points of F_q^m, none zero and no two on one line
+  // through 0; their multiples are the moves.
+  auto multiples = [&](uint32_t c) {
+    std::vector<uint32_t> out;
+    for (uint32_t a = c, k = 1; k < static_cast<uint32_t>(q); ++k, a = probe.Add(a, c)) out.push_back(a);
+    return out;
+  };
+  std::vector<uint32_t> cols;
+  auto freshColumn = [&] {
+    for (;;) {
+      const uint32_t c = 1 + static_cast<uint32_t>(rng.Below(qm - 1));
+      bool taken = false;
+      for (uint32_t d : cols)
+        for (uint32_t a : multiples(d)) taken = taken || a == c;
+      if (!taken) return c;
+    }
+  };
+  for (int j = 0; j < n; ++j) cols.push_back(freshColumn());
+  // A try that fails changes one column of H and goes on from its S.
+  std::vector<uint32_t> kept;
   for (uint64_t trial = 0; std::chrono::steady_clock::now() < until; ++trial) {
-    // Columns of H as points of F_q^m, none zero; their multiples are the moves.
-    std::vector<uint32_t> cols, moves{0};
-    uint32_t qm = 1;
-    for (int i = 0; i < m; ++i) qm *= static_cast<uint32_t>(q);
-    for (int j = 0; j < n; ++j) cols.push_back(1 + static_cast<uint32_t>(rng.Below(qm - 1)));
-    Group probe(q, m, {0});
+    std::vector<uint32_t> moves{0};
     for (uint32_t c : cols)
-      for (uint32_t a = c, k = 1; k < static_cast<uint32_t>(q); ++k, a = probe.Add(a, c)) moves.push_back(a);
+      for (uint32_t a : multiples(c)) moves.push_back(a);
     const Group group(q, m, moves);
     Search search(group, rng.Next());
+    for (uint32_t w : kept) search.Add(w);
     search.RandomFill(target);
-    if (!search.Run(until, 2000 + 200 * target)) continue;
+    if (!search.Run(until, 2000 + 200 * target)) {
+      kept = search.Words();
+      const size_t j = rng.Below(cols.size());
+      cols.erase(cols.begin() + static_cast<long>(j));
+      cols.insert(cols.begin() + static_cast<long>(j), freshColumn());
+      continue;
+    }
     // The code in full: x with Hx in S.
     std::vector<uint8_t> inS(group.size, 0);
     for (uint32_t w : search.Words()) inS[w] = 1;
@@ -329,6 +358,8 @@ int MatrixMain(int q, int n, int m, size_t start, double seconds, uint64_t seed)
     ++found;
     if (target == 1) break;
     --target;
+    search.DropOne();
+    kept = search.Words();
   }
   return found > 0 ? 0 : 1;
 }
@@ -339,8 +370,26 @@ int main(int argc, char** argv) {
   if (argc >= 6 && std::string(argv[1]) == "--matrix")
     return MatrixMain(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::strtoul(argv[5], nullptr, 10),
                       argc > 6 ? std::atof(argv[6]) : 60, argc > 7 ? std::strtoull(argv[7], nullptr, 10) : 1);
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: find_covering HALVES FULLS START_SIZE [SECONDS] [SEED] [START_FILE]\n");
+  int radius = 1;
+  if (argc >= 3 && std::string(argv[1]) == "--radius") {
+    radius = std::atoi(argv[2]);
+    argc -= 2, argv += 2;
+  }
+  // Any radices, written out: "9 3 3 3" (a digit of 9 stands for the coset
+  // of a 4-game ternary Hamming code).
+  std::vector<int> radices;
+  std::vector<char*> args(argv, argv + argc);
+  static char zero[] = "0";
+  if (argc >= 3 && std::string(argv[1]) == "--radices") {
+    for (const char* p = argv[2]; *p; ++p)
+      if (*p >= '2' && *p <= '9') radices.push_back(*p - '0');
+    // In the place of HALVES FULLS.
+    args[1] = zero;
+    args[2] = zero;
+    argv = args.data();
+  }
+  if (argc < 4 || radius < 1) {
+    std::fprintf(stderr, "usage: find_covering [--radius R] HALVES FULLS START_SIZE [SECONDS] [SEED] [START_FILE]\n");
     return 2;
   }
   const int halves = std::atoi(argv[1]), fulls = std::atoi(argv[2]);
@@ -349,7 +398,8 @@ int main(int argc, char** argv) {
   const uint64_t seed = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
   std::vector<int> radix(static_cast<size_t>(halves), 2);
   radix.insert(radix.end(), static_cast<size_t>(fulls), 3);
-  const Space space(radix);
+  if (!radices.empty()) radix = radices;
+  const Space space(radix, radius);
   const auto begin = std::chrono::steady_clock::now();
   const auto until = begin +
                      std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));

@@ -10,7 +10,7 @@
 
 #include "core/errors.h"
 #include "core/fileio.h"
-#include "core/fileio_steps.h"
+#include "core/filesteps.h"
 
 using namespace fileio;
 

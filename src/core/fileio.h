@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/filestep.h"
-
 // Opens name for reading and writing, reads its first size bytes into dest
 // and closes it. Missing file: 2; no read-write access: 5; shorter: 100.
 void ReadRecordFile(const std::string& name, uint8_t* dest, size_t size);

@@ -193,27 +193,7 @@ void AttachServices(const ServiceTable* table) {
 const ServiceTable* AttachedServices() { return g_services; }
 const std::string& AttachedModulePath() { return g_modulePath; }
 
-void StartServiceValues() { Service(&ServiceTable::StartValues, "StartValues")(); }
-void WriteAt(int16_t x, int16_t y, const std::string& text) { Service(&ServiceTable::WriteAt, "WriteAt")(x, y, text); }
-void PaintBackdrop() { Service(&ServiceTable::PaintBackdrop, "PaintBackdrop")(); }
-void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low) {
-  Service(&ServiceTable::ReadNumberAt, "ReadNumberAt")(x, y, limit, low);
-}
-void LoadLeague() { Service(&ServiceTable::LoadLeague, "LoadLeague")(); }
-void SaveLeague() { Service(&ServiceTable::SaveLeague, "SaveLeague")(); }
-void QuitProgram() { Service(&ServiceTable::QuitProgram, "QuitProgram")(); }
-void PoolsAddCoupon() { Service(&ServiceTable::PoolsAddCoupon, "PoolsAddCoupon")(); }
-void PoolsShowLatest(int16_t count) { Service(&ServiceTable::PoolsShowLatest, "PoolsShowLatest")(count); }
-void PoolsAddResults() { Service(&ServiceTable::PoolsAddResults, "PoolsAddResults")(); }
-void PoolsCheck() { Service(&ServiceTable::PoolsCheck, "PoolsCheck")(); }
-void PoolsSystem() { Service(&ServiceTable::PoolsSystem, "PoolsSystem")(); }
-void ListTeamsNumbered() { Service(&ServiceTable::ListTeamsNumbered, "ListTeamsNumbered")(); }
-void OfferDate() { Service(&ServiceTable::OfferDate, "OfferDate")(); }
-void TypeDateAt(int16_t x, int16_t y) { Service(&ServiceTable::TypeDateAt, "TypeDateAt")(x, y); }
-void EstimatePair(int16_t home, int16_t away) { Service(&ServiceTable::EstimatePair, "EstimatePair")(home, away); }
-void ShowMatchOdds() { Service(&ServiceTable::ShowMatchOdds, "ShowMatchOdds")(); }
-void ReadOddsAt(int16_t x, int16_t y) { Service(&ServiceTable::ReadOddsAt, "ReadOddsAt")(x, y); }
-void RealToText(double value, double other) { Service(&ServiceTable::RealToText, "RealToText")(value, other); }
-void ListCursorShow() { Service(&ServiceTable::ListCursorShow, "ListCursorShow")(); }
-void ListCursorDown() { Service(&ServiceTable::ListCursorDown, "ListCursorDown")(); }
-void ListCursorUp() { Service(&ServiceTable::ListCursorUp, "ListCursorUp")(); }
+#define PALLO_SERVICE_CALL(name, params, args) \
+  void name params { Service(&ServiceTable::name, #name) args; }
+PALLO_SERVICE_ROUTINES(PALLO_SERVICE_CALL)
+#undef PALLO_SERVICE_CALL

@@ -9,31 +9,42 @@
 constexpr uint32_t kServiceInterfaceVersion = 4;
 constexpr const char kServiceModuleName[] = "PALLOSA.OVR";
 
+// The service routines, each written once: its name, its parameters and
+// the names it passes them on by. The table's fields, the program's calls
+// below and the module's routines (services/services.h) are made from this
+// list, in this order (the table's layout). Beside each routine, the file
+// of the module that defines it.
+#define PALLO_SERVICE_ROUTINES(X)                                                                            \
+  X(StartValues, (), ()) /* services.cpp */                                                                  \
+  X(WriteAt, (int16_t x, int16_t y, const std::string& text), (x, y, text)) /* services.cpp */               \
+  X(PaintBackdrop, (), ()) /* services.cpp */                                                                \
+  X(ReadNumberAt, (int16_t x, int16_t y, int16_t limit, int16_t low), (x, y, limit, low)) /* services.cpp */ \
+  X(LoadLeague, (), ()) /* services.cpp */                                                                   \
+  X(SaveLeague, (), ()) /* services.cpp */                                                                   \
+  X(QuitProgram, (), ()) /* services.cpp */                                                                  \
+  X(PoolsAddCoupon, (), ()) /* pools/addcoupon.cpp */                                                        \
+  X(PoolsShowLatest, (int16_t count), (count)) /* pools/check.cpp */                                         \
+  X(PoolsAddResults, (), ()) /* pools/results.cpp */                                                         \
+  X(PoolsCheck, (), ()) /* pools/check.cpp */                                                                \
+  X(PoolsSystem, (), ()) /* pools/harava.cpp */                                                              \
+  X(ListTeamsNumbered, (), ()) /* dates.cpp */                                                               \
+  X(OfferDate, (), ()) /* dates.cpp */                                                                       \
+  X(TypeDateAt, (int16_t x, int16_t y), (x, y)) /* dates.cpp */                                              \
+  X(EstimatePair, (int16_t home, int16_t away), (home, away)) /* estimate.cpp */                             \
+  X(ShowMatchOdds, (), ()) /* estimate.cpp */                                                                \
+  X(ReadOddsAt, (int16_t x, int16_t y), (x, y)) /* oddsentry.cpp */                                          \
+  X(RealToText, (double value, double other), (value, other)) /* realtext.cpp */                             \
+  X(ListCursorShow, (), ()) /* choice.cpp */                                                                 \
+  X(ListCursorDown, (), ()) /* choice.cpp */                                                                 \
+  X(ListCursorUp, (), ()) /* choice.cpp */
+
+#define PALLO_SERVICE_FIELD(name, params, args) void(*name) params;
 struct ServiceTable {
   uint32_t version;
-  void (*StartValues)();
-  void (*WriteAt)(int16_t x, int16_t y, const std::string& text);
-  void (*PaintBackdrop)();
-  void (*ReadNumberAt)(int16_t x, int16_t y, int16_t limit, int16_t low);
-  void (*LoadLeague)();
-  void (*SaveLeague)();
-  void (*QuitProgram)();
-  void (*PoolsAddCoupon)();
-  void (*PoolsShowLatest)(int16_t count);
-  void (*PoolsAddResults)();
-  void (*PoolsCheck)();
-  void (*PoolsSystem)();
-  void (*ListTeamsNumbered)();
-  void (*OfferDate)();
-  void (*TypeDateAt)(int16_t x, int16_t y);
-  void (*EstimatePair)(int16_t home, int16_t away);
-  void (*ShowMatchOdds)();
-  void (*ReadOddsAt)(int16_t x, int16_t y);
-  void (*RealToText)(double value, double other);
-  void (*ListCursorShow)();
-  void (*ListCursorDown)();
-  void (*ListCursorUp)();
+  PALLO_SERVICE_ROUTINES(PALLO_SERVICE_FIELD)
 };
+#undef PALLO_SERVICE_FIELD
+
 
 // The module's one exported entry: its table, or null when the program
 // asks for an interface version it does not serve.
@@ -67,25 +78,7 @@ const ServiceTable* AttachedServices();
 // The path of the attached module file, empty when none.
 const std::string& AttachedModulePath();
 
-void StartServiceValues();
-void WriteAt(int16_t x, int16_t y, const std::string& text);
-void PaintBackdrop();
-void ReadNumberAt(int16_t x, int16_t y, int16_t limit, int16_t low);
-void LoadLeague();
-void SaveLeague();
-void QuitProgram();
-void PoolsAddCoupon();
-void PoolsShowLatest(int16_t count);
-void PoolsAddResults();
-void PoolsCheck();
-void PoolsSystem();
-void ListTeamsNumbered();
-void OfferDate();
-void TypeDateAt(int16_t x, int16_t y);
-void EstimatePair(int16_t home, int16_t away);
-void ShowMatchOdds();
-void ReadOddsAt(int16_t x, int16_t y);
-void RealToText(double value, double other);
-void ListCursorShow();
-void ListCursorDown();
-void ListCursorUp();
+// The program's calls: the routine of the attached module by its name.
+#define PALLO_SERVICE_CALL(name, params, args) void name params;
+PALLO_SERVICE_ROUTINES(PALLO_SERVICE_CALL)
+#undef PALLO_SERVICE_CALL

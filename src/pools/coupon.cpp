@@ -63,6 +63,7 @@ constexpr size_t kHeaderSize = 16;  // magic, version, count, payload length
 constexpr size_t kTrailerSize = 4;
 constexpr size_t kDateLength = 8;
 constexpr uint32_t kRowCodes = 1594323;  // 3^13
+constexpr size_t kRowBytes = 3;          // a row's code, low byte first
 
 enum GameFlags : uint8_t { kHasModel = 1, kHasPublic = 2, kByLot = 4, kFromLeague = 8 };
 
@@ -195,11 +196,11 @@ void DecodeCoupon(ByteReader& r, Coupon& c) {
   if (s.kind == SystemKind::Full) {
     r.Check(s.guarantee == 0 && count == 0);
   } else {
-    r.Check((s.guarantee == 11 || s.guarantee == 12) && count >= 1 &&
+    r.Check(s.guarantee >= 10 && s.guarantee <= 12 && count >= 1 &&
             count <= static_cast<uint32_t>(kMaxSystemRows));
   }
   // The count is checked against what is left before anything is reserved.
-  r.Check(static_cast<uint64_t>(count) * 3 <= r.left());
+  r.Check(static_cast<uint64_t>(count) * kRowBytes <= r.left());
   if (!r.ok()) return;
   s.rows.resize(count);
   for (Row& row : s.rows) {
@@ -255,21 +256,19 @@ bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out) 
 }
 
 size_t MaxCouponFileSize() {
-  // A full file of coupons with the longest texts and the most rows.
-  static const size_t size = [] {
-    Coupon c;
-    c.closing.assign(kDateLength, '0');
-    for (Game& g : c.games) {
-      g.homeName.assign(kMaxNameLength, 'x');
-      g.awayName.assign(kMaxNameLength, 'x');
-      g.date.assign(kDateLength, '0');
-    }
-    c.system.kind = SystemKind::Reduced;
-    c.system.rows.resize(kMaxSystemRows);
-    const size_t empty = EncodeCoupons({}).size();
-    return empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty);
-  }();
-  return size;
+  // A full file of coupons with the longest texts and the most rows: one
+  // such coupon without rows, and the rows' bytes counted.
+  Coupon c;
+  c.closing.assign(kDateLength, '0');
+  for (Game& g : c.games) {
+    g.homeName.assign(kMaxNameLength, 'x');
+    g.awayName.assign(kMaxNameLength, 'x');
+    g.date.assign(kDateLength, '0');
+  }
+  c.system.kind = SystemKind::Reduced;
+  const size_t empty = EncodeCoupons({}).size();
+  const size_t coupon = EncodeCoupons({c}).size() - empty + static_cast<size_t>(kMaxSystemRows) * kRowBytes;
+  return empty + static_cast<size_t>(kMaxCoupons) * coupon;
 }
 
 CouponFileResult ReadCouponFile(std::vector<Coupon>& out) {

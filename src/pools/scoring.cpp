@@ -1,9 +1,10 @@
-// Scoring a played system, the model's chances and the suggestion.
+#include "pools/scoring.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "pools/coupon.h"
+#include "pools/system_space.h"
 #include "pools/system_verify.h"
 
 namespace pools {
@@ -114,29 +115,48 @@ Chances FullSystemChances(const std::array<SignSet, kGames>& marked, const Proba
 Chances RowsChances(const std::vector<Row>& rows, const Probabilities& p) {
   Chances out{};
   if (rows.empty()) return out;
-  // Games wrong in the nearest played row, for every line of the space,
+  // Outcomes of a game that no row plays are alike: every row is wrong
+  // there. So each game keeps the signs its rows use and, where they leave
+  // some out, one unused sign standing for them all, with their chance.
+  std::array<uint8_t, kGames> marks{};
+  for (const Row& row : rows)
+    for (int g = 0; g < kGames; ++g) marks[g] |= SignBit(row[g]);
+  std::array<std::array<double, kSigns>, kGames> chance{};  // per game and digit
+  for (int g = 0; g < kGames; ++g) {
+    const uint8_t used = marks[g];
+    double unused = 0;
+    for (int s = 0; s < kSigns; ++s)
+      if (!HasSign(used, s)) {
+        if (marks[g] == used) marks[g] |= SignBit(s);
+        unused += p[g][s];
+      }
+    for (int d = 0; d < SignCount(marks[g]); ++d) {
+      const int s = MarkedSign(marks[g], d);
+      chance[g][d] = HasSign(used, s) ? p[g][s] : unused;
+    }
+  }
+  // Games wrong in the nearest played row, for every line of that space,
   // numbered with the first game's digit changing slowest.
-  std::array<uint8_t, kGames> all;
-  all.fill(kAllSigns);
-  const std::vector<uint8_t> dist = NearestRowDistances(LineSpace(kGames, all), rows);
-  const auto kLines = static_cast<uint32_t>(dist.size());
-  // The probability of every line, in code order: the first games' digits
-  // change slowest, so a running prefix product serves.
+  const LineSpace space(kGames, marks);
+  const std::vector<uint8_t> dist = NearestRowDistances(space, rows);
+  // The probability of every line in that order: a running prefix product
+  // serves, the last game's digit changing fastest.
+  std::array<int, kGames> radix{};
+  for (int g = 0; g < kGames; ++g) radix[g] = SignCount(marks[g]);
   std::array<double, kGames + 1> prefix{};
   prefix[0] = 1;
-  std::array<uint8_t, kGames> digits{};
-  for (int g = 0; g < kGames; ++g) prefix[g + 1] = prefix[g] * p[g][0];
-  for (uint32_t code = 0; code < kLines; ++code) {
-    out[kGames - dist[code]] += prefix[kGames];
-    // Next line: increment the base-3 digits from the last game.
+  std::array<int, kGames> digits{};
+  for (int g = 0; g < kGames; ++g) prefix[g + 1] = prefix[g] * chance[g][0];
+  for (uint32_t line = 0; line < space.size; ++line) {
+    out[kGames - dist[line]] += prefix[kGames];
     int g = kGames - 1;
-    while (g >= 0 && digits[g] == 2) {
+    while (g >= 0 && digits[g] == radix[g] - 1) {
       digits[g] = 0;
       --g;
     }
     if (g < 0) break;
     ++digits[g];
-    for (int h = g; h < kGames; ++h) prefix[h + 1] = prefix[h] * p[h][digits[h]];
+    for (int h = g; h < kGames; ++h) prefix[h + 1] = prefix[h] * chance[h][digits[h]];
   }
   return out;
 }

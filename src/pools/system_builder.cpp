@@ -9,12 +9,14 @@
 #include "pools/system_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <mutex>
 #include <tuple>
 
 #include "pools/system_codes.h"
+#include "pools/system_plans.h"
 
 namespace pools {
 namespace {
@@ -346,10 +348,10 @@ std::vector<uint8_t> WordsOf(const Space& space, const std::vector<uint32_t>& po
   return words;
 }
 
-// The searched code for a shape at radius 1, if there is one.
-const SearchedCode* SearchedFor(int h, int f) {
+// The searched code for a shape and radius, if there is one.
+const SearchedCode* SearchedFor(int h, int f, int r) {
   for (const SearchedCode& c : kSearchedCodes)
-    if (c.halves == h && c.fulls == f) return &c;
+    if (c.halves == h && c.fulls == f && c.radius == r) return &c;
   return nullptr;
 }
 
@@ -360,7 +362,45 @@ std::vector<uint8_t> DigitsOf(const char* text) {
   return digits;
 }
 
+// The four fulls of each syndrome s = H x of the ternary Hamming code of
+// length 4 (H's columns 10, 01, 11, 12), s read as s0 + 3 s1.
+std::array<std::vector<std::array<uint8_t, 4>>, 9> HammingCosets() {
+  std::array<std::vector<std::array<uint8_t, 4>>, 9> cosets;
+  for (int v = 0; v < 81; ++v) {
+    const std::array<uint8_t, 4> x{uint8_t(v % 3), uint8_t(v / 3 % 3), uint8_t(v / 9 % 3), uint8_t(v / 27)};
+    const int s0 = (x[0] + x[2] + x[3]) % 3, s1 = (x[1] + x[2] + 2 * x[3]) % 3;
+    cosets[s0 + 3 * s1].push_back(x);
+  }
+  return cosets;
+}
+
+// Every line of the lifted digits' cosets beside the rest of each word.
+Code Unlift(const SearchedCode& c, const std::vector<uint8_t>& digits) {
+  const auto cosets = HammingCosets();
+  const size_t rest = static_cast<size_t>(c.fulls - 4 * c.lifted), n = static_cast<size_t>(c.lifted) + rest;
+  Code code{0, c.fulls, {}};
+  for (size_t w = 0; w + n <= digits.size(); w += n) {
+    std::vector<std::vector<uint8_t>> heads{{}};
+    for (int b = 0; b < c.lifted; ++b) {
+      std::vector<std::vector<uint8_t>> next;
+      for (const auto& head : heads)
+        for (const auto& x : cosets[digits[w + static_cast<size_t>(b)]]) {
+          next.push_back(head);
+          next.back().insert(next.back().end(), x.begin(), x.end());
+        }
+      heads = std::move(next);
+    }
+    for (const auto& head : heads) {
+      code.words.insert(code.words.end(), head.begin(), head.end());
+      code.words.insert(code.words.end(), digits.begin() + static_cast<long>(w + static_cast<size_t>(c.lifted)),
+                        digits.begin() + static_cast<long>(w + n));
+    }
+  }
+  return code;
+}
+
 Code CodeOf(const SearchedCode& c) {
+  if (c.lifted > 0) return Unlift(c, DigitsOf(c.words));
   Code code{c.halves, c.fulls, DigitsOf(c.words)};
   if (*c.columns == 0) return code;
   // The words x of one symbol count q with H x in S: H's columns and S's
@@ -409,41 +449,55 @@ struct Plan {
   int h = 0, f = 0, r = 0;  // product: the first factor; fold: the shape folded from
 };
 
+// The planned size of a shape as system_plans.h keeps it, 0 where it has none.
+uint64_t StoredSize(int h, int f, int r, bool whole) {
+  if (r < 1 || r > kPlannedRadii || h + f > kGames) return 0;
+  return kPlanSizes[whole ? 1 : 0][r - 1][h][f];
+}
+
 class Planner {
  public:
+  // stored: take the sizes of system_plans.h as known, so that only the
+  // constructions a plan uses are made. Without them every construction is
+  // tried, which is how those sizes were found.
+  explicit Planner(bool stored) : stored_(stored) {}
+
   // whole: the coupon's own shape, which may afford a longer search.
+  // The constructions are offered cheapest first, and the first of the
+  // smallest size wins: with a known size the search stops once it is met,
+  // and the plan is the one the whole search would choose.
   const Plan& Best(int h, int f, int r, bool whole = false) {
     const auto key = std::tuple{h, f, r, whole};
     if (auto it = plans_.find(key); it != plans_.end()) return it->second;
+    const uint64_t known = stored_ ? StoredSize(h, f, r, whole) : 0;
     Plan best{Power(2, h) * Power(3, f), Kind::kFull};
     auto offer = [&](Plan p) {
       if (p.size < best.size) best = p;
     };
+    auto met = [&] { return known != 0 && best.size <= known; };
     if (h + f <= r) offer({1, Kind::kOne});
     if (r == 1 && ((h == 0 && (f == 4 || f == 13)) || (f == 0 && (h == 3 || h == 7))))
       offer({Hamming(h, f).Size(), Kind::kHamming});
-    if (r == 1 && SearchedFor(h, f)) offer({Table(h, f).Size(), Kind::kTable});
-    if (r > 0 && h + f > r && ShapeSpace(h, f).size * ShapeSpace(h, f).BallSize(r) <= (whole ? kWholeGreedyWork : kGreedyWork))
-      offer({Greedy(h, f, r).Size(), Kind::kGreedy});
+    if (SearchedFor(h, f, r)) offer({Table(h, f, r).Size(), Kind::kTable});
     if (r > 0 && h + f > 1) {
       for (int a2 = 0; a2 <= h; ++a2)
         for (int a3 = 0; a3 <= f; ++a3) {
           if (a2 + a3 == 0 || a2 + a3 == h + f) continue;
-          for (int ra = 0; ra <= r; ++ra) {
-            const uint64_t sa = Best(a2, a3, ra).size;
-            const uint64_t sb = Best(h - a2, f - a3, r - ra).size;
-            offer({sa * sb, Kind::kProduct, a2, a3, ra});
-          }
+          for (int ra = 0; ra <= r; ++ra) offer({Size(a2, a3, ra) * Size(h - a2, f - a3, r - ra), Kind::kProduct, a2, a3, ra});
         }
     }
+    for (int k = 1; r > 0 && k <= h; ++k) offer({Size(h - k, f + k, r), Kind::kFold, h - k, f + k, r});
+    if (met()) return plans_[key] = best;
+
     const Space space = ShapeSpace(h, f);
-    for (int k = 1; r > 0 && k <= h; ++k) {
-      const uint64_t size = Best(h - k, f + k, r).size;
-      offer({size, Kind::kFold, h - k, f + k, r});
-      // A fold drops the words that become equal, and its rows often have
-      // neighbours enough to drop more. On the coupon's own shape, where
-      // that could decide, the fold is made and pruned.
-      if (whole && size > best.size && size <= 2 * best.size && space.size * space.BallSize(r) <= kPruneWork) {
+    const uint64_t work = space.size * space.BallSize(r);
+    if (r > 0 && h + f > r && work <= (whole ? kWholeGreedyWork : kGreedyWork)) offer({Greedy(h, f, r).Size(), Kind::kGreedy});
+    // A fold drops the words that become equal, and its rows often have
+    // neighbours enough to drop more. On the coupon's own shape, where
+    // that could decide, the fold is made and pruned.
+    for (int k = 1; whole && r > 0 && k <= h && !met(); ++k) {
+      const uint64_t size = Size(h - k, f + k, r);
+      if (size > best.size && size <= 2 * best.size && work <= kPruneWork) {
         const std::vector<uint32_t> pruned = Prune(space, r, {}, PointsOf(space, Fold(Build(h - k, f + k, r), h)));
         if (pruned.size() < best.size) {
           searched_[key] = Code{h, f, WordsOf(space, pruned)};
@@ -453,8 +507,8 @@ class Planner {
     }
     // Small spaces: the local search starts from the best cover so far.
     // A searched code had a far longer search already.
-    if (r == 1 && h + f > r && best.kind != Kind::kHamming && best.kind != Kind::kTable &&
-        space.size * space.BallSize(r) <= (whole ? kWholeShrinkWork : kShrinkWork)) {
+    if (!met() && r == 1 && h + f > r && best.kind != Kind::kHamming && best.kind != Kind::kTable &&
+        work <= (whole ? kWholeShrinkWork : kShrinkWork)) {
       const std::vector<uint32_t> points =
           PointsOf(space, best.kind == Kind::kSearched ? searched_.at(key) : BuildPlan(best, h, f, r));
       const std::vector<uint32_t> found = Shrink(space, r, points, std::min<uint64_t>(kShrinkSteps, 8 * space.size));
@@ -489,7 +543,7 @@ class Planner {
       case Kind::kHamming:
         return Hamming(h, f);
       case Kind::kTable:
-        return Table(h, f);
+        return Table(h, f, r);
       case Kind::kGreedy:
         return Greedy(h, f, r);
       case Kind::kProduct:
@@ -507,10 +561,10 @@ class Planner {
     return Code{0, f, HammingWords(3, f == 4 ? 2 : 3)};
   }
 
-  const Code& Table(int h, int f) {
-    const auto key = std::pair{h, f};
+  const Code& Table(int h, int f, int r) {
+    const auto key = std::tuple{h, f, r};
     if (auto it = tables_.find(key); it != tables_.end()) return it->second;
-    return tables_[key] = CodeOf(*SearchedFor(h, f));
+    return tables_[key] = CodeOf(*SearchedFor(h, f, r));
   }
 
   const Code& Greedy(int h, int f, int r) {
@@ -561,9 +615,16 @@ class Planner {
     return out;
   }
 
+  // A part's size: the stored one where known, else its plan's.
+  uint64_t Size(int h, int f, int r) {
+    const uint64_t known = stored_ ? StoredSize(h, f, r, false) : 0;
+    return known != 0 ? known : Best(h, f, r).size;
+  }
+
+  bool stored_;
   std::map<std::tuple<int, int, int, bool>, Plan> plans_;
   std::map<std::tuple<int, int, int>, Code> greedy_;
-  std::map<std::pair<int, int>, Code> tables_;
+  std::map<std::tuple<int, int, int>, Code> tables_;
   std::map<std::tuple<int, int, int, bool>, Code> searched_;
 };
 
@@ -582,13 +643,13 @@ std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
     }
   }
   const Space space(radix);
-  // Past 11 right the builder gives 11 right, which keeps any weaker promise.
-  const int radius = std::min<int>(std::min(req.Radius(), 2), static_cast<int>(radix.size()));
+  // Past 10 right the builder gives 10 right, which keeps any weaker promise.
+  const int radius = std::min<int>(std::min(req.Radius(), kPlannedRadii), static_cast<int>(radix.size()));
 
   // The game order point of each code word.
   // Plans depend on the shape alone, so they are kept between calls.
   static std::mutex planning;
-  static Planner planner;
+  static Planner planner(true);
   const Code code = [&] {
     std::lock_guard lock(planning);
     return planner.Build(static_cast<int>(halfGames.size()), static_cast<int>(fullGames.size()), radius, true);
@@ -612,24 +673,29 @@ std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
   };
 
   const uint64_t work = static_cast<uint64_t>(space.size) * space.BallSize(radius);
-  std::vector<uint8_t> target;  // empty: every line
+  // A perfect code has nothing to drop.
+  if (radius > 0 && work <= kPruneWork && points.size() * space.BallSize(radius) > space.size)
+    points = Prune(space, radius, {}, points);
   if (req.HasLimits()) {
-    // Rows and lines both keep the limits: the rows that do are kept and the
-    // lines they leave uncovered get rows of their own.
-    target.assign(space.size, 0);
+    std::vector<uint8_t> target(space.size, 0);
     bool any = false;
     for (uint32_t p = 0; p < space.size; ++p) any |= (target[p] = RowKeepsLimits(rowOf(p), req)) != 0;
     if (!any) return {};
+    // The system without limits keeps its guarantee for the lines inside
+    // them too; pruned against those lines alone it may lose more rows.
+    std::vector<uint32_t> unlimited = work <= kPruneWork ? Prune(space, radius, target, points) : points;
+    // Rows and lines both keep the limits: the rows that do are kept and the
+    // lines they leave uncovered get rows of their own.
     std::vector<uint32_t> kept;
     for (uint32_t p : points)
       if (target[p]) kept.push_back(p);
     if (work <= kPruneWork) {
-      points = Prune(space, radius, target, GreedyCover(space, radius, target, target, kept));
+      kept = Prune(space, radius, target, GreedyCover(space, radius, target, target, kept));
       // A search of its own over the lines that keep the limits is sometimes
       // smaller than the filtered code; where it is cheap, both are made.
       if (work <= kFreshWork) {
         std::vector<uint32_t> fresh = Prune(space, radius, target, GreedyCover(space, radius, target, target, {}));
-        if (fresh.size() < points.size()) points = std::move(fresh);
+        if (fresh.size() < kept.size()) kept = std::move(fresh);
       }
     } else {
       std::vector<uint8_t> covered(space.size, 0);
@@ -639,18 +705,21 @@ std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
           kept.push_back(p);
           space.ForBall(p, radius, [&](uint32_t t) { covered[t] = 1; });
         }
-      points = kept;
     }
+    // Limits never cost rows: rows inside them where that is no larger.
+    points = kept.size() <= unlimited.size() ? std::move(kept) : std::move(unlimited);
   }
-  // A perfect code has nothing to drop; the limited covers are pruned above.
-  if (radius > 0 && work <= kPruneWork && !req.HasLimits() && points.size() * space.BallSize(radius) > space.size)
-    points = Prune(space, radius, target, points);
 
   std::vector<SystemRow> rows;
   rows.reserve(points.size());
   for (uint32_t p : points) rows.push_back(rowOf(p));
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+uint64_t SearchPlanSize(int halves, int fulls, int radius, bool whole) {
+  static Planner planner(false);
+  return planner.Best(halves, fulls, radius, whole).size;
 }
 
 }  // namespace pools

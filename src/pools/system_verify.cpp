@@ -80,11 +80,6 @@ VerifyResult VerifySystem(const SystemRequest& req, const std::vector<SystemRow>
       result.row = r;
       return result;
     }
-    if (!RowKeepsLimits(rows[r], req)) {
-      result.fault = VerifyResult::kRowBreaksLimits;
-      result.row = r;
-      return result;
-    }
   }
   const std::vector<uint8_t> dist = NearestRowDistances(space, rows);
   const int radius = req.Radius();

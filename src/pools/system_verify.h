@@ -30,7 +30,7 @@ constexpr uint8_t kFar = 100;
 std::vector<uint8_t> NearestRowDistances(const LineSpace& space, const std::vector<SystemRow>& rows);
 
 struct VerifyResult {
-  enum Fault { kNone, kRowOutsideMarks, kRowBreaksLimits, kLineUncovered } fault = kNone;
+  enum Fault { kNone, kRowOutsideMarks, kLineUncovered } fault = kNone;
   size_t row = 0;       // the faulty row
   SystemRow line{};     // a line left farther than the guarantee allows
   int distance = 0;     // and its distance to the nearest row
@@ -38,7 +38,8 @@ struct VerifyResult {
 };
 
 // Proves req's guarantee for rows, or names the first row or line that
-// breaks it.
+// breaks it. With sign limits the guarantee is for the lines that keep them;
+// a row may break them (a system without limits serves as well).
 VerifyResult VerifySystem(const SystemRequest& req, const std::vector<SystemRow>& rows);
 
 }  // namespace pools

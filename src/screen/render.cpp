@@ -393,10 +393,14 @@ void Renderer::Diff(const Dialect& d, const ScreenBuffer* prev, const ScreenBuff
 
 std::string Renderer::RenderFull(const ScreenBuffer& next) {
   const Dialect& d = *d_;
-  std::string out = d.caps.attrsOff;
+  std::string out;
   state_ = TermState{};
-  state_.look = kResetLook;
-  state_.lineDrawing = d.resetEndsLineDrawing ? 0 : -1;
+  // With back-colour erase the reset goes out with the clear's colours.
+  if (!d.eraseKeepsColour) {
+    out = d.caps.attrsOff;
+    state_.look = kResetLook;
+    state_.lineDrawing = d.resetEndsLineDrawing ? 0 : -1;
+  }
   ScreenBuffer cleared;
   bool clearedKnown = false;
   if (d.eraseKeepsColour) {

@@ -13,6 +13,7 @@ namespace svc {
 
 uint8_t OfferDates = 0;
 
+// Forgets the date of the game added last and switches date offers on.
 void StartValues() {
   LastAddedDate.clear();
   OfferDates = 1;
@@ -131,31 +132,9 @@ void SaveLeague() {
 void QuitProgram() { throw ProgramEnd(0, "QuitProgram"); }
 
 const ServiceTable& Table() {
-  static const ServiceTable table = {
-      kServiceInterfaceVersion,
-      &StartValues,
-      &WriteAt,
-      &PaintBackdrop,
-      &ReadNumberAt,
-      &LoadLeague,
-      &SaveLeague,
-      &QuitProgram,
-      &PoolsAddCoupon,
-      &PoolsShowLatest,
-      &PoolsAddResults,
-      &PoolsCheck,
-      &PoolsSystem,
-      &ListTeamsNumbered,
-      &OfferDate,
-      &TypeDateAt,
-      &EstimatePair,
-      &ShowMatchOdds,
-      &ReadOddsAt,
-      &RealToText,
-      &ListCursorShow,
-      &ListCursorDown,
-      &ListCursorUp,
-  };
+#define PALLO_SERVICE_ENTRY(name, params, args) &name,
+  static const ServiceTable table = {kServiceInterfaceVersion, PALLO_SERVICE_ROUTINES(PALLO_SERVICE_ENTRY)};
+#undef PALLO_SERVICE_ENTRY
   return table;
 }
 

@@ -136,6 +136,7 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
   bool help = false, version = false;
   const Command* chosen = nullptr;
   const Command* second = nullptr;  // another command named as well
+  const Command* repeated = nullptr;  // a command named twice
   std::vector<std::string> rest;
   for (const CommandWord& word : CommandLineWords(argc, argv, "hV")) {
     const std::string& arg = word.text;
@@ -159,6 +160,7 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
       continue;
     }
     if (chosen && chosen != named) second = named;
+    else if (chosen) repeated = named;
     else chosen = named;
   }
   if (help) {
@@ -171,6 +173,10 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
   }
   if (second) {
     std::fprintf(stderr, "pallo: valitse yksi: %s tai %s (katso pallo --help)\n", chosen->option, second->option);
+    return 2;
+  }
+  if (repeated) {
+    std::fprintf(stderr, "pallo: %s annettu kahdesti (katso pallo --help)\n", repeated->option);
     return 2;
   }
   if (!chosen) {

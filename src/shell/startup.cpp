@@ -18,7 +18,7 @@ void StartUp(const char* programPath, bool attachModule) {
   CurrentLeague = 1;
   LoadLeague();
   HideCursor();
-  StartServiceValues();
+  StartValues();
   ReadRecordFile(kBetFlagsFile, BetLeagueFlags.data(), BetLeagueFlags.size());
   ReadLongOddsFile();
   SetColors(Role::Normal);

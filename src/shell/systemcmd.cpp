@@ -1,5 +1,6 @@
 #include "shell/systemcmd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -63,6 +64,7 @@ pools::SignLimit ParseLimit(const std::string& option, const std::string& text) 
 pools::SystemRequest ParseArguments(const std::vector<std::string>& args) {
   pools::SystemRequest req;
   bool marks = false;
+  std::vector<std::string> seen;  // the options given so far
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (option.empty() || option[0] != '-') {
@@ -73,11 +75,13 @@ pools::SystemRequest ParseArguments(const std::vector<std::string>& args) {
     }
     if (option != "--guarantee" && option != "--x-count" && option != "--two-count")
       throw BadArgument{"tuntematon valitsin '" + option + "'"};
+    if (std::find(seen.begin(), seen.end(), option) != seen.end()) throw BadArgument{option + " annettu kahdesti"};
+    seen.push_back(option);
     if (++i >= args.size()) throw BadArgument{option + ": arvo puuttuu"};
     const std::string& value = args[i];
     if (option == "--guarantee") {
-      if (value != "13" && value != "12" && value != "11")
-        throw BadArgument{"--guarantee: sallitut arvot 13, 12 ja 11, ei '" + value + "'"};
+      if (value != "13" && value != "12" && value != "11" && value != "10")
+        throw BadArgument{"--guarantee: sallitut arvot 13, 12, 11 ja 10, ei '" + value + "'"};
       req.guarantee = std::stoi(value);
     } else if (option == "--x-count") {
       req.draws = ParseLimit(option, value);

@@ -10,6 +10,7 @@
 #include "harness.h"
 #include "pools_samples.h"
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 #include "tmux_session.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "core/commit.h"
 #include "core/dirlock.h"
 #include "core/fileio.h"
+#include "core/filesteps.h"
 #include "fixtures/result.h"
 #include "league/roster.h"
 #include "league/storage_commit.h"

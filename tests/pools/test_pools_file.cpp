@@ -42,6 +42,29 @@ TEST_F(PoolsFileTest, RoundTripGivesBackEveryCoupon) {
   std::vector<Coupon> back;
   ASSERT_TRUE(DecodeCoupons(EncodeCoupons(one), back));
   EXPECT_EQ(back, one);
+  // A system of 10 right.
+  one = {SampleCoupon(1)};
+  ASSERT_EQ(one[0].system.kind, SystemKind::Reduced);
+  one[0].system.guarantee = 10;
+  ASSERT_TRUE(DecodeCoupons(EncodeCoupons(one), back));
+  EXPECT_EQ(back, one);
+}
+
+// The cap on the file's size is counted, not encoded: it must still be the
+// size of a full file of the largest coupons, the most rows each.
+TEST_F(PoolsFileTest, TheSizeCapIsAFullFileOfTheLargestCoupons) {
+  Coupon c;
+  c.closing.assign(8, '0');
+  for (Game& g : c.games) {
+    g.homeName.assign(kMaxNameLength, 'x');
+    g.awayName.assign(kMaxNameLength, 'x');
+    g.date.assign(8, '0');
+  }
+  c.system.kind = SystemKind::Reduced;
+  c.system.guarantee = 12;
+  c.system.rows.resize(kMaxSystemRows);
+  const size_t empty = EncodeCoupons({}).size();
+  EXPECT_EQ(MaxCouponFileSize(), empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty));
 }
 
 TEST_F(PoolsFileTest, MissingFileIsAnEmptyListAndIsNotCreated) {
@@ -132,6 +155,11 @@ TEST_F(PoolsFileTest, AbsurdNumbersAreDamage) {
       {"guarantee 13", [](Coupon& c) {
          c.system.kind = SystemKind::Reduced;
          c.system.guarantee = 13;
+         c.system.rows.resize(2);
+       }},
+      {"guarantee 9", [](Coupon& c) {
+         c.system.kind = SystemKind::Reduced;
+         c.system.guarantee = 9;
          c.system.rows.resize(2);
        }},
       {"sign limit min above max", [](Coupon& c) { c.system.draws = {true, 6, 5}; }},

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 
 namespace {
 

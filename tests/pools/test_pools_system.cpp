@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "pools/system_builder.h"
+#include "pools/system_plans.h"
 #include "pools/system_verify.h"
 #include "tmux_session.h"
 
@@ -80,6 +81,17 @@ SystemRequest Marks(int halves, int fulls, int guarantee) {
   return req;
 }
 
+// "1X2 1 X2": one game a group.
+SystemRequest Parse(const std::string& text, int guarantee) {
+  SystemRequest req;
+  req.games = 0;
+  req.guarantee = guarantee;
+  std::istringstream in(text);
+  for (std::string group; in >> group; ++req.games)
+    for (char c : group) req.marks[req.games] |= c == '1' ? kSignHome : c == 'X' ? kSignDraw : kSignAway;
+  return req;
+}
+
 SystemRequest RandomRequest(std::mt19937& rng, int games) {
   SystemRequest req;
   req.games = games;
@@ -137,22 +149,31 @@ TEST(PoolsVerify, RejectsASystemWithARowRemoved) {
   }
 }
 
-TEST(PoolsVerify, RejectsRowsOutsideTheMarksOrLimits) {
-  SystemRequest req = Marks(0, 4, 13);
+TEST(PoolsVerify, RejectsRowsOutsideTheMarksButNotOutsideTheLimits) {
+  SystemRequest req;
+  req.games = 4;
+  req.marks = {kAllSigns, kAllSigns, kSignHome, kAllSigns};
   std::vector<SystemRow> rows = BuildSystem(req);  // the full system
   ASSERT_TRUE(VerifySystem(req, rows).Ok());
   SystemRow stray = rows[5];
-  stray[1] = static_cast<uint8_t>((stray[1] + 1) % 3);  // game 2 is a single
+  stray[2] = 1;  // game 3 is a single 1
   rows.push_back(stray);
   VerifyResult v = VerifySystem(req, rows);
   EXPECT_EQ(v.fault, VerifyResult::kRowOutsideMarks);
   EXPECT_EQ(v.row, rows.size() - 1);
 
+  // The guarantee is for the lines that keep the limits; rows may break
+  // them, but the lines that keep them must stay covered.
   req.aways = Limit(0, 1);
   rows.pop_back();
-  v = VerifySystem(req, rows);
-  EXPECT_EQ(v.fault, VerifyResult::kRowBreaksLimits);
-  EXPECT_GT(std::count(rows[v.row].begin(), rows[v.row].end(), 2), 1);
+  EXPECT_TRUE(VerifySystem(req, rows).Ok());
+  std::vector<SystemRow> outside;
+  for (const SystemRow& row : rows)
+    if (!RowKeepsLimits(row, req)) outside.push_back(row);
+  ASSERT_FALSE(outside.empty());
+  v = VerifySystem(req, outside);
+  EXPECT_EQ(v.fault, VerifyResult::kLineUncovered);
+  EXPECT_TRUE(RowKeepsLimits(v.line, req));
 }
 
 TEST(PoolsVerify, EmptySystemNamesTheFirstLine) {
@@ -165,7 +186,7 @@ TEST(PoolsVerify, EmptySystemNamesTheFirstLine) {
 TEST(PoolsBuilder, EverySmallSpacePassesTheVerifier) {
   for (int fulls = 0; fulls <= 6; ++fulls)
     for (int halves = 0; halves <= 8 && halves + fulls <= 13; ++halves)
-      for (int guarantee : {13, 12, 11}) {
+      for (int guarantee : {13, 12, 11, 10}) {
         const SystemRequest req = Marks(halves, fulls, guarantee);
         const std::vector<SystemRow> rows = BuildSystem(req);
         const std::string what = std::to_string(halves) + " halves, " + std::to_string(fulls) + " fulls, " +
@@ -184,7 +205,7 @@ TEST(PoolsBuilder, EverySmallSpacePassesTheVerifier) {
 
 TEST(PoolsBuilder, SampledMixesUpToTheWholeCouponPassTheVerifier) {
   for (auto [halves, fulls] : {std::pair{7, 6}, {0, 13}, {1, 12}, {13, 0}, {3, 10}, {9, 4}, {5, 8}, {10, 3}})
-    for (int guarantee : {12, 11}) {
+    for (int guarantee : {12, 11, 10}) {
       const SystemRequest req = Marks(halves, fulls, guarantee);
       ExpectSound(req, BuildSystem(req),
                   std::to_string(halves) + "/" + std::to_string(fulls) + "/" + std::to_string(guarantee));
@@ -210,27 +231,78 @@ TEST(PoolsBuilder, PerfectCasesHaveTheirExactSizes) {
 }
 
 // Searched codes are taken as they are (six to ten fulls, long binary
-// spaces, small mixed ones); products carry them to larger spaces, and to
-// 11 right (two codes of 12 right side by side).
+// spaces, small mixed ones, and codes of 11 right); products carry them to
+// larger spaces, and to 11 and 10 right (codes side by side). Each size is
+// at most the smallest code of the published tables.
 TEST(PoolsBuilder, SearchedCodesAndTheirProductsHaveTheirSizes) {
   struct Case {
     int halves, fulls, guarantee;
     size_t rows;
   };
   for (Case c : {Case{0, 6, 12, 73}, {0, 7, 12, 186}, {0, 8, 12, 486}, {0, 9, 12, 1377}, {0, 10, 12, 3645},
-                 {11, 0, 12, 208}, {13, 0, 12, 768}, {7, 2, 12, 125}, {1, 6, 12, 141}, {0, 11, 12, 3 * 3645},
-                 {4, 7, 12, 16 * 186}, {0, 12, 11, 9 * 486}, {0, 13, 11, 9 * 1377}}) {
+                 {10, 0, 12, 120}, {11, 0, 12, 208}, {13, 0, 12, 768}, {8, 1, 12, 84}, {7, 2, 12, 125},
+                 {1, 6, 12, 141}, {0, 11, 12, 3 * 3645}, {4, 7, 12, 16 * 186}, {0, 5, 11, 8}, {0, 6, 11, 17},
+                 {0, 7, 11, 37}, {7, 0, 11, 7}, {9, 0, 11, 16}, {11, 0, 11, 44}, {9, 1, 11, 35},
+                 {0, 12, 11, 9 * 486}, {0, 13, 11, 9 * 1377}, {0, 13, 10, 3 * 729}, {13, 0, 10, 64}}) {
     const SystemRequest req = Marks(c.halves, c.fulls, c.guarantee);
     const std::vector<SystemRow> rows = BuildSystem(req);
     const std::string what =
         std::to_string(c.halves) + " halves, " + std::to_string(c.fulls) + " fulls, " + std::to_string(c.guarantee);
-    EXPECT_EQ(rows.size(), c.rows) << what;
+    EXPECT_LE(rows.size(), c.rows) << what;
     ExpectSound(req, rows, what);
   }
 }
 
+// Sign limits never cost rows: the system without them keeps its guarantee
+// for the lines inside them too. Each of these once gave more rows with the
+// limits than without.
+TEST(PoolsBuilder, LimitsNeverGiveMoreRowsThanNone) {
+  struct Case {
+    const char* marks;
+    int guarantee;
+    SignLimit draws, aways;
+  };
+  const std::string f4 = "1X2 1X2 1X2 1X2 ", f10 = f4 + f4 + "1X2 1X2 ", f13 = f10 + "1X2 1X2 1X2";
+  for (Case c : {Case{"1X2 1X2 1X2 1X2", 12, Limit(1, 2), {}}, {f10.c_str(), 12, Limit(2, 5), {}},
+                 {"1X2 1X2 1X2 1X2 1X2 1X2", 12, Limit(1, 4), Limit(1, 4)},
+                 {f13.c_str(), 11, Limit(2, 9), {}},
+                 {"1X2 1X2 1X2 1X 1X 1X", 12, Limit(1, 3), {}}, {"1X2 1X2 1X2 1X2 1X2", 11, Limit(1, 3), {}},
+                 {"1X2 1X2 1X2 1X2 1X 1X", 11, {}, Limit(0, 2)}}) {
+    SystemRequest req = Parse(c.marks, c.guarantee);
+    const size_t unlimited = BuildSystem(req).size();
+    req.draws = c.draws;
+    req.aways = c.aways;
+    const std::vector<SystemRow> rows = BuildSystem(req);
+    const std::string what = std::string(c.marks) + ", " + std::to_string(c.guarantee) + " right";
+    EXPECT_LE(rows.size(), unlimited) << what;
+    ExpectSound(req, rows, what);
+    if (req.games <= 6) {
+      EXPECT_TRUE(BruteHolds(req, rows)) << what;
+    }
+  }
+}
+
+// 10 right: every line inside the marks has a row that scores 10 or more
+// against it, counted row by row.
+TEST(PoolsBuilder, TenRightHoldsByABruteForceCount) {
+  for (int fulls = 0; fulls <= 5; ++fulls)
+    for (int halves = 0; halves <= 7 && halves + fulls <= 13; ++halves) {
+      const SystemRequest req = Marks(halves, fulls, 10);
+      const std::vector<SystemRow> rows = BuildSystem(req);
+      const std::string what = std::to_string(halves) + " halves, " + std::to_string(fulls) + " fulls";
+      ExpectSound(req, rows, what);
+      EXPECT_LE(rows.size(), BuildSystem(Marks(halves, fulls, 11)).size()) << what;
+      for (const SystemRow& line : AllLines(req)) {
+        std::array<int8_t, kGames> correct{};
+        for (int g = 0; g < kGames; ++g) correct[g] = static_cast<int8_t>(line[g]);
+        ASSERT_GE(CountRows(rows, correct).Best(), 10) << what << ": " << RowText(line);
+      }
+    }
+}
+
 // With limits the searched code is only a start: its rows that keep them
-// stay, and the lines it then leaves get rows of their own.
+// stay, and the lines it then leaves get rows of their own (or it is pruned
+// against the lines that keep the limits, where that is smaller).
 TEST(PoolsBuilder, LimitsOnSearchedCodesKeepTheGuarantee) {
   for (int fulls : {6, 7, 8})
     for (auto [draws, aways] : {std::pair{Limit(0, 2), SignLimit{}}, {Limit(2, 4), Limit(1, 3)}, {Limit(3, 3), SignLimit{}}}) {
@@ -241,11 +313,21 @@ TEST(PoolsBuilder, LimitsOnSearchedCodesKeepTheGuarantee) {
       const std::string what = std::to_string(fulls) + " fulls, X " + std::to_string(draws.min) + "-" +
                                std::to_string(draws.max);
       ASSERT_FALSE(rows.empty()) << what;
-      for (const SystemRow& row : rows) ASSERT_TRUE(RowKeepsLimits(row, req)) << what;
       EXPECT_TRUE(BruteHolds(req, rows)) << what;
       ExpectSound(req, rows, what);
       EXPECT_LT(rows.size(), BuildSystem(Marks(0, fulls, 12)).size()) << what;
     }
+}
+
+// The builder takes the planned sizes of system_plans.h as known; they must
+// be what its whole search finds (tools/plan_systems writes them again).
+TEST(PoolsBuilder, StoredPlanSizesAreWhatTheSearchFinds) {
+  for (int r = 1; r <= kPlannedRadii; ++r)
+    for (int fulls = 0; fulls <= 8; ++fulls)
+      for (int halves = 0; halves + fulls <= 8; ++halves)
+        for (bool whole : {false, true})
+          EXPECT_EQ(SearchPlanSize(halves, fulls, r, whole), kPlanSizes[whole][r - 1][halves][fulls])
+              << halves << " halves, " << fulls << " fulls, radius " << r << (whole ? ", whole" : "");
 }
 
 TEST(PoolsBuilder, SameMarksGiveTheSameRows) {
@@ -269,10 +351,12 @@ TEST(PoolsBuilder, LimitsFilterRowsAndKeepTheGuaranteeForLinesThatKeepThem) {
       EXPECT_TRUE(rows.empty()) << "round " << round;
       continue;
     }
-    for (const SystemRow& row : rows) ASSERT_TRUE(RowKeepsLimits(row, req)) << "round " << round;
     ASSERT_TRUE(BruteHolds(req, rows)) << "round " << round;
     ExpectSound(req, rows, "limits " + std::to_string(round));
     EXPECT_LE(rows.size(), keeping);
+    SystemRequest unlimited = req;
+    unlimited.draws = unlimited.aways = SignLimit{};
+    EXPECT_LE(rows.size(), BuildSystem(unlimited).size()) << "round " << round;
   }
   // A limit no line can keep.
   SystemRequest none = Marks(0, 2, 12);
@@ -356,7 +440,8 @@ TEST(PoolsSystemCommand, AFullOrClosedOutputEndsWithStatusOne) {
 }
 
 TEST(PoolsSystemCommand, BadArgumentsExitTwoWithOneLine) {
-  for (const char* args : {"", "''", "'1X3'", "'11'", "'1 1 1 1 1 1 1 1 1 1 1 1 1 1'", "'1X2' --guarantee 10",
+  for (const char* args : {"", "''", "'1X3'", "'11'", "'1 1 1 1 1 1 1 1 1 1 1 1 1 1'", "'1X2' --guarantee 9",
+                           "'1X2' --guarantee 12 --guarantee 11", "'1X2' --x-count 1 --x-count 2", "--system '1X2'",
                            "'1X2' --guarantee", "'1X2' --x-count 3-1", "'1X2' --two-count 14",
                            "'1X2' --x-count a-b", "'1X2' --bogus 1", "'1X2 1X2' --x-count 3"}) {
     int status = -1;

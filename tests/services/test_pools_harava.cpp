@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "pools_samples.h"
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 #include "services/pools/harava.h"
 #include "services/pools/ui.h"
 #include "pools/system_verify.h"
@@ -329,7 +330,7 @@ TEST_F(HaravaEndToEnd, FourFullsThroughTheMenuWriteNineRows) {
   tmux.Keys("Right Right Right Right Down Down Down Down Enter");
   ASSERT_TRUE(tmux.WaitForText(2, "HARAVA: valitse kuponki")) << tmux.Line(2);
   tmux.Keys("Enter");
-  ASSERT_TRUE(tmux.WaitForText(20, "Takuu (12 tai 11 oikein)")) << tmux.Line(20);
+  ASSERT_TRUE(tmux.WaitForText(20, "Takuu (12, 11 tai 10 oikein)")) << tmux.Line(20);
   tmux.Keys("Enter Enter Enter Enter Enter");
   ASSERT_TRUE(tmux.WaitForText(25, "Tallennetaanko harava (k/e)?")) << tmux.Line(25);
   EXPECT_NE(tmux.Line(20).find("Rivejä 9 (täysi 81"), std::string::npos) << tmux.Line(20);

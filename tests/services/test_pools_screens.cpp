@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "pools_samples.h"
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 #include "services/pools/gamechoice.h"
 #include "services/pools/ui.h"
 

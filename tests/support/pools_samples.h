@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 
 namespace test {
 

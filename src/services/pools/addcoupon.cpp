@@ -9,6 +9,7 @@
 #include "fixtures/fixturelist.h"
 #include "league/edit.h"
 #include "league/league.h"
+#include "pools/scoring.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"

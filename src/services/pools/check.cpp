@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/state.h"
+#include "pools/scoring.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"

@@ -5,6 +5,7 @@
 
 #include "core/fileio.h"
 #include "core/state.h"
+#include "pools/scoring.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"
@@ -39,7 +40,7 @@ std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const Si
   if (!v.Ok()) {
     why = v.fault == VerifyResult::kLineUncovered
               ? "Sisäinen virhe: takuu ei pidä riville "_cp + RowText(v.line) + "; haravaa ei tallennettu."
-              : "Sisäinen virhe: haravassa on rivi merkkien tai rajojen ulkopuolelta."_cp;
+              : "Sisäinen virhe: haravassa on rivi merkkien ulkopuolelta."_cp;
     return std::nullopt;
   }
   if (s.rows.size() > static_cast<size_t>(kMaxSystemRows)) {
@@ -106,12 +107,12 @@ bool ReadChoices(const Coupon& c, int& guarantee, SignLimit& draws, SignLimit& a
   aways = reduced ? c.system.aways : SignLimit{};
   ClearLowerRows();
   SetColors(Role::Heading);
-  svc::WriteAt(3, 20, "Takuu (12 tai 11 oikein)");
+  svc::WriteAt(3, 20, "Takuu (12, 11 tai 10 oikein)");
   svc::WriteAt(3, 23, "Enter: hyväksy   Esc: takaisin   Rajat 0-13: ei rajaa"_cp);
   DrawLimit(21, "X-merkkejä rivillä"_cp, draws);
   DrawLimit(22, "2-merkkejä rivillä"_cp, aways);
   int64_t g = 0;
-  if (!ReadOfferedNumber(kValueColumn - 1, 20, 2, reduced ? c.system.guarantee : 12, 11, 12, g)) return false;
+  if (!ReadOfferedNumber(kValueColumn - 1, 20, 2, reduced ? c.system.guarantee : 12, 10, 12, g)) return false;
   guarantee = static_cast<int>(g);
   return ReadLimit(21, draws) && ReadLimit(22, aways);
 }
@@ -150,7 +151,7 @@ void ShowSystem(const Coupon& c, const System& s) {
   svc::WriteAt(3, 20, PadTo(line, kTextWidth));
   const std::string guarantee = std::to_string(s.guarantee) + " oikein";
   if (s.draws.active || s.aways.active) {
-    // The rows keep the limits too, so lines outside them carry no promise.
+    // The promise is for the lines inside the limits only.
     svc::WriteAt(3, 21, PadTo(Cp437("Takuu " + guarantee + ", jos oikea rivi on merkeissä ja rajoissa (X " +
                                     LimitText(s.draws) + ", 2 " + LimitText(s.aways) + ")"), kTextWidth));
   } else {

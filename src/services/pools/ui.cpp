@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "league/league.h"
+#include "pools/scoring.h"
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/screen.h"

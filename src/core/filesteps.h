@@ -1,6 +1,6 @@
 // The steps a file write is made of: the atomic replace (fileio.cpp) and
 // the commit of several files (commit.cpp) are built from them. Every
-// step passes the test hook first (SetFileStepHook).
+// step passes the test hook first.
 #pragma once
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,12 +14,18 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/filestep.h"
+
+// Test and benchmark hook: called before every step of a file write with
+// the step and the file; a non-zero return fails the step with that errno
+// (a full disk: ENOSPC). The hook may also end the process there.
+enum class FileStep { Create, Write, Flush, Rename, FlushDirectory, Remove };
+using FileStepHook = int (*)(FileStep step, const std::string& file);
+void SetFileStepHook(FileStepHook hook);
 
 namespace fileio {
 
 // The errno the hook injects before step, 0 to go on.
-int Injected(FileStep step, const std::string& file) ;
+int Injected(FileStep step, const std::string& file);
 
 struct Fd {
   int fd = -1;
