@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "pools/scoring.h"
 #include "pools/system_builder.h"
 #include "pools/system_plans.h"
 #include "pools/system_verify.h"
