@@ -6,6 +6,10 @@
 
 Array1<LongOddsItem, kLongOddsSlots> LongOddsList;
 
+void ResetLongOddsValues() {
+  for (auto& item : LongOddsList) item = LongOddsItem{};
+}
+
 std::string TypedName::text() const {
   if (length > kTypedNameMax) return {};
   return std::string(chars.begin(), chars.begin() + length);

@@ -40,6 +40,8 @@ struct LongOddsItem {
 };
 
 extern Array1<LongOddsItem, kLongOddsSlots> LongOddsList;
+// Every slot of the list empty.
+void ResetLongOddsValues();
 
 LongOddsItem DecodeItem(const uint8_t* bytes);
 void EncodeItem(const LongOddsItem& item, uint8_t* bytes);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t kServiceInterfaceVersion = 4;
+constexpr uint32_t kServiceInterfaceVersion = 5;
 constexpr const char kServiceModuleName[] = "PALLOSA.OVR";
 
 // The service routines, each written once: its name, its parameters and
@@ -36,7 +36,8 @@ constexpr const char kServiceModuleName[] = "PALLOSA.OVR";
   X(RealToText, (double value, double other), (value, other)) /* realtext.cpp */                             \
   X(ListCursorShow, (), ()) /* choice.cpp */                                                                 \
   X(ListCursorDown, (), ()) /* choice.cpp */                                                                 \
-  X(ListCursorUp, (), ()) /* choice.cpp */
+  X(ListCursorUp, (), ()) /* choice.cpp */                                                                   \
+  X(ResetServiceValues, (), ()) /* services.cpp */
 
 #define PALLO_SERVICE_FIELD(name, params, args) void(*name) params;
 struct ServiceTable {

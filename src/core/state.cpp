@@ -21,3 +21,21 @@ std::string LongOddsDate;
 int16_t ChoiceIndex = 0;
 std::array<int16_t, kChoiceLines + 1> ChoiceLeague{};
 std::array<int16_t, kChoiceLines + 1> ChoiceFixture{};
+
+void ResetCoreValues() {
+  FullLeagueLoad = 0;
+  TableRedrawNeeded = 0;
+  OpenMenu = MenuColumn = MenuRow = 0;
+  BetLeagueFlags.fill(0);
+  InputNumber = InputKey = LastKey = 0;
+  EntryText.clear();
+  EntryDate.clear();
+  EntryDay = EntryMonth = EntryYear = 0;
+  EstimateHome = EstimateDraw = EstimateAway = Real6{};
+  InputReal = Real6{};
+  RealText.clear();
+  LongOddsDate.clear();
+  ChoiceIndex = 0;
+  ChoiceLeague.fill(0);
+  ChoiceFixture.fill(0);
+}

@@ -39,3 +39,6 @@ extern std::array<int16_t, kChoiceLines + 1> ChoiceLeague;
 extern std::array<int16_t, kChoiceLines + 1> ChoiceFixture;
 // Left by EstimatePair: estimated odds of a home win, a draw, an away win.
 extern Real6 EstimateHome, EstimateDraw, EstimateAway;
+
+// Every value above back to its start.
+void ResetCoreValues();

@@ -16,6 +16,8 @@
 
 EditPosition EditCursor;
 
+void ResetEditValues() { EditCursor = EditPosition{}; }
+
 namespace {
 
 constexpr int kFields = 6;

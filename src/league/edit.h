@@ -8,6 +8,7 @@ struct EditPosition {
   bool operator==(const EditPosition&) const = default;
 };
 extern EditPosition EditCursor;
+void ResetEditValues();
 
 void EditTable();
 void DrawEditField();

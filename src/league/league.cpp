@@ -18,6 +18,15 @@ int16_t TableMode = 0;
 int16_t WinPoints = 3;
 uint8_t ReloadBeforeTable = 0;
 
+void ResetLeagueValues() {
+  League = EmptyLeague();
+  CurrentLeague = 1;
+  LoadedLeague = 0;
+  TableMode = 0;
+  WinPoints = 3;
+  ReloadBeforeTable = 0;
+}
+
 void FreeLatestGames(TeamLatestGames& record, int16_t team) {
   for (int g = 1; g <= kLatestGames; ++g) {
     record.date[g] = kFreeGameDate;

@@ -119,6 +119,9 @@ extern uint8_t ReloadBeforeTable;
 const std::string& LeagueName(int league);
 // Points for a win: 3 in the football leagues 1..7, 2 in ice hockey 8..10.
 int16_t WinPointsOf(int league);
+// The league data and the values above back to their start: no league in
+// memory, league 1 current.
+void ResetLeagueValues();
 bool IsValidLeague(int league);
 
 // Wrapping 16-bit arithmetic, as the counters have.

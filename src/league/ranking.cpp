@@ -3,6 +3,13 @@
 Array1<int16_t, kMaxTeams> StandingOrder;
 Array1<int16_t, kMaxTeams> TeamPoints;
 
+void ResetRankingValues() {
+  for (int p = 1; p <= kMaxTeams; ++p) {
+    StandingOrder[p] = -1;
+    TeamPoints[p] = 0;
+  }
+}
+
 void InsertRanked(int16_t count, int16_t position, int16_t team) {
   for (int p = count - 1; p >= position; --p) StandingOrder[p + 1] = StandingOrder[p];
   StandingOrder[position] = team;

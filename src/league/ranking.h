@@ -9,6 +9,8 @@
 extern Array1<int16_t, kMaxTeams> StandingOrder;
 // Team number -> points in the latest ranking.
 extern Array1<int16_t, kMaxTeams> TeamPoints;
+// No place ranked (-1) and no points.
+void ResetRankingValues();
 
 void RankTeams(int16_t first, int16_t last, int16_t mode);
 void InsertRanked(int16_t count, int16_t position, int16_t team);

@@ -10,6 +10,7 @@
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"
+#include "league/borrow.h"
 #include "league/league.h"
 #include "longodds/cursor.h"
 #include "longodds/oddstext.h"
@@ -91,10 +92,7 @@ bool ShowItemOrNotice() {
     WriteAt(33, 7, item.homeName.text() + "-" + item.awayName.text());
   } else {
     // The team numbers are places in the item's own league.
-    CurrentLeague = item.league;
-    FullLeagueLoad = 0;
-    if (CurrentLeague != LoadedLeague) LoadLeague();
-    FullLeagueLoad = 1;
+    BorrowLeague(item.league, LeagueUse::Names);
     WriteAt(33, 7, Teams[item.homeTeam].name + "-" + Teams[item.awayTeam].name);
   }
   return true;
@@ -102,11 +100,8 @@ bool ShowItemOrNotice() {
 
 // Links the item to the game on the chosen line of the choice list.
 void LinkToChoice(LongOddsItem& item) {
-  FullLeagueLoad = 0;
-  CurrentLeague = ChoiceOf(ChoiceLeague);
+  BorrowLeague(ChoiceOf(ChoiceLeague), LeagueUse::Estimate);
   item.league = CurrentLeague;
-  FullLeagueLoad = 1;
-  if (CurrentLeague != LoadedLeague) LoadLeague();
   const MatchRecord& game = FixtureList[ChoiceOf(ChoiceFixture)];
   item.homeTeam = game.homeTeam;
   item.awayTeam = game.awayTeam;

@@ -5,6 +5,7 @@
 #include "core/item.h"
 #include "core/module.h"
 #include "core/state.h"
+#include "league/borrow.h"
 #include "league/league.h"
 #include "league/table.h"
 #include "longodds/itementry.h"
@@ -26,10 +27,19 @@ constexpr int16_t kSecondPage = 21;
 constexpr int16_t kResetRow = 4, kValueRow = 7, kLowEstimateRow = 10;
 
 // The league that was current when the screen was entered.
-int16_t SavedLeague = 1;
+int16_t g_savedLeague = 1;
 // Leaves the screen as Esc does when set; cleared on entry, looked at after
 // every cursor key.
-uint8_t ExitRequest = 0;
+uint8_t g_exitRequest = 0;
+
+}  // namespace
+
+void ResetListScreenValues() {
+  g_savedLeague = 1;
+  g_exitRequest = 0;
+}
+
+namespace {
 
 // "n." with the number in two columns.
 std::string ItemNumber(int n) {
@@ -80,21 +90,11 @@ void DrawResult(const LongOddsItem& item, int16_t y) {
   WriteAt(51, y, OddsText(*odds) + " /" + OddsText(*estimate));
 }
 
-// The item's league comes into memory for its team names, but only when it
-// differs from the row before: a page of one league loads once.
-void BorrowLeague(const LongOddsItem& item) {
-  FullLeagueLoad = 0;
-  const int16_t previous = CurrentLeague;
-  CurrentLeague = item.league;
-  if (IsValidLeague(CurrentLeague) && CurrentLeague != previous) LoadLeague();
-  FullLeagueLoad = 1;
-}
-
 void DrawListRow(int16_t n, int16_t y) {
   const LongOddsItem& item = LongOddsList[n];
   WriteAt(kListColumn, y, std::string(29, ' '));
   WriteAt(kListColumn, y, ItemNumber(n) + " ");
-  BorrowLeague(item);
+  BorrowLeague(item.league, LeagueUse::ListRows);
   MoveCursor(12, y);  // a load may have written a notice elsewhere
   if (Linked(item)) PutText(Teams[item.homeTeam].name + "-" + Teams[item.awayTeam].name);
   if (!item.homeName.empty() && !item.awayName.empty())
@@ -199,11 +199,7 @@ void Down() {
 
 void LeaveScreen() {
   WriteLongOddsFile();
-  CurrentLeague = SavedLeague;
-  if (CurrentLeague != LoadedLeague) {
-    FullLeagueLoad = 1;
-    LoadLeague();
-  }
+  RestoreLeague(g_savedLeague);
   TableRedrawNeeded = 1;
 }
 
@@ -268,14 +264,14 @@ void RunListScreen() {
       Up();
     else
       Down();
-    if (ExitRequest) break;
+    if (g_exitRequest) break;
   }
 }
 }  // namespace
 
 void LongOddsScreen() {
-  SavedLeague = CurrentLeague;
-  ExitRequest = 0;
+  g_savedLeague = CurrentLeague;
+  g_exitRequest = 0;
   TopItem = 1;
   BuildScreen();
   SavingOnHangUp(RunListScreen, WriteLongOddsFile);

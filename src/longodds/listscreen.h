@@ -6,6 +6,8 @@
 #include "screen/colors.h"
 
 void LongOddsScreen();
+// The league to go back to and the leave request back to their start.
+void ResetListScreenValues();
 void DrawLongOddsList(int16_t top);
 void HighlightListRow(Role role);
 void HighlightButton(Role role, char letter);

@@ -7,6 +7,7 @@
 #include "core/help.h"
 #include "core/module.h"
 #include "core/state.h"
+#include "league/borrow.h"
 #include "league/league.h"
 #include "league/table.h"
 #include "longodds/oddstext.h"
@@ -24,18 +25,33 @@ namespace {
 constexpr int kPlaces = 6;
 
 // The rule and the item BuildRow is examining, for InsertRowCandidate.
-RowKind Kind = RowKind::ValueRow;
-int16_t Examined = 0;
+RowKind g_kind = RowKind::ValueRow;
+int16_t g_examined = 0;
+
+}  // namespace
+
+void ResetRowsValues() {
+  RowLength = 0;
+  for (int p = 1; p <= kPlaces; ++p) {
+    RowItem[p] = 0;
+    RowSide[p] = 0;
+    RowValue[p] = 0.0;
+  }
+  g_kind = RowKind::ValueRow;
+  g_examined = 0;
+}
+
+namespace {
 
 bool Eligible(const LongOddsItem& item) { return item.homeTeam > 0 && item.hasResult == 0; }
 
 double SortKey(const LongOddsItem& item, uint8_t side) {
   const double odds = Real6ToDouble(side == 1 ? item.homeOdds : item.awayOdds);
   const double estimate = Real6ToDouble(side == 1 ? item.homeEstimate : item.awayEstimate);
-  return Kind == RowKind::ValueRow ? (odds - estimate) / estimate : estimate;
+  return g_kind == RowKind::ValueRow ? (odds - estimate) / estimate : estimate;
 }
 
-bool GoesBefore(double key, double placed) { return Kind == RowKind::ValueRow ? key > placed : key < placed; }
+bool GoesBefore(double key, double placed) { return g_kind == RowKind::ValueRow ? key > placed : key < placed; }
 
 void Consider(const LongOddsItem& item, uint8_t side) {
   const double key = SortKey(item, side);
@@ -58,10 +74,7 @@ void ListLine(int16_t n, uint8_t side, int16_t row) {
   std::string number = std::to_string(n);
   if (number.size() < 2) number.insert(0, 1, ' ');
   WriteAt(21, row, number + ".");
-  CurrentLeague = item.league;
-  FullLeagueLoad = 0;
-  if (CurrentLeague != LoadedLeague) LoadLeague();
-  FullLeagueLoad = 1;
+  BorrowLeague(item.league, LeagueUse::Names);
   SetColors(side == 1 ? Role::Emphasis : Role::Normal);
   MoveCursor(25, row);  // also when the name is empty
   PutText(Teams[item.homeTeam].name);
@@ -92,8 +105,8 @@ void InsertRowCandidate(int16_t place, uint8_t side) {
     RowSide[j] = RowSide[j - 1];
     RowValue[j] = RowValue[j - 1];
   }
-  RowValue[place] = SortKey(LongOddsList[Examined], side);
-  RowItem[place] = Examined;
+  RowValue[place] = SortKey(LongOddsList[g_examined], side);
+  RowItem[place] = g_examined;
   RowSide[place] = side;
 }
 
@@ -120,14 +133,14 @@ void BuildRow(RowKind kind) {
   }
 
   DrawFullScreen();
-  Kind = kind;
+  g_kind = kind;
   for (int16_t j = 1; j <= kPlaces; ++j) {
     RowItem[j] = 0;
     RowSide[j] = 1;
     RowValue[j] = kind == RowKind::ValueRow ? 0.0 : 100.0;
   }
-  for (Examined = 1; Examined <= kLongOddsSlots; ++Examined) {
-    const LongOddsItem& item = LongOddsList[Examined];
+  for (g_examined = 1; g_examined <= kLongOddsSlots; ++g_examined) {
+    const LongOddsItem& item = LongOddsList[g_examined];
     if (item.homeTeam > 0 && item.hasResult == 0) Consider(item, 1);
     if (item.awayTeam > 0 && item.hasResult == 0) Consider(item, 0);
   }

@@ -133,6 +133,14 @@ bool ReadYesNo() {
 
 void ResetKeyboard() { g_pendingScan = -1; }
 
+void ResetScreenValues() {
+  Screen = ScreenBuffer{};
+  ResetKeyboard();
+  g_lastClick = ClickPlace{};
+  g_helpTopic = 0;
+  g_keyEntry = KeyEntry::None;
+}
+
 void SetHelpPainter(HelpPainter painter) { g_helpPainter = painter; }
 int CurrentHelpTopic() { return g_helpTopic; }
 KeyEntry CurrentKeyEntry() { return g_keyEntry; }

@@ -95,6 +95,9 @@ void WaitForKey();
 bool ReadYesNo();
 // Drops a scan code still waiting after a 0 (for a fresh start in tests).
 void ResetKeyboard();
+// The screen, the keyboard's waiting scan code, the last click and the
+// help place back to their start; the console and the help painter stay.
+void ResetScreenValues();
 
 // Help over any screen. Every key read gives F1 (and ?, where the painter
 // allows it) to the help painter instead of the caller: the painter draws

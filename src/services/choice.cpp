@@ -31,6 +31,16 @@ int16_t g_lineCount = 0;
 int16_t g_topLine = 1;
 std::string g_lines[kChoiceLines + 1];
 
+}  // namespace
+
+void ResetChoiceValues() {
+  g_lineCount = 0;
+  g_topLine = 1;
+  for (std::string& line : g_lines) line.clear();
+}
+
+namespace {
+
 std::string Cut(const std::string& name) { return name.substr(0, std::min(name.size(), kNameWidth)); }
 
 void AddLine(int16_t league, int16_t fixture, const std::string& text) {

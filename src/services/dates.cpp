@@ -20,6 +20,12 @@ namespace {
 // A digit that ended the offer: it is the first digit of the typed date.
 int16_t g_carriedKey = 0;
 
+}  // namespace
+
+void ResetDateValues() { g_carriedKey = 0; }
+
+namespace {
+
 void Accept(const std::string& date) {
   EntryDate = date;
   DateValue parts = DateParts(date);

@@ -13,6 +13,14 @@ namespace svc {
 
 uint8_t OfferDates = 0;
 
+// The module's own values back to their state before start-up: date offers
+// off, no digit carried from an offer, the choice list empty.
+void ResetServiceValues() {
+  OfferDates = 0;
+  ResetDateValues();
+  ResetChoiceValues();
+}
+
 // Forgets the date of the game added last and switches date offers on.
 void StartValues() {
   LastAddedDate.clear();

@@ -15,6 +15,9 @@ extern uint8_t OfferDates;
 #define PALLO_SERVICE_ROUTINE(name, params, args) void name params;
 PALLO_SERVICE_ROUTINES(PALLO_SERVICE_ROUTINE)
 #undef PALLO_SERVICE_ROUTINE
+// The parts of ResetServiceValues in the files that keep the values.
+void ResetDateValues();    // dates.cpp
+void ResetChoiceValues();  // choice.cpp
 // Row 25 says where a damaged league file was moved, and waits for a key.
 void TellLeagueKeptAside(const std::string& keptAs);
 // A notice on row 25 that waits for a key; cut to fit the row.

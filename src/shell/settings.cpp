@@ -14,6 +14,8 @@
 
 SettingsCell SettingsCursor;
 
+void ResetSettingsValues() { SettingsCursor = SettingsCell{}; }
+
 namespace {
 
 constexpr int16_t kPoolsColumn = 25;

@@ -8,6 +8,7 @@ struct SettingsCell {
   int16_t row = 7;      // league = row - 6
 };
 extern SettingsCell SettingsCursor;
+void ResetSettingsValues();
 
 constexpr const char kBetFlagsFile[] = "bfil.dat";
 

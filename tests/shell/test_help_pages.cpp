@@ -59,7 +59,7 @@ class HelpProbe : public Console {
 
 KeyEvent Ch(char c) { return {false, static_cast<uint8_t>(c)}; }
 KeyEvent Ex(uint8_t code) { return {true, code}; }
-const KeyEvent kEnter = Ch('\r'), kEsc = Ch(27), kUp = Ex(scan::Up), kDown = Ex(scan::Down),
+const KeyEvent kEnter = Ch(key::Enter), kEsc = Ch(key::Esc), kUp = Ex(scan::Up), kDown = Ex(scan::Down),
                kRight = Ex(scan::Right), kF1 = Ex(scan::F1);
 
 // F10, then menu `menu` (1..6) and its item `item` (1..), then Enter.
@@ -186,7 +186,7 @@ TEST_P(HelpPlaceTest, F1ShowsThePageOfThePlaceAndGivesTheScreenBack) {
     ResetProgramState();
     AttachServices(&svc::Table());
     probe = HelpProbe();
-    EXPECT_EQ(Run(c.reach + std::vector{kF1, closing}), -1);
+    EXPECT_EQ(Run(c.reach + std::vector{kF1, closing}), test::kWaitingForKey);
     ASSERT_EQ(probe.stage, 3) << "no key was read after the page";
     EXPECT_EQ(probe.topic, static_cast<int>(c.topic));
     EXPECT_EQ(probe.entry, c.entry);
@@ -222,24 +222,24 @@ TEST(HelpPages, ThePlacesCoverEveryPageAndEntry) {
 // What the user half typed is still there after the help: the rest of
 // the name is added to it.
 TEST_F(HelpPlaceTest, AHalfTypedNameGoesOnAfterTheHelp) {
-  EXPECT_EQ(Run({}), -1);
+  EXPECT_EQ(Run({}), test::kWaitingForKey);
   const int16_t before = TeamCount;
   ResetProgramState();
   AttachServices(&svc::Table());
-  EXPECT_EQ(Run(Entry(3, 6) + Typed("Uu") + std::vector{kF1, Ch('x')} + Typed("si\r")), -1);
+  EXPECT_EQ(Run(Entry(3, 6) + Typed("Uu") + std::vector{kF1, Ch('x')} + Typed("si\r")), test::kWaitingForKey);
   EXPECT_EQ(TeamCount, before + 1);
   EXPECT_EQ(Teams[TeamCount].name, "Uusi");
 }
 
 // ? is a key of its own where text is typed, the help elsewhere.
 TEST_F(HelpPlaceTest, QuestionMarkHelpsOnlyWhereNoTextIsTyped) {
-  EXPECT_EQ(Run(Entry(4, 1) + std::vector{Ch('?'), Ch('x')}), -1);
+  EXPECT_EQ(Run(Entry(4, 1) + std::vector{Ch('?'), Ch('x')}), test::kWaitingForKey);
   EXPECT_EQ(probe.stage, 3);
   EXPECT_TRUE(PageHas(probe.page, HelpPageOf(HelpTopic::UpcomingGames).title));
   ResetProgramState();
   AttachServices(&svc::Table());
   probe = HelpProbe();
-  EXPECT_EQ(Run(Entry(3, 6) + Typed("A?\r")), -1);
+  EXPECT_EQ(Run(Entry(3, 6) + Typed("A?\r")), test::kWaitingForKey);
   EXPECT_EQ(Teams[TeamCount].name, "A?");
 }
 

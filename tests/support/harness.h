@@ -159,8 +159,8 @@ class ProgramTest : public ::testing::Test {
     dir_ = tmpl;
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
+    AttachServices(&svc::Table());  // first, so that the reset reaches the services' values
     ResetProgramState();
-    AttachServices(&svc::Table());
     SetConsole(&keys);
   }
   void TearDown() override {

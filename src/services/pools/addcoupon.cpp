@@ -7,6 +7,7 @@
 #include "core/real6.h"
 #include "core/state.h"
 #include "fixtures/fixturelist.h"
+#include "league/borrow.h"
 #include "league/edit.h"
 #include "league/league.h"
 #include "pools/scoring.h"
@@ -151,9 +152,7 @@ void ChooseGame(Coupon& c, int g, std::vector<FixtureOffer> offers) {
     const FixtureOffer& o = offers[static_cast<size_t>(line)];
     // Borrow the fixture's league for the estimate; the command restores
     // the league of its start when it ends.
-    CurrentLeague = o.league;
-    FullLeagueLoad = 1;
-    if (CurrentLeague != LoadedLeague) svc::LoadLeague();
+    BorrowLeague(o.league, LeagueUse::Estimate);
     game.league = o.league;
     game.homeTeam = o.homeTeam;
     game.awayTeam = o.awayTeam;
@@ -324,7 +323,7 @@ void PoolsAddCoupon() {
   std::vector<pools::Coupon> coupons = pools::LoadCoupons();
   pools::Coupon c;
   if (pools::AskHeader(coupons, c)) pools::EditCoupon(coupons, c);
-  pools::RestoreLeague(entryLeague);
+  RestoreLeague(entryLeague);
   TableRedrawNeeded = 1;
 }
 

@@ -134,14 +134,6 @@ int ChooseFixture(const std::vector<FixtureOffer>& offers) {
   }
 }
 
-void RestoreLeague(int16_t league) {
-  CurrentLeague = league;
-  if (CurrentLeague != LoadedLeague) {
-    FullLeagueLoad = 1;
-    svc::LoadLeague();
-  }
-}
-
 int8_t SignOfGoals(int16_t homeGoals, int16_t awayGoals) {
   if (homeGoals > awayGoals) return 0;
   if (homeGoals == awayGoals) return 1;

@@ -33,9 +33,6 @@ std::vector<FixtureOffer> PoolsFixtures(const std::string& closing);
 // The choice list over the coupon screen: the index of the fixture,
 // offers.size() for typing the names, or -1 on Esc.
 int ChooseFixture(const std::vector<FixtureOffer>& offers);
-// CurrentLeague back to league, and its data loaded if another league
-// was borrowed.
-void RestoreLeague(int16_t league);
 
 // '1', 'X' or '2' of a result as a sign.
 int8_t SignOfGoals(int16_t homeGoals, int16_t awayGoals);
