@@ -297,7 +297,12 @@ TEST(HelpTerminal, F1OnAFewScreensAndBack) {
       ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Lines() == before; })) << s.title;
       EXPECT_FALSE(before[static_cast<size_t>(s.row - 1)].empty());
     }
+    // Out of the settings (they are saved) and out of the program, before
+    // the directory goes.
     tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.WaitForText(23, "Yhteensä"));
+    tmux.Keys("F10 Down Enter");
+    EXPECT_TRUE(tmux.WaitDead());
   }
   std::filesystem::remove_all(dir);
 }
