@@ -25,6 +25,10 @@ constexpr int kMaxRound = 999;
 constexpr int kMaxNameLength = 12;
 constexpr int32_t kMaxRowPriceCents = 10000;
 constexpr int32_t kDefaultRowPriceCents = 10;
+// Prize classes: 13, 12, 11 and 10 right.
+constexpr int kPrizeClasses = 4;
+constexpr int kLowestPrizeClass = kGames - kPrizeClasses + 1;
+constexpr int64_t kMaxPrizeCents = 9999999999;  // 99 999 999,99 a row
 inline constexpr const char kCouponFileName[] = "vakio.dat";
 
 using SignSet = uint8_t;  // bit s set: sign s is marked
@@ -57,6 +61,7 @@ struct Game {
   int8_t correct = kUnknown;  // kUnknown or a sign
   bool byLot = false;         // a cancelled game whose sign was drawn
   bool fromLeague = false;    // the correct sign came from the league's results
+  bool locked = false;        // the suggestions leave its marks as they are
   bool operator==(const Game&) const = default;
 };
 
@@ -89,6 +94,10 @@ struct Coupon {
   int32_t rowPriceCents = kDefaultRowPriceCents;
   std::array<Game, kGames> games{};
   System system;
+  // The prize of one row of each class, 13, 12, 11 and 10 right, in cents,
+  // as typed after the check.
+  bool hasPrizes = false;
+  std::array<int64_t, kPrizeClasses> prizeCents{};
   bool operator==(const Coupon&) const = default;
 };
 
@@ -101,6 +110,15 @@ int FirstEmptyGame(const Coupon& c);
 uint64_t FullRowCount(const std::array<SignSet, kGames>& marked);
 // The rows played: the full system's count, or the stored rows.
 uint64_t PlayedRowCount(const Coupon& c);
+// What the rows played cost, in cents.
+int64_t StakeCents(const Coupon& c);
+// True when some game has a correct sign: the coupon is no longer changed.
+bool HasAnyResult(const Coupon& c);
+// The round offered after `after`: the first one from after + 1 on (1
+// after 999) that no coupon has, or 0 when every round is taken.
+int FreeRound(const std::vector<Coupon>& coupons, int after);
+// Whether a coupon other than coupons[except] has the round.
+bool RoundTaken(const std::vector<Coupon>& coupons, int round, int except = -1);
 
 // --- vakio.dat ---------------------------------------------------------
 //
@@ -108,9 +126,15 @@ uint64_t PlayedRowCount(const Coupon& c);
 // coupon count (u16), payload length (u32), payload, CRC-32 of the payload
 // (u32). Every number is checked on reading; anything out of its range, a
 // short or long payload or a wrong CRC makes the whole file damaged.
-constexpr uint16_t kCouponFormatVersion = 1;
+//
+// Version 2 adds a game's lock (a flag bit) and a coupon's prizes after
+// its system (a byte 0/1 and four u64 cents); version 1 still reads.
+constexpr uint16_t kCouponFormatVersion = 2;
+constexpr uint16_t kFirstCouponFormatVersion = 1;
 
 std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons);
+// The image of an older version, for the tests of reading it.
+std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons, uint16_t version);
 // True and the coupons for a sound image; false leaves out empty.
 bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out);
 

@@ -72,6 +72,8 @@ TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
   tmux->Literal("t");
   ASSERT_TRUE(Shows(25, "Tallennetaanko kuponki (k/e)?"));
   tmux->Literal("k");
+  ASSERT_TRUE(Shows(25, "Kuponki tallennettu: kierros 52. <Press key>"));
+  tmux->Keys("Space");
   ASSERT_TRUE(Shows(23, "Yhteensä"));
   std::vector<Coupon> coupons = Stored();
   ASSERT_EQ(coupons.size(), 4u);

@@ -67,6 +67,48 @@ TEST_F(PoolsFileTest, TheSizeCapIsAFullFileOfTheLargestCoupons) {
   EXPECT_EQ(MaxCouponFileSize(), empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty));
 }
 
+// The first version had no locks and no prizes: such a file still reads,
+// with neither, and the next save writes the present version.
+TEST_F(PoolsFileTest, TheFirstVersionStillReads) {
+  const std::vector<Coupon> in = Samples(12);
+  std::vector<Coupon> expected = in;
+  for (Coupon& c : expected) {
+    for (Game& g : c.games) g.locked = false;
+    c.hasPrizes = false;
+    c.prizeCents = {};
+  }
+  ASSERT_NE(expected, in);  // the samples have locks and prizes to lose
+  const std::vector<uint8_t> old = EncodeCoupons(in, kFirstCouponFormatVersion);
+  EXPECT_EQ(old[8], 1);
+  EXPECT_LT(old.size(), EncodeCoupons(in).size());
+  WriteBytes(kCouponFileName, old);
+  std::vector<Coupon> out;
+  EXPECT_EQ(ReadCouponFile(out).outcome, CouponLoad::Loaded);
+  EXPECT_EQ(out, expected);
+  WriteCouponFile(out);
+  EXPECT_EQ(ReadBytes(kCouponFileName)[8], kCouponFormatVersion);
+  // A lock bit in a first-version file is damage: that version had none.
+  std::vector<Coupon> locked = {expected[0]};
+  locked[0].games[0].locked = true;
+  std::vector<uint8_t> v2 = EncodeCoupons(locked);
+  ASSERT_TRUE(DecodeCoupons(v2, out));
+  std::vector<uint8_t> image = EncodeCoupons(locked, kFirstCouponFormatVersion);
+  // Game 0's flags: after the header, the coupon's round, date and price,
+  // and the game's league, teams, two names, date and marks.
+  const size_t flags = 16 + 2 + 9 + 4 + 3 + (1 + locked[0].games[0].homeName.size()) +
+                       (1 + locked[0].games[0].awayName.size()) + 9 + 1;
+  image[flags] |= 16;
+  const uint32_t crc = Crc32(image.data() + 16, image.size() - 20);
+  for (int s = 0; s < 4; ++s) image[image.size() - 4 + static_cast<size_t>(s)] = static_cast<uint8_t>(crc >> (8 * s));
+  EXPECT_FALSE(DecodeCoupons(image, out));
+  // Versions before the first and after the present one are damage.
+  for (uint16_t version : {0, kCouponFormatVersion + 1}) {
+    std::vector<uint8_t> other = v2;
+    other[8] = static_cast<uint8_t>(version);
+    EXPECT_FALSE(DecodeCoupons(other, out)) << version;
+  }
+}
+
 TEST_F(PoolsFileTest, MissingFileIsAnEmptyListAndIsNotCreated) {
   std::vector<Coupon> out = Samples(1);
   EXPECT_EQ(ReadCouponFile(out).outcome, CouponLoad::Missing);
@@ -164,6 +206,8 @@ TEST_F(PoolsFileTest, AbsurdNumbersAreDamage) {
        }},
       {"sign limit min above max", [](Coupon& c) { c.system.draws = {true, 6, 5}; }},
       {"sign limit beyond 13", [](Coupon& c) { c.system.aways = {true, 0, 14}; }},
+      {"prize above the highest", [](Coupon& c) { c.prizeCents[1] = kMaxPrizeCents + 1; }},
+      {"prize below 0", [](Coupon& c) { c.prizeCents[3] = -1; }},
       {"row sign 3", [](Coupon& c) {
          c.system.kind = SystemKind::Reduced;
          c.system.guarantee = 11;
@@ -209,8 +253,10 @@ TEST_F(PoolsFileTest, ARowCountBeyondTheFileIsRefusedBeforeAnyRowIsRead) {
   Coupon c = SampleCoupon(1);  // a reduced system
   ASSERT_EQ(c.system.kind, SystemKind::Reduced);
   std::vector<uint8_t> image = EncodeCoupons({c});
-  // The row count stands just before the rows, 3 bytes each, at the end.
-  const size_t at = image.size() - 4 - 3 * c.system.rows.size() - 4;
+  // The row count stands just before the rows, 3 bytes each, and the
+  // prizes (a flag and four u64) at the end.
+  const size_t prizes = 1 + 8 * kPrizeClasses;
+  const size_t at = image.size() - 4 - prizes - 3 * c.system.rows.size() - 4;
   image[at + 0] = 0xFF;
   image[at + 1] = 0xFF;
   image[at + 2] = 0x01;

@@ -38,11 +38,16 @@ inline pools::Coupon SampleCoupon(unsigned seed) {
       game.hasPublic = true;
       game.publicShare = {static_cast<uint8_t>(pct(rng)), static_cast<uint8_t>(pct(rng)), 20};
     }
+    game.locked = (seed + g) % 5 == 0;
     if ((seed + g) % 2 == 0) {
       game.correct = static_cast<int8_t>(sign(rng));
       game.byLot = g == 5;
       game.fromLeague = g == 7 && game.league != 0;
     }
+  }
+  if (seed % 4 == 2) {
+    c.hasPrizes = true;
+    c.prizeCents = {static_cast<int64_t>(seed) * 100000 + 1, 2500, seed % 8 == 2 ? 0 : 130, kMaxPrizeCents};
   }
   if (seed % 3 == 1) {
     c.system.kind = SystemKind::Reduced;

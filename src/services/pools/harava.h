@@ -17,5 +17,8 @@ std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const Si
 
 // "harava7.txt" for round 7: in the data directory, beside vakio.dat.
 std::string SystemFileName(int round);
+// The rows file of coupons[index]: its round's name, or for a later coupon
+// of a round that an earlier one has too, "harava7-2.txt" and so on.
+std::string SystemFileName(const std::vector<Coupon>& coupons, size_t index);
 
 }  // namespace pools
