@@ -10,7 +10,7 @@ using Lines = std::vector<HelpLine>;
 // The pools screens' keys in one place each, for the pages that share them.
 const Lines kCouponListKeys = {
     {"nuolet", "Ylös/Alas kuponki; PgUp/PgDn sivu, Home/End ensimmäinen/viimeinen"},
-    {"Enter", "ottaa korostetun kuponkin; Esc palaa valikkoon"},
+    {"Enter", "ottaa korostetun kupongin; Esc palaa valikkoon"},
 };
 
 const std::vector<HelpPage>& Pages() {
@@ -202,7 +202,7 @@ const std::vector<HelpPage>& Pages() {
       {HelpTopic::PoolsSystem,
        "VAKIO / Harava",
        {{nullptr,
-         {{nullptr, "Supistettu järjestelmä kupongin merkeistä: takuu 12 tai 11 oikein, ja"},
+         {{nullptr, "Supistettu järjestelmä kupongin merkeistä: takuu 12, 11 tai 10 oikein, ja"},
           {nullptr, "halutessa X- ja 2-merkkien rajat riville (0 ja 13: ei rajaa)."},
           {"Enter", "hyväksyy luvun; rivit rakennetaan ja tarkistetaan"},
           {"k / e", "Tallennetaanko harava: rivit kuponkiin ja haravaN.txt"},
