@@ -281,6 +281,7 @@ bool CheckComplete(const Coupon& c) {
 bool Save(std::vector<Coupon>& coupons, Coupon c, int index) {
   if (!CheckComplete(c)) return false;
   if (!Ask("Tallennetaanko kuponki (k/e)?")) return false;
+  if (!CouponsMayBeSaved()) return false;
   std::vector<Coupon> next = coupons;
   std::string told = "Kuponki tallennettu: kierros " + std::to_string(c.round) + ".";
   if (index >= 0) {
