@@ -35,6 +35,9 @@ int WriteOutput(const std::string& text, std::FILE* out, std::FILE* err, const c
 std::string InitHint(int code, const std::string& place);
 // The fatal report of e and, when due, the hint, a line each.
 void PrintFatal(std::FILE* to, const ProgramEnd& e);
+// A message (UTF-8) to `to` in the character set of the user's locale,
+// which is the terminal's.
+void PrintForUser(std::FILE* to, const std::string& utf8);
 
 // Parses the command line and runs the one command it names, or prints the
 // help or the version; with no command it runs interactive(argv[0]).

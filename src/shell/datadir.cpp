@@ -34,13 +34,13 @@ int TakeDataDirectory() {
   try {
     if (!LockDataDirectory()) {
       char cwd[PATH_MAX];
-      std::fprintf(stderr, "pallo: hakemistoa %s käyttää jo toinen pallo-ohjelma; tätä ei käynnistetty\n",
-                   ::getcwd(cwd, sizeof cwd) ? cwd : ".");
+      PrintForUser(stderr, std::string("pallo: hakemistoa ") + (::getcwd(cwd, sizeof cwd) ? cwd : ".") +
+                               " käyttää jo toinen pallo-ohjelma; tätä ei käynnistetty\n");
       return 1;
     }
     RecoverDataDirectory(DataFileNames());
   } catch (const ProgramEnd& e) {
-    PrintFatal(stdout, e);
+    PrintFatal(stderr, e);
     return e.code;
   }
   return -1;
