@@ -5,12 +5,28 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/errors.h"
 #include "core/fileio.h"
 #include "core/bytes.h"
 #include "league/league.h"
 #include "league/storage.h"
 
 namespace pools {
+
+std::string SystemFileName(int round) { return "harava" + std::to_string(round) + ".txt"; }
+
+bool IsSystemFileName(std::string_view name) {
+  constexpr std::string_view kStart = "harava", kEnd = ".txt";
+  if (name.size() <= kStart.size() + kEnd.size() || name.substr(0, kStart.size()) != kStart ||
+      name.substr(name.size() - kEnd.size()) != kEnd)
+    return false;
+  const std::string_view mid = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+  const size_t dash = mid.find('-');
+  auto number = [](std::string_view d) {
+    return !d.empty() && d.size() <= 4 && d.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return number(mid.substr(0, dash)) && (dash == std::string_view::npos || number(mid.substr(dash + 1)));
+}
 
 char SignChar(int sign) { return sign == 0 ? '1' : sign == 1 ? 'X' : '2'; }
 
@@ -289,18 +305,26 @@ bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out) 
 
   std::vector<Coupon> coupons(count);
   ByteReader r(payload, trailer);
+  uint64_t rows = 0;
   for (Coupon& c : coupons) {
     DecodeCoupon(r, c, version);
-    if (!r.ok()) return false;
+    rows += c.system.rows.size();
+    if (!r.ok() || rows > static_cast<uint64_t>(kMaxStoredRows)) return false;
   }
   if (!r.atEnd()) return false;
   out = std::move(coupons);
   return true;
 }
 
+uint64_t StoredRowCount(const std::vector<Coupon>& coupons) {
+  uint64_t rows = 0;
+  for (const Coupon& c : coupons) rows += c.system.rows.size();
+  return rows;
+}
+
 size_t MaxCouponFileSize() {
-  // A full file of coupons with the longest texts and the most rows: one
-  // such coupon without rows, and the rows' bytes counted.
+  // A full file of coupons with the longest texts, without rows, and the
+  // bytes of every row the file may store.
   Coupon c;
   c.closing.assign(kDateLength, '0');
   for (Game& g : c.games) {
@@ -310,9 +334,17 @@ size_t MaxCouponFileSize() {
   }
   c.system.kind = SystemKind::Reduced;
   const size_t empty = EncodeCoupons({}).size();
-  const size_t coupon = EncodeCoupons({c}).size() - empty + static_cast<size_t>(kMaxSystemRows) * kRowBytes;
-  return empty + static_cast<size_t>(kMaxCoupons) * coupon;
+  const size_t coupon = EncodeCoupons({c}).size() - empty;
+  return empty + static_cast<size_t>(kMaxCoupons) * coupon + static_cast<size_t>(kMaxStoredRows) * kRowBytes;
 }
+
+namespace {
+// A damaged file that could not be moved aside: never written over.
+bool g_keptInPlace = false;
+}  // namespace
+
+bool CouponFileMayBeSaved() { return !g_keptInPlace; }
+void ForgetCouponFileKeptInPlace() { g_keptInPlace = false; }
 
 CouponFileResult ReadCouponFile(std::vector<Coupon>& out) {
   CouponFileResult result;
@@ -323,12 +355,22 @@ CouponFileResult ReadCouponFile(std::vector<Coupon>& out) {
     result.outcome = CouponLoad::Loaded;
     return result;
   }
-  result.outcome = CouponLoad::Damaged;
-  result.keptAs = KeepFileAside(kCouponFileName);
+  bytes = {};
+  try {
+    result.keptAs = KeepFileAside(kCouponFileName);
+    result.outcome = CouponLoad::Damaged;
+  } catch (const ProgramEnd& e) {
+    // A directory that refuses the move keeps the file as it is; it is
+    // never saved over, so nothing in it is lost.
+    if (e.code != errcode::AccessDenied) throw;
+    g_keptInPlace = true;
+    result.outcome = CouponLoad::DamagedInPlace;
+  }
   return result;
 }
 
 void WriteCouponFile(const std::vector<Coupon>& coupons) {
+  if (g_keptInPlace) return;
   const std::vector<uint8_t> bytes = EncodeCoupons(coupons);
   WriteFileAtomic(kCouponFileName, bytes.data(), bytes.size());
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pools {
@@ -21,6 +22,9 @@ constexpr int kMaxCoupons = 1000;
 // A stored reduced system never has more rows than this (3^11): the rows
 // of any guarantee of 10 to 12 right over 13 games stay below it.
 constexpr int kMaxSystemRows = 177147;
+// The rows all the coupons of the file store together: what keeps the
+// largest file a few megabytes, read in milliseconds.
+constexpr int kMaxStoredRows = 1000000;
 constexpr int kMaxRound = 999;
 constexpr int kMaxNameLength = 12;
 constexpr int32_t kMaxRowPriceCents = 10000;
@@ -30,6 +34,12 @@ constexpr int kPrizeClasses = 4;
 constexpr int kLowestPrizeClass = kGames - kPrizeClasses + 1;
 constexpr int64_t kMaxPrizeCents = 9999999999;  // 99 999 999,99 a row
 inline constexpr const char kCouponFileName[] = "vakio.dat";
+// "harava7.txt" for round 7: the rows of a reduced system, in the data
+// directory beside vakio.dat.
+std::string SystemFileName(int round);
+// Whether name is one of those, or a later coupon's of the same round
+// ("harava7-2.txt").
+bool IsSystemFileName(std::string_view name);
 
 using SignSet = uint8_t;  // bit s set: sign s is marked
 constexpr SignSet kSignHome = 1, kSignDraw = 2, kSignAway = 4, kAllSigns = 7;
@@ -138,20 +148,30 @@ std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons, uint16_t 
 // True and the coupons for a sound image; false leaves out empty.
 bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out);
 
-enum class CouponLoad { Loaded, Missing, Damaged };
+// The rows the coupons store, all of them together.
+uint64_t StoredRowCount(const std::vector<Coupon>& coupons);
+
+enum class CouponLoad { Loaded, Missing, Damaged, DamagedInPlace };
 struct CouponFileResult {
   CouponLoad outcome = CouponLoad::Missing;
   std::string keptAs;  // where a damaged file was moved
 };
-// The size of the largest image EncodeCoupons makes.
+// The size of the largest image a sound file has: kMaxCoupons coupons with
+// the longest texts and kMaxStoredRows rows.
 size_t MaxCouponFileSize();
 // Reads "vakio.dat" in the current directory. Missing: an empty list.
-// Damaged (a file larger than MaxCouponFileSize among them, which is never
-// read whole): the file is moved aside (never overwritten) and the list is
-// empty.
+// Damaged (more than kMaxStoredRows rows, or a file larger than
+// MaxCouponFileSize, which is never read whole, among them): the file is
+// moved aside (never overwritten) and the list is empty. A damaged file
+// that cannot be moved aside (DamagedInPlace) stays as it is, the list is
+// empty, and the file is never written over in this run.
 CouponFileResult ReadCouponFile(std::vector<Coupon>& out);
+// False when a damaged vakio.dat stayed in place in this run.
+bool CouponFileMayBeSaved();
+// Forgets that (a new run of the program).
+void ForgetCouponFileKeptInPlace();
 // Writes every coupon through the atomic replace; the old file stays whole
-// on failure.
+// on failure. Does nothing when the file may not be saved.
 void WriteCouponFile(const std::vector<Coupon>& coupons);
 
 }  // namespace pools

@@ -1,5 +1,6 @@
 // vakio.dat: what goes in comes back, and nothing damaged is trusted.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -51,7 +52,8 @@ TEST_F(PoolsFileTest, RoundTripGivesBackEveryCoupon) {
 }
 
 // The cap on the file's size is counted, not encoded: it must still be the
-// size of a full file of the largest coupons, the most rows each.
+// size of a full file of the largest coupons and the most rows the file
+// may store.
 TEST_F(PoolsFileTest, TheSizeCapIsAFullFileOfTheLargestCoupons) {
   Coupon c;
   c.closing.assign(8, '0');
@@ -62,9 +64,10 @@ TEST_F(PoolsFileTest, TheSizeCapIsAFullFileOfTheLargestCoupons) {
   }
   c.system.kind = SystemKind::Reduced;
   c.system.guarantee = 12;
-  c.system.rows.resize(kMaxSystemRows);
   const size_t empty = EncodeCoupons({}).size();
-  EXPECT_EQ(MaxCouponFileSize(), empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty));
+  // Every row the file may hold, shared among them, 3 bytes each.
+  EXPECT_EQ(MaxCouponFileSize(), empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty) +
+                                     static_cast<size_t>(kMaxStoredRows) * 3);
 }
 
 // The first version had no locks and no prizes: such a file still reads,
@@ -246,6 +249,41 @@ TEST_F(PoolsFileTest, AThousandCouponsFitAndMoreAreDamage) {
   EXPECT_EQ(ReadCouponFile(out).outcome, CouponLoad::Loaded);
   EXPECT_EQ(out.size(), static_cast<size_t>(kMaxCoupons));
   full.push_back(SampleCoupon(3));
+  EXPECT_FALSE(DecodeCoupons(EncodeCoupons(full), out));
+}
+
+// The largest file a sound vakio.dat can be: a thousand coupons sharing
+// every row the file may store, 3.8 MB. It is accepted, one row more is
+// damage, and what it takes in memory is bounded: rows take 13 bytes in
+// memory for their 3 in the file, so about four times the file stays (the
+// time it takes is measured in bench/bench_pools.cpp).
+TEST_F(PoolsFileTest, TheLargestAcceptedFileReadsInBoundedMemoryAndOneRowMoreIsDamage) {
+  std::vector<Coupon> full(kMaxCoupons, SampleCoupon(2));
+  const int perCoupon = kMaxStoredRows / kMaxCoupons;
+  for (Coupon& c : full) {
+    c.system.kind = SystemKind::Reduced;
+    c.system.guarantee = 12;
+    c.system.rows.resize(static_cast<size_t>(perCoupon));
+    for (int r = 0; r < perCoupon; ++r) c.system.rows[static_cast<size_t>(r)].fill(static_cast<uint8_t>(r % 3));
+  }
+  ASSERT_EQ(StoredRowCount(full), static_cast<uint64_t>(kMaxStoredRows));
+  WriteCouponFile(full);
+  const size_t size = ReadBytes(kCouponFileName).size();
+  EXPECT_LE(size, MaxCouponFileSize());
+  EXPECT_LT(MaxCouponFileSize(), size_t{5} << 20);
+  std::vector<Coupon> out;
+  const struct mallinfo2 before = ::mallinfo2();
+  ASSERT_EQ(ReadCouponFile(out).outcome, CouponLoad::Loaded);
+  const struct mallinfo2 after = ::mallinfo2();
+  EXPECT_EQ(out, full);
+#ifndef __SANITIZE_ADDRESS__  // its allocator answers no such counts
+  const size_t kept = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+  EXPECT_LT(kept, 9 * size / 2) << kept << " bytes for a file of " << size;
+#else
+  (void)before;
+  (void)after;
+#endif
+  full[0].system.rows.push_back(full[0].system.rows[0]);
   EXPECT_FALSE(DecodeCoupons(EncodeCoupons(full), out));
 }
 

@@ -24,28 +24,7 @@
 namespace {
 
 using namespace pools;
-
-// Round 7 with `fulls` full covers first, then `halves` halves, the rest
-// singles; the first games have a model, the rest are typed.
-Coupon MakeCoupon(int fulls, int halves) {
-  Coupon c;
-  c.round = 7;
-  c.closing = "20.12.26";
-  c.rowPriceCents = 10;
-  for (int g = 0; g < kGames; ++g) {
-    Game& game = c.games[g];
-    game.homeName = "Koti" + std::to_string(g + 1);
-    game.awayName = "Vieras" + std::to_string(g + 1);
-    game.date = "20.12.26";
-    game.marked = g < fulls ? kAllSigns : g < fulls + halves ? (kSignHome | kSignAway) : SignBit(g % 3);
-    if (g % 2 == 0) {
-      game.hasModel = true;
-      const double home = 0.3 + 0.05 * g;
-      game.model = {home, (1 - home) * 0.4, (1 - home) * 0.6};
-    }
-  }
-  return c;
-}
+using test::MakeCoupon;
 
 std::vector<std::string> FileLines(const std::string& name) {
   std::ifstream in(name);
@@ -140,6 +119,43 @@ TEST_F(HaravaTest, FourFullsWithTwelveRightStoresNineRowsAndWritesTheFile) {
   // The chances shown are the stored rows' own.
   const Chances ch = RowsChances(s.rows, ModelOf(stored[0]));
   EXPECT_NE(test::Row(22).find("13 oikein " + ChanceText(ch[13])), std::string::npos) << test::Row(22);
+}
+
+// A rows file that cannot be written (read-only, or missing in a
+// directory that refuses new files) leaves vakio.dat as it was: row 25
+// says why, and the program goes on. As root the run is nobody's.
+TEST_F(HaravaTest, ARowsFileThatCannotBeWrittenLeavesTheCouponAsItWas) {
+  for (bool readOnlyFile : {true, false}) {
+    SCOPED_TRACE(readOnlyFile ? "read-only rows file" : "directory refusing new files");
+    ::chmod(dir_.c_str(), 0777);
+    std::filesystem::remove("harava7.txt");
+    WriteCouponFile({MakeCoupon(4, 0)});
+    ::chmod(kCouponFileName, 0666);
+    if (readOnlyFile) {
+      std::ofstream("harava7.txt") << "old\n";
+      ::chmod("harava7.txt", 0444);
+    } else {
+      ::chmod(dir_.c_str(), 0555);
+    }
+    const std::vector<uint8_t> before = test::ReadBytes(kCouponFileName);
+    // The first file that cannot be made is named: there, the coupons' own.
+    const std::string says = std::string("Haravaa ei tallennettu: ") + (readOnlyFile ? "harava7.txt" : "vakio.dat") +
+                             ": ei kirjoitusoikeutta.";
+    const int code = test::InChild(true, [&] {
+      Key(key::Enter);
+      for (int i = 0; i < 5; ++i) Key(key::Enter);
+      Key('k');
+      if (Run() != test::kWaitingForKey) ::_exit(2);  // on the notice, not ended
+      ::_exit(test::Row(25).find(says) == std::string::npos ? 3 : 77);
+    });
+    EXPECT_EQ(code, 77);
+    EXPECT_EQ(test::ReadBytes(kCouponFileName), before);
+    if (readOnlyFile) EXPECT_EQ(FileLines("harava7.txt"), std::vector<std::string>{"old"});
+    else EXPECT_FALSE(std::filesystem::exists("harava7.txt"));
+    EXPECT_EQ(test::Entries(), readOnlyFile ? (std::vector<std::string>{"harava7.txt", "vakio.dat"})
+                                            : (std::vector<std::string>{"vakio.dat"}));  // no temporary left
+  }
+  ::chmod(dir_.c_str(), 0777);
 }
 
 TEST_F(HaravaTest, LimitsAreShownAndStoredAndNothingIsKeptOnNo) {

@@ -564,14 +564,15 @@ TEST_F(PoolsScreenTest, RowTwentyFiveNamesTheKeys) {
     Keys(home);
   };
   const std::vector<Case> cases = {
-      {"the round", [] {}, add, "Kierros 1-999   Enter: hyväksy   m: muuta, kopioi tai poista tallennettu   Esc"},
+      {"the round", [] {}, add, "Enter: hyväksy   m: muuta, kopioi tai poista tallennettu   Esc: takaisin "},
       {"the row price",
        [&] {
          Key(13);
          Key('k');
        },
        add, "Rivihinta senttein 1-10000   Enter: hyväksy   Esc: takaisin"},
-      {"the coupon", [&] { Header(); }, add, "e: ehdota (mallin paras)   v: ehdota (arvo)   t: tallenna"},
+      {"the coupon", [&] { Header(); }, add,
+       "e/v: ehdota mallin/arvon mukaan   t: tallenna   +/-: yleisö ali-/ylipelaa "},
       {"the public's per cents",
        [&] {
          Header();

@@ -119,7 +119,7 @@ void DrawCouponScreen(const Coupon& c, int cursor) {
   svc::WriteAt(3, 23, "1 X 2: merkit   Enter: ottelu   p: yleisö   l: lukitse (*)   Esc: hylkää"_cp);
   for (int g = 0; g < kGames; ++g) DrawGame(c, g, g == cursor);
   DrawSummary(c);
-  ShowHint("e: ehdota (mallin paras)   v: ehdota (arvo)   t: tallenna   +/-: yleisö ali/yli");
+  ShowHint("e/v: ehdota mallin/arvon mukaan   t: tallenna   +/-: yleisö ali-/ylipelaa"_cp);
 }
 
 // The model's probabilities from the estimated odds of the league in
@@ -281,6 +281,7 @@ bool CheckComplete(const Coupon& c) {
 bool Save(std::vector<Coupon>& coupons, Coupon c, int index) {
   if (!CheckComplete(c)) return false;
   if (!Ask("Tallennetaanko kuponki (k/e)?")) return false;
+  if (!CouponsMayBeSaved()) return false;
   std::vector<Coupon> next = coupons;
   std::string told = "Kuponki tallennettu: kierros " + std::to_string(c.round) + ".";
   if (index >= 0) {
@@ -327,8 +328,8 @@ int AskHeader(const std::vector<Coupon>& coupons, Coupon& c, int self, HeaderFor
   SetColors(Role::Normal);
   svc::WriteAt(5, 5, "Kierros:");
   ShowHint(what == HeaderFor::New
-               ? "Kierros 1-999   Enter: hyväksy   m: muuta, kopioi tai poista tallennettu   Esc: takaisin"_cp
-               : "Kierros 1-999   Enter: hyväksy   Esc: takaisin"_cp);
+               ? "Enter: hyväksy   m: muuta, kopioi tai poista tallennettu   Esc: takaisin"_cp
+               : "Enter: hyväksy   Esc: takaisin"_cp);
   const int key = ReadNumberField(25, 5, 3, offer, 1, kMaxRound, v, what == HeaderFor::New ? "m" : "",
                                   [&](int64_t round) {
                                     // Its rows file is named by the round.

@@ -3,6 +3,8 @@
 // system, and on a yes stored in the coupon and written to a rows file.
 #include <cstdio>
 
+#include "core/commit.h"
+#include "core/errors.h"
 #include "core/fileio.h"
 #include "core/state.h"
 #include "pools/scoring.h"
@@ -16,8 +18,6 @@
 #include "services/services.h"
 
 namespace pools {
-
-std::string SystemFileName(int round) { return "harava" + std::to_string(round) + ".txt"; }
 
 std::string SystemFileName(const std::vector<Coupon>& coupons, size_t index) {
   const int round = coupons[index].round;
@@ -166,6 +166,16 @@ void ShowSystem(const Coupon& c, const System& s) {
   ShowChances(23, "Täysi:"_cp, FullSystemChances(marked, p));
 }
 
+// What went wrong with a save, for row 25: the file and why.
+std::string SaveFailure(const ProgramEnd& e) {
+  const size_t space = e.place.find(' ');
+  const std::string file = space == std::string::npos ? e.place : e.place.substr(space + 1);
+  const std::string why = e.code == errcode::AccessDenied ? "ei kirjoitusoikeutta"
+                          : e.code == errcode::WriteFault ? "kirjoitus ei onnistunut (levy täynnä?)"
+                                                          : "virhe " + std::to_string(e.code);
+  return Cp437(ToUtf8(Cp437OrPlain(file)) + ": " + why + ".");
+}
+
 // Why the coupon cannot take a reduced system, or "".
 std::string Refusal(const Coupon& c) {
   const int empty = FirstEmptyGame(c);  // the file keeps none, but the check is cheap
@@ -214,13 +224,24 @@ void PoolsSystem() {
   }
   ShowSystem(c, *system);
   if (!Ask("Tallennetaanko harava (k/e)?"_cp)) return;
+  if (!CouponsMayBeSaved()) return;
+  if (StoredRowCount(coupons) - c.system.rows.size() + system->rows.size() > static_cast<uint64_t>(kMaxStoredRows)) {
+    Notice("Haravaa ei tallennettu: tiedostoon mahtuu "_cp + std::to_string(kMaxStoredRows) + " riviä."_cp);
+    return;
+  }
   c.system = *system;
-  SaveCoupons(coupons);
-  // Named by the round, and never over the file of another coupon of
-  // the same round (files written before rounds were kept apart).
+  // The coupon and its rows file are one commit: a rows file that cannot
+  // be written leaves the coupon as it was, and the program goes on. Named
+  // by the round, and never over the file of another coupon of the same
+  // round (files written before rounds were kept apart).
   const std::string name = SystemFileName(coupons, static_cast<size_t>(chosen));
   const std::string text = RowsText(c.system.rows, kGames);
-  WriteFileAtomic(name, text.data(), text.size());
+  try {
+    CommitFiles({{kCouponFileName, EncodeCoupons(coupons)}, {name, std::vector<uint8_t>(text.begin(), text.end())}});
+  } catch (const ProgramEnd& e) {
+    Notice("Haravaa ei tallennettu: "_cp + SaveFailure(e));
+    return;
+  }
   Notice("Harava tallennettu, rivit tiedostossa "_cp + name);
 }
 

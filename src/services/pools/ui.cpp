@@ -219,10 +219,19 @@ std::vector<Coupon> LoadCoupons() {
   std::vector<Coupon> coupons;
   const CouponFileResult r = ReadCouponFile(coupons);
   if (r.outcome == CouponLoad::Damaged) Notice("Vakiotiedosto vioittunut, tallessa: "_cp + r.keptAs);
+  if (r.outcome == CouponLoad::DamagedInPlace) Notice("Vakiotiedosto vioittunut, ei siirrettävissä: kupongit tyhjinä."_cp);
   return coupons;
 }
 
-void SaveCoupons(const std::vector<Coupon>& coupons) { WriteCouponFile(coupons); }
+bool CouponsMayBeSaved() {
+  if (CouponFileMayBeSaved()) return true;
+  Notice("Vakiotiedosto vioittunut: kuponkia ei tallennettu."_cp);
+  return false;
+}
+
+void SaveCoupons(const std::vector<Coupon>& coupons) {
+  if (CouponsMayBeSaved()) WriteCouponFile(coupons);
+}
 
 std::string GameText(const Game& g) {
   if (g.homeName.empty() && g.awayName.empty()) return "";

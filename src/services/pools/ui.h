@@ -45,6 +45,9 @@ void ShowHint(const std::string& text);
 
 // Reads vakio.dat; a damaged file was kept aside and row 25 says where.
 std::vector<Coupon> LoadCoupons();
+// False, with a notice, when a damaged vakio.dat stayed in place: nothing
+// is saved over it in this run.
+bool CouponsMayBeSaved();
 void SaveCoupons(const std::vector<Coupon>& coupons);
 
 // "Home - Away" of a game, each name cut to 12, or "" for a game not set.
