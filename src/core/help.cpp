@@ -202,7 +202,7 @@ const std::vector<HelpPage>& Pages() {
       {HelpTopic::PoolsSystem,
        "VAKIO / Harava",
        {{nullptr,
-         {{nullptr, "Supistettu järjestelmä kupongin merkeistä: takuu 12 tai 11 oikein, ja"},
+         {{nullptr, "Supistettu järjestelmä kupongin merkeistä: takuu 12, 11 tai 10 oikein, ja"},
           {nullptr, "halutessa X- ja 2-merkkien rajat riville (0 ja 13: ei rajaa)."},
           {"Enter", "hyväksyy luvun; rivit rakennetaan ja tarkistetaan"},
           {"k / e", "Tallennetaanko harava: rivit kuponkiin ja haravaN.txt"},

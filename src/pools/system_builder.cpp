@@ -477,7 +477,7 @@ class Planner {
     auto met = [&] { return known != 0 && best.size <= known; };
     if (h + f <= r) offer({1, Kind::kOne});
     if (r == 1 && ((h == 0 && (f == 4 || f == 13)) || (f == 0 && (h == 3 || h == 7))))
-      offer({Hamming(h, f).Size(), Kind::kHamming});
+      offer({f == 0 ? Power(2, h - (h == 3 ? 2 : 3)) : Power(3, f - (f == 4 ? 2 : 3)), Kind::kHamming});
     if (SearchedFor(h, f, r)) offer({Table(h, f, r).Size(), Kind::kTable});
     if (r > 0 && h + f > 1) {
       for (int a2 = 0; a2 <= h; ++a2)
@@ -601,17 +601,24 @@ class Planner {
   // no farther from the folded word than from the word, since they agree
   // wherever the line could agree with it. Repeated words are dropped.
   static Code Fold(const Code& code, int halves) {
-    const int n = code.Length();
-    std::vector<std::vector<uint8_t>> words;
+    const size_t n = static_cast<size_t>(code.Length());
+    // Each folded word as a number in base 3, so that repeats sort together.
+    std::vector<uint32_t> folded;
+    folded.reserve(code.Size());
     for (size_t i = 0; i < code.Size(); ++i) {
-      std::vector<uint8_t> w(code.words.begin() + i * n, code.words.begin() + (i + 1) * n);
-      for (int c = code.halves; c < halves; ++c) w[c] = std::min<uint8_t>(w[c], 1);
-      words.push_back(std::move(w));
+      uint32_t v = 0;
+      for (size_t c = 0; c < n; ++c) {
+        uint8_t d = code.words[i * n + c];
+        if (static_cast<int>(c) >= code.halves && static_cast<int>(c) < halves) d = std::min<uint8_t>(d, 1);
+        v = v * 3 + d;
+      }
+      folded.push_back(v);
     }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    Code out{halves, n - halves, {}};
-    for (const auto& w : words) out.words.insert(out.words.end(), w.begin(), w.end());
+    std::sort(folded.begin(), folded.end());
+    folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
+    Code out{halves, static_cast<int>(n) - halves, std::vector<uint8_t>(folded.size() * n)};
+    for (size_t i = 0; i < folded.size(); ++i)
+      for (size_t c = n, v = folded[i]; c-- > 0; v /= 3) out.words[i * n + c] = static_cast<uint8_t>(v % 3);
     return out;
   }
 
@@ -710,10 +717,20 @@ std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
     points = kept.size() <= unlimited.size() ? std::move(kept) : std::move(unlimited);
   }
 
+  // In the order of the rows' text: sorted by the rows' codes in base 3,
+  // the first game the most significant.
+  std::vector<std::pair<uint32_t, uint32_t>> order;
+  order.reserve(points.size());
+  for (uint32_t p : points) {
+    const SystemRow row = rowOf(p);
+    uint32_t code = 0;
+    for (int g = 0; g < kGames; ++g) code = code * 3 + row[g];
+    order.emplace_back(code, p);
+  }
+  std::sort(order.begin(), order.end());
   std::vector<SystemRow> rows;
-  rows.reserve(points.size());
-  for (uint32_t p : points) rows.push_back(rowOf(p));
-  std::sort(rows.begin(), rows.end());
+  rows.reserve(order.size());
+  for (const auto& [code, p] : order) rows.push_back(rowOf(p));
   return rows;
 }
 
