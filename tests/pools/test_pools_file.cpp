@@ -112,6 +112,31 @@ TEST_F(PoolsFileTest, TheFirstVersionStillReads) {
   }
 }
 
+// The round offered: the first free one after the given round, 999 going
+// on to 1; none when every round is taken.
+TEST(PoolsRounds, FreeRoundWrapsAndIsNoneWhenAllAreTaken) {
+  auto list = [](std::initializer_list<int> rounds) {
+    std::vector<Coupon> out;
+    for (int r : rounds) {
+      Coupon c;
+      c.round = static_cast<int16_t>(r);
+      out.push_back(c);
+    }
+    return out;
+  };
+  const std::vector<Coupon> some = list({5, 6, 8, 999, 1});
+  EXPECT_EQ(FreeRound(some, 5), 7);
+  EXPECT_EQ(FreeRound(some, 7), 9);
+  EXPECT_EQ(FreeRound(some, 998), 2);  // past 999 and 1
+  EXPECT_EQ(FreeRound({}, 0), 1);
+  EXPECT_TRUE(RoundTaken(some, 6));
+  EXPECT_FALSE(RoundTaken(some, 6, 1));  // itself
+  EXPECT_FALSE(RoundTaken(some, 7));
+  std::vector<Coupon> all;
+  for (int r = 1; r <= kMaxRound; ++r) all.push_back(list({r})[0]);
+  EXPECT_EQ(FreeRound(all, 500), 0);
+}
+
 TEST_F(PoolsFileTest, MissingFileIsAnEmptyListAndIsNotCreated) {
   std::vector<Coupon> out = Samples(1);
   EXPECT_EQ(ReadCouponFile(out).outcome, CouponLoad::Missing);

@@ -425,7 +425,7 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
        },
        add,
        [&] {
-         ExpectAt(5, 25, "Kierros 5 on jo tallessa; vapaa on 7.");
+         ExpectAt(5, 25, "Kierros 5 on jo tallessa, vapaa: 7.");
          EXPECT_EQ(Attr(5, 25), AttrOf(Role::Notice));
          field(25, 5, "5  ");
          ExpectAt(5, 7, "                 ");  // the date is not asked yet
@@ -638,7 +638,7 @@ TEST_F(PoolsStoredTest, ChangedInPlace) {
   Keys("6");  // another coupon's round
   Key(13);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
-  ExpectAt(5, 25, "Kierros 6 on jo tallessa; vapaa on 7.");
+  ExpectAt(5, 25, "Kierros 6 on jo tallessa, vapaa: 7.");
 
   Open(1, '1');
   Key(13);  // its own round stays

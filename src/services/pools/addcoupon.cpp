@@ -338,9 +338,9 @@ int AskHeader(const std::vector<Coupon>& coupons, Coupon& c, int self, HeaderFor
                                       return "Kupongilla on harava: kierros pysyy "_cp + std::to_string(c.round) + ".";
                                     if (!RoundTaken(coupons, static_cast<int>(round), self)) return std::string();
                                     const int free = FreeRound(coupons, static_cast<int>(round));
-                                    return "Kierros "_cp + std::to_string(round) + " on jo tallessa; " +
-                                           (free > 0 ? "vapaa on " + std::to_string(free) + "."
-                                                     : "muita ei ole vapaana.");
+                                    // At most 40 characters: the refusal's room.
+                                    return "Kierros " + std::to_string(round) + " on jo tallessa, " +
+                                           (free > 0 ? "vapaa: " + std::to_string(free) + "." : "ei vapaita.");
                                   });
   ClearRow25();
   if (key != key::Enter) return key == kStoredKey ? kStoredKey : 0;
