@@ -53,7 +53,14 @@ class KeyDecoder {
   void Decode(bool timedOut);
   Step DecodeOne(bool timedOut);
   Step DecodeTermKey(bool timedOut);
+  // Esc and what follows it, by the sequence's introducer.
   Step DecodeEscape(bool timedOut);
+  Step LoneEsc();
+  Step Truncated(bool timedOut);
+  Step DecodeSs3(bool timedOut);
+  Step DecodeOldMouse(bool timedOut);
+  Step DecodeLinuxF(bool timedOut);
+  Step DecodeCsi(bool timedOut);
   Step DecodeUtf8(bool timedOut);
   Step DecodeSgrMouse(bool timedOut);
   void EmitClick(int button, int x, int y, bool press);

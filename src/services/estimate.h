@@ -20,7 +20,7 @@ struct ModelWeights {
   // Pseudo-goals at the league average in every team strength: the fewer
   // goals a team's figures hold, the more its strength stays near 1. Ice
   // hockey's sides differ less against more goals, so it takes more.
-  double strengthPriorGoals = 8.0;
+  double strengthPriorGoals = 6.0;
   // Weight of one of the six latest games beside the season's figures.
   double latestGameWeight = 0.25;
   // The pseudo-goals above stand for the sport's usual spread of team

@@ -339,6 +339,14 @@ TEST_F(EndToEnd, InstalledProgramRunsFromAnyDirectoryAndUninstallRemovesIt) {
   const std::string prefix = dir_ + "/prefix";
   const std::string build = std::filesystem::path(kBinary).parent_path().string();
   const std::string make = "make -s -C " + Quote(PALLO_SOURCE_DIR) + " BUILD=" + Quote(build) + " PREFIX=" + Quote(prefix);
+  {
+    std::ifstream cache(build + "/CMakeCache.txt");
+    std::stringstream text;
+    text << cache.rdbuf();
+    if (text.str().find("PALLO_SANITIZE:BOOL=ON") != std::string::npos ||
+        text.str().find("CMAKE_BUILD_TYPE:STRING=Debug") != std::string::npos)
+      GTEST_SKIP() << "install takes only an optimised build (test_make_install checks the refusal)";
+  }
   int status = -1;
   std::string out = e2e::Run(make + " install 2>&1", &status);
   ASSERT_EQ(status, 0) << out;
@@ -360,9 +368,8 @@ TEST_F(EndToEnd, InstalledProgramRunsFromAnyDirectoryAndUninstallRemovesIt) {
 
   out = e2e::Run(make + " uninstall 2>&1", &status);
   ASSERT_EQ(status, 0) << out;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(prefix))
-    EXPECT_FALSE(e.is_regular_file()) << e.path();
-  EXPECT_FALSE(std::filesystem::exists(prefix + "/lib/pallo"));
+  // The install made the prefix itself: it goes too.
+  EXPECT_FALSE(std::filesystem::exists(prefix));
 }
 
 TEST_F(EndToEnd, ClickToimiThenTulevatPelitShowsTheUpcomingGames) {

@@ -120,8 +120,8 @@ TEST_F(PoolsScreenTest, CouponScreenCellsAndColours) {
 
 TEST_F(PoolsScreenTest, FixtureChoiceOffersThePoolsLeaguesFromTheClosingDay) {
   Header();
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   // Nothing before the closing day 19.12; date order; the cup game
   // marked; the last line; the keys on row 25.
   ExpectAt(14, 6, "19.12.26  " + Pad("Koivula - Mäntylä", 27) + "  Jal.Suo.SM   ");
@@ -139,33 +139,33 @@ TEST_F(PoolsScreenTest, FixtureChoiceContinuesAfterTheGameChosen) {
                     {Fixture("19.12.26", 1, 2), Fixture("19.12.26", 3, 4), Fixture("20.12.26", 5, 6),
                      Fixture("21.12.26", 7, 8)});
   Header();
-  Key(13);
+  Key(key::Enter);
   Ext(scan::Down);
-  Key(13);  // game 1: C - D, the second
+  Key(key::Enter);  // game 1: C - D, the second
   Ext(scan::Down);
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(14, 6, "19.12.26  A - B");
   ExpectAt(14, 7, "20.12.26  E - F");  // C - D is on the coupon
   EXPECT_EQ(Attr(14, 7), AttrOf(Role::Field));
   EXPECT_EQ(Attr(14, 6), AttrOf(Role::Normal));
 
   Header();
-  Key(13);
+  Key(key::Enter);
   Ext(scan::End);
   Ext(scan::Up);
-  Key(13);  // the last fixture, G - H
+  Key(key::Enter);  // the last fixture, G - H
   Ext(scan::Down);
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(14, 9, "Kirjoita nimet");
   EXPECT_EQ(Attr(14, 9), AttrOf(Role::Field));
 }
 
 TEST_F(PoolsScreenTest, ChosenFixtureIsEstimatedInItsLeagueAndTheLeagueIsGivenBack) {
   Header();
-  Key(13);
-  Key(13);  // Koivula - Mäntylä of league 3
+  Key(key::Enter);
+  Key(key::Enter);  // Koivula - Mäntylä of league 3
   Key('1');
   Key('x');
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
@@ -186,8 +186,8 @@ TEST_F(PoolsScreenTest, ChosenFixtureIsEstimatedInItsLeagueAndTheLeagueIsGivenBa
 
 TEST_F(PoolsScreenTest, MakeAndSaveACouponWithTheSuggestion) {
   Header();
-  Key(13);
-  Key(13);  // game 1: Koivula - Mäntylä
+  Key(key::Enter);
+  Key(key::Enter);  // game 1: Koivula - Mäntylä
   Key('p');
   Keys("50");
   Key(key::Enter);
@@ -202,7 +202,7 @@ TEST_F(PoolsScreenTest, MakeAndSaveACouponWithTheSuggestion) {
   Key('t');
   Key('k');
   Key(' ');  // the notice of the save
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   EXPECT_EQ(TableRedrawNeeded, 1);
   ExpectLeaguesUntouched();
   const std::vector<Coupon> stored = Stored();
@@ -350,7 +350,7 @@ TEST_F(PoolsScreenTest, FullFileDropsTheOldestOnlyAfterAYes) {
   coupon();
   Key('k');
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   const std::vector<Coupon> after = Stored();
   ASSERT_EQ(after.size(), static_cast<size_t>(kMaxCoupons));
   EXPECT_EQ(after.front(), full[1]);
@@ -421,7 +421,7 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
        [&] {
          WriteCouponFile({OpenCoupon(5), OpenCoupon(6)});
          Keys("5");
-         Key(13);
+         Key(key::Enter);
        },
        add,
        [&] {
@@ -434,7 +434,7 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
        [&] {
          std::filesystem::remove(kCouponFileName);
          Keys("0");
-         Key(13);
+         Key(key::Enter);
        },
        add,
        [&] {
@@ -443,10 +443,10 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
        }},
       {"a row price of 99999 says the range and stays",
        [&] {
-         Key(13);
+         Key(key::Enter);
          Key('k');
          Keys("99999");
-         Key(13);
+         Key(key::Enter);
        },
        add,
        [&] {
@@ -458,7 +458,7 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
          Header();
          Key('e');
          Keys("9999999");
-         Key(13);
+         Key(key::Enter);
        },
        add,
        [&] {
@@ -469,9 +469,9 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
       {"guarantee 13 says the range and stays",
        [&] {
          WriteCouponFile({OpenCoupon(5)});
-         Key(13);
+         Key(key::Enter);
          Keys("13");
-         Key(13);
+         Key(key::Enter);
        },
        harava,
        [&] {
@@ -481,12 +481,12 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
       {"a maximum below the minimum says the range and stays",
        [&] {
          WriteCouponFile({OpenCoupon(5)});
-         Key(13);
-         Key(13);
+         Key(key::Enter);
+         Key(key::Enter);
          Keys("3");
-         Key(13);
+         Key(key::Enter);
          Keys("2");
-         Key(13);
+         Key(key::Enter);
        },
        harava,
        [&] {
@@ -496,10 +496,10 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
       {"limits no row keeps: the choices again, as typed",
        [&] {
          WriteCouponFile({OpenCoupon(5)});
-         Key(13);
-         Key(13);
+         Key(key::Enter);
+         Key(key::Enter);
          Keys("5");  // at least five X: only four games have one
-         for (int i = 0; i < 4; ++i) Key(13);
+         for (int i = 0; i < 4; ++i) Key(key::Enter);
          Key(' ');  // the notice
        },
        harava,
@@ -511,7 +511,7 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
       {"Tarkistus of a coupon without results: back to the list",
        [&] {
          WriteCouponFile({OpenCoupon(5)});
-         Key(13);
+         Key(key::Enter);
          Key(' ');
        },
        [] { svc::PoolsCheck(); },
@@ -523,7 +523,7 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.steps();
-    EXPECT_EQ(RunUntilKeysEnd(c.command), -1);
+    EXPECT_EQ(RunUntilKeysEnd(c.command), test::kWaitingForKey);
     c.check();
   }
 }
@@ -534,10 +534,10 @@ TEST_F(PoolsScreenTest, RowsFilesOfOneRoundAreKeptApart) {
   WriteCouponFile({OpenCoupon(51), OpenCoupon(51)});
   auto build = [&](bool second) {
     if (!second) Ext(scan::Down);  // the list is newest first
-    for (int i = 0; i < 6; ++i) Key(13);
+    for (int i = 0; i < 6; ++i) Key(key::Enter);
     Key('k');
     Key(' ');
-    EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsSystem(); }), -2);
+    EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsSystem(); }), test::kReturned);
   };
   build(false);
   const std::vector<uint8_t> first = test::ReadBytes("harava51.txt");
@@ -560,16 +560,16 @@ TEST_F(PoolsScreenTest, RowTwentyFiveNamesTheKeys) {
   auto add = [] { svc::PoolsAddCoupon(); };
   auto typeName = [&](const std::string& home) {
     Header();
-    Key(13);
+    Key(key::Enter);
     Ext(scan::End);
-    Key(13);
+    Key(key::Enter);
     Keys(home);
   };
   const std::vector<Case> cases = {
       {"the round", [] {}, add, "Enter: hyväksy   m: muuta, kopioi tai poista tallennettu   Esc: takaisin "},
       {"the row price",
        [&] {
-         Key(13);
+         Key(key::Enter);
          Key('k');
        },
        add, "Rivihinta senttein 1-10000   Enter: hyväksy   Esc: takaisin"},
@@ -603,7 +603,7 @@ TEST_F(PoolsScreenTest, NextCouponIsOfferedTheNextFreeRoundAWeekLater) {
   last.closing = "28.12.26";
   WriteCouponFile({OpenCoupon(7), last});
   Header();
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(3, 2, "VAKIOKUPONKI   Kierros 8   Sulkeutuu 04.01.27");
 }
 
@@ -624,7 +624,7 @@ class PoolsStoredTest : public PoolsScreenTest {
   void Open(int back, char what) {
     Key('m');
     for (int i = 0; i < back; ++i) Ext(scan::Down);
-    Key(13);
+    Key(key::Enter);
     Key(static_cast<uint8_t>(what));
   }
   std::vector<Coupon> stored_;
@@ -632,23 +632,23 @@ class PoolsStoredTest : public PoolsScreenTest {
 
 TEST_F(PoolsStoredTest, ChangedInPlace) {
   Open(1, '1');  // round 5
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(3, 2, "MUUTA VAKIOKUPONKIA");
   Open(1, '1');
   Keys("6");  // another coupon's round
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(5, 25, "Kierros 6 on jo tallessa, vapaa: 7.");
 
   Open(1, '1');
-  Key(13);  // its own round stays
+  Key(key::Enter);  // its own round stays
   Key('k');
-  Key(13);
+  Key(key::Enter);
   for (int g = 0; g < 5; ++g) Ext(scan::Down);
   Key('x');  // game 6: 1 and X
   Key('t');
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Kuponki tallennettu: kierros 5. <Press key>");
   std::vector<Coupon> after = Stored();
   ASSERT_EQ(after.size(), 3u);
@@ -665,26 +665,26 @@ TEST_F(PoolsStoredTest, ChangedInPlace) {
   after[1].system.rows.assign(2, pools::Row{});
   WriteCouponFile(after);
   Open(1, '1');
-  Key(13);
+  Key(key::Enter);
   Key('k');
-  Key(13);
+  Key(key::Enter);
   Key('2');  // game 1 was full: now 1 X
   Key('t');
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Kierros 5 tallennettu; merkit muuttuivat, harava poistettiin. <Press key>");
   EXPECT_EQ(Stored()[1].system, System{});
 }
 
 TEST_F(PoolsStoredTest, CopiedToANewRound) {
   Open(2, '2');  // round 4, with a result: a copy is still made
-  Key(13);       // round 7, the first free one after 4... 
+  Key(key::Enter);       // round 7, the first free one after 4... 
   Key('k');      // closing a week later
-  Key(13);
+  Key(key::Enter);
   Key('t');
   Key('k');
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   const std::vector<Coupon> after = Stored();
   ASSERT_EQ(after.size(), 4u);
   Coupon expected = stored_[0];
@@ -697,27 +697,27 @@ TEST_F(PoolsStoredTest, CopiedToANewRound) {
 TEST_F(PoolsStoredTest, DeletedAfterAYesAndNotOnceItHasResults) {
   Open(0, '3');  // round 6
   Key('e');      // no: kept, back in the list
-  Key(13);
+  Key(key::Enter);
   Key('3');
   Key('k');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Kierroksen 6 kuponki poistettu. <Press key>");
   EXPECT_EQ(Stored(), (std::vector<Coupon>{stored_[0], stored_[1]}));
 
   // Round 4 has a result: neither changed nor deleted, and back in the list.
   Key('m');
   Ext(scan::Down);
-  Key(13);
+  Key(key::Enter);
   Key('3');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Kupongilla on jo tuloksia: sitä ei voi enää muuttaa eikä poistaa. <Press key>");
   Key('m');
   Ext(scan::Down);
-  Key(13);
+  Key(key::Enter);
   Key('1');
   Key(' ');
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -2);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   EXPECT_EQ(Stored(), (std::vector<Coupon>{stored_[0], stored_[1]}));
 }
 
@@ -725,12 +725,12 @@ TEST_F(PoolsStoredTest, DeletedAfterAYesAndNotOnceItHasResults) {
 // its line; the value suggestion stands beside the model's.
 TEST_F(PoolsScreenTest, LockedGameAndTheValueSuggestion) {
   Header();
-  Key(13);
-  Key(13);  // game 1: Koivula - Mäntylä, with the model's per cents
+  Key(key::Enter);
+  Key(key::Enter);  // game 1: Koivula - Mäntylä, with the model's per cents
   Key('p');
   for (const char* v : {"70", "20", "10"}) {
     Keys(v);
-    Key(13);
+    Key(key::Enter);
   }
   FillTypedGames(1);
   Ext(scan::Down);  // back to game 1
@@ -739,11 +739,11 @@ TEST_F(PoolsScreenTest, LockedGameAndTheValueSuggestion) {
   Key('l');  // game 2: X 2, locked
   Key('v');
   Keys("12");
-  Key(13);
+  Key(key::Enter);
   Key('t');
   Key('k');
   Key(' ');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), -2);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   const std::vector<Coupon> stored = Stored();
   ASSERT_EQ(stored.size(), 1u);
   const Coupon& c = stored[0];
@@ -843,12 +843,12 @@ TEST_F(PoolsScreenTest, LatestListPagesBackAndForth) {
   // One page only: the list waits for its keys too (r turns to the
   // money), and the menu for none after it.
   WriteCouponFile({list[0], list[1]});
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kWaitingForKey);
   ExpectAt(3, 5, " 101");
   ExpectAt(3, 23, "Sivu 1/1   r: rahat   Enter/Esc: lopetus ");
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -2);
-  EXPECT_EQ(InputKey, 27);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kReturned);
+  EXPECT_EQ(InputKey, key::Esc);
 }
 
 TEST_F(PoolsScreenTest, LatestListWithNoCoupons) {
@@ -1093,36 +1093,36 @@ TEST_F(PoolsResultsTest, PrizesTypedAndTheMoneyInTheList) {
   Coupon open = OpenCoupon(4);
   open.rowPriceCents = 25;
   WriteCouponFile({won, open});
-  Key(13);  // the checked one is offered
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
+  Key(key::Enter);  // the checked one is offered
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
   ExpectAt(3, 21, test::CheckCountsText(ScoreCounts{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 24, 8, 1}}, 81));
   ExpectAt(2, 25, "Voitto riviltä, 13 oikein (1 rivi): 0,00");
   EXPECT_EQ(Attr(38, 25), AttrOf(Role::Field));
 
-  Key(13);
+  Key(key::Enter);
   Keys("1000");
-  Key(13);
+  Key(key::Enter);
   Keys("25,5");
-  Key(13);
+  Key(key::Enter);
   Keys("3.20");
-  Key(13);
+  Key(key::Enter);
   Keys("12,345");  // three decimals: refused, and typed again
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "Voitto riviltä, 10 oikein (32 riviä): 12,34");
   ExpectAt(54, 25, "Anna summa, esim. 12,50.");
   EXPECT_FALSE(Stored()[0].hasPrizes);  // nothing stored before the last
 
-  Key(13);
+  Key(key::Enter);
   Keys("1000");
-  Key(13);
+  Key(key::Enter);
   Keys("25,5");
-  Key(13);
+  Key(key::Enter);
   Keys("3.20");
-  Key(13);
+  Key(key::Enter);
   Keys("0,5");
-  Key(13);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -1);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
   // 1000,00 + 8 * 25,50 + 24 * 3,20 + 32 * 0,50
   ExpectAt(2, 25, "Voitot yhteensä 1296,80. <Press key>");
   ExpectAt(50, 23, "Voitot 1296,80");
@@ -1133,16 +1133,16 @@ TEST_F(PoolsResultsTest, PrizesTypedAndTheMoneyInTheList) {
   EXPECT_EQ(after[1], open);
 
   // Opened again the prizes are offered as typed; Esc keeps them.
-  Key(13);
-  Key(27);
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), -2);
+  Key(key::Enter);
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kReturned);
   EXPECT_EQ(Stored(), after);
   ExpectAt(50, 23, "Voitot 1296,80");
 
   // The list: stakes 8,10 and 20,25, winnings once typed, totals from the
   // oldest on.
   Key('r');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kWaitingForKey);
   auto right = [](const std::string& t, size_t w) { return std::string(w - t.size(), ' ') + t; };
   ExpectAt(3, 4, "Kier Sulkeut." + right("Panos", 13) + right("Voitot", 16) + right("Panokset yht.", 16) +
                      right("Voitot yht.", 16));
@@ -1152,7 +1152,7 @@ TEST_F(PoolsResultsTest, PrizesTypedAndTheMoneyInTheList) {
   // r again: the rows and counts.
   Key('r');
   Key('r');
-  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), -1);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kWaitingForKey);
   ExpectAt(3, 4, "Kier Sulkeut.   Rivit        Hinta");
 }
 
