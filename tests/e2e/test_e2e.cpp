@@ -261,7 +261,8 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
   tmux.reset();
   tmux = std::make_unique<e2e::Tmux>(dir_);
   tmux->Start(p + " -h | head -1; " + p + " -V; echo \"s=$?\"; " + p + " --bogus; echo \"s=$?\"; TERM=dumb " + p +
-                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; TERM=nosuchterm " + p + "; echo \"s=$?\"; sleep 30",
+                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; TERM=nosuchterm " + p + "; echo \"s=$?\"; LC_ALL=C TERM=dumb " + p +
+                  "; echo \"s=$?\"; sleep 30",
               120, 25);
   std::vector<std::string> want = {"Käyttö: pallo [VALITSIN]",
                                    "pallo 0.1",
@@ -276,8 +277,12 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
                                    "s=1",
                                    "pallo: päätetyyppiä TERM=nosuchterm ei tunneta: ohjelma tarvitsee koko näytön "
                                    "päätteen (esimerkiksi TERM=xterm-256color)",
+                                   "s=1",
+                                   // In the C locale the message keeps to ASCII.
+                                   "pallo: TERM=dumb ei osaa koko nayttoa: ohjelma tarvitsee koko nayton paatteen "
+                                   "(esimerkiksi TERM=xterm-256color)",
                                    "s=1"};
-  ASSERT_TRUE(tmux->WaitForText(11, "s=")) << tmux->Line(1);
+  ASSERT_TRUE(tmux->WaitForText(13, "s=")) << tmux->Line(1);
   auto lines = tmux->Lines();
   ASSERT_GE(lines.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]) << i;

@@ -1078,6 +1078,13 @@ TEST(RenderTerminals, KeysTypedInTheCodesetAreTheSameCharacters) {
   EXPECT_FALSE(a.HasKey());
 }
 
+TEST(RenderTerminals, MessagesGoOutInTheCodeset) {
+  const std::string text = "pallo: TERM=dumb ei osaa koko näyttöä\nÅbo – Łódź\n";
+  EXPECT_EQ(Charset::Utf8().FromUtf8(text), text);
+  EXPECT_EQ(Charset::ForCodeset("ISO-8859-1").FromUtf8(text), "pallo: TERM=dumb ei osaa koko n\xe4ytt\xf6\xe4\n\xc5" "bo - L\xf3" "dz\n");
+  EXPECT_EQ(Charset::ForCodeset("ANSI_X3.4-1968").FromUtf8(text), "pallo: TERM=dumb ei osaa koko nayttoa\nAbo - Lodz\n");
+}
+
 TEST(RenderTerminals, UnknownTypeHasNoDescriptionAndEntryKeysAreRead) {
   EXPECT_FALSE(LoadTerminfo("nosuchterm"));
   EXPECT_FALSE(LoadTerminfo("dumb"));  // no cursor addressing
