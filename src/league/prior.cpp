@@ -197,18 +197,28 @@ TeamPrior NewcomerPrior(const std::string& name, const LeagueSource& source) {
   if (found.league == 0) return WeakSidePrior();
   const double attack = Attack(found.figures), defence = Defence(found.figures);
   const LeagueLevel& level = League.levels[found.league];
+  // Its strength there, moved by the level.
+  auto converted = [&](double attackShift, double defenceShift) {
+    const double keep = kMovedShare * SeasonPriorKeepOf(CurrentLeague);
+    TeamPrior c;
+    c.scoredExpected = std::min(keep * found.figures.scoredExpected, kMaxPriorGoals);
+    c.concededExpected = std::min(keep * found.figures.concededExpected, kMaxPriorGoals);
+    c.scored = std::min(c.scoredExpected * std::exp(attack + attackShift), kMaxPriorGoals);
+    c.conceded = std::min(c.concededExpected * std::exp(defence + defenceShift), kMaxPriorGoals);
+    return c;
+  };
   TeamPrior p;
   if (level.teams > 0) {
-    const double keep = kMovedShare * SeasonPriorKeepOf(CurrentLeague);
-    const double scored = keep * found.figures.scoredExpected, conceded = keep * found.figures.concededExpected;
-    p.scoredExpected = std::min(scored, kMaxPriorGoals);
-    p.concededExpected = std::min(conceded, kMaxPriorGoals);
-    p.scored = std::min(p.scoredExpected * std::exp(attack + level.attack / level.teams), kMaxPriorGoals);
-    p.conceded = std::min(p.concededExpected * std::exp(defence + level.defence / level.teams), kMaxPriorGoals);
+    p = converted(level.attack / level.teams, level.defence / level.teams);
   } else {
     // A side from the lower half came down, one from the upper half came up.
     p = found.place >= 0.5 ? StrongSidePrior() : WeakSidePrior();
+    // A league with no priors yet has no sides to compare with: the
+    // strength there as it is.
+    if (!HasPrior(p)) p = converted(0, 0);
   }
+  // Not one of this league's own: the side priors leave it out.
+  p.lent = 1;
   p.cameFrom = static_cast<uint8_t>(found.league);
   p.attackThere = attack;
   p.defenceThere = defence;

@@ -59,6 +59,7 @@ void RememberDeparture(int16_t team);
 // that left it lately), it brings its strength there, converted by the
 // level that teams who came from there showed here; while none has, it
 // gets the prior of the strongest sides here when it stood in the lower
-// half there, of the weakest when in the upper half. Found nowhere, the
-// weak sides' prior.
+// half there, of the weakest when in the upper half (in a league with no
+// priors yet, its strength there as it is). Found nowhere, the weak
+// sides' prior.
 TeamPrior NewcomerPrior(const std::string& name, const LeagueSource& source);
