@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <string>
 
 #include "pools/coupon.h"
 #include "pools/scoring.h"
@@ -95,6 +97,40 @@ void BM_ModelChancesStoredRows(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PlayedChances(c));
 }
 BENCHMARK(BM_ModelChancesStoredRows)->Arg(100)->Arg(59049)->Unit(benchmark::kMillisecond);
+
+// The largest vakio.dat that is accepted: a thousand coupons sharing
+// every row the file may store, read as opening a VAKIO screen reads it.
+void BM_ReadLargestCouponFile(benchmark::State& state) {
+  Coupon c;
+  c.round = 1;
+  c.closing = "01.01.26";
+  for (Game& g : c.games) {
+    g.homeName.assign(kMaxNameLength, 'k');
+    g.awayName.assign(kMaxNameLength, 'v');
+    g.date = "01.01.26";
+    g.marked = kAllSigns;
+  }
+  c.system.kind = SystemKind::Reduced;
+  c.system.guarantee = 12;
+  c.system.rows.assign(static_cast<size_t>(kMaxStoredRows / kMaxCoupons), Row{});
+  std::string dir = (std::filesystem::temp_directory_path() / "pallo-bench-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  WriteCouponFile(std::vector<Coupon>(kMaxCoupons, c));
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(kCouponFileName));
+  std::vector<Coupon> out;
+  for (auto _ : state) {
+    ReadCouponFile(out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  std::filesystem::current_path(here);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ReadLargestCouponFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "pools/system_space.h"
+
 namespace {
 
 // The points and their balls the search works on.
@@ -77,8 +79,8 @@ struct Rng {
 class Search {
  public:
   Search(const Balls& space, uint64_t seed) : sp_(space), rng_{seed | 1}, times_(space.size, 0), owner_(space.size, -1),
-                                              openAt_(space.size, -1), mark_(space.size, 0) {
-    for (uint32_t p = 0; p < sp_.size; ++p) Open(p);
+                                              open_(space.size), mark_(space.size, 0) {
+    for (uint32_t p = 0; p < sp_.size; ++p) open_.Add(p);
   }
 
   void Add(uint32_t p) {
@@ -176,21 +178,11 @@ class Search {
   size_t Open() const { return open_.size(); }
 
  private:
-  void Open(uint32_t t) {
-    openAt_[t] = static_cast<int32_t>(open_.size());
-    open_.push_back(t);
-  }
   void Cover(uint32_t t) {
-    if (times_[t]++ == 0) {
-      const int32_t at = openAt_[t];
-      openAt_[open_.back()] = at;
-      open_[static_cast<size_t>(at)] = open_.back();
-      open_.pop_back();
-      openAt_[t] = -1;
-    }
+    if (times_[t]++ == 0) open_.Remove(t);
   }
   void Uncover(uint32_t t) {
-    if (--times_[t] == 0) Open(t);
+    if (--times_[t] == 0) open_.Add(t);
   }
   void Move(size_t i, uint32_t to) {
     const uint32_t from = words_[i];
@@ -220,8 +212,7 @@ class Search {
   Rng rng_;
   std::vector<uint16_t> times_;
   std::vector<int32_t> owner_;
-  std::vector<uint32_t> open_;
-  std::vector<int32_t> openAt_;
+  pools::LineSet open_;  // uncovered lines
   std::vector<uint32_t> mark_;
   uint32_t stamp_ = 0;
   std::vector<uint32_t> words_;

@@ -6,6 +6,7 @@
 //   render_steps TERM...        the step-bytes table
 //   render_steps --cost TERM    instruction counts (run under callgrind:
 //     valgrind --tool=callgrind --collect-atstart=no render_steps --cost xterm-256color)
+//   render_steps --cost-ncurses TERM   the same for ncurses' refresh of the same frames
 //
 // The screens are the program's own: the demo data, started in-process,
 // with F10 (the ASETUKSET pull-down), Down (the highlight moved), a key
@@ -97,7 +98,9 @@ std::vector<Step> ProgramSteps() {
 }
 
 // The same screens through ncurses; the bytes of each refresh.
-std::vector<long> NcursesBytes(const char* type, const std::vector<Step>& steps) {
+// measure: the refreshes of steps 2 and 3 (highlight move, nothing changed)
+// run under callgrind's collection, each dumped on its own.
+std::vector<long> NcursesBytes(const char* type, const std::vector<Step>& steps, bool measure = false) {
   std::setlocale(LC_ALL, "C.UTF-8");
   FILE* out = std::tmpfile();
   FILE* in = std::fopen("/dev/null", "r");
@@ -130,15 +133,23 @@ std::vector<long> NcursesBytes(const char* type, const std::vector<Step>& steps)
         mvadd_wch(y - 1, x - 1, &cc);
       }
     }
-    refresh();
   };
   for (const Step& s : steps) {
+    const size_t k = static_cast<size_t>(&s - steps.data());
     if (s.from) {
       draw(*s.from);
+      refresh();
       std::fflush(out);
       before = std::ftell(out);
     }
     draw(s.screen);
+    const bool counted = measure && (k == 2 || k == 3);
+    if (counted) CALLGRIND_TOGGLE_COLLECT;
+    refresh();
+    if (counted) {
+      CALLGRIND_TOGGLE_COLLECT;
+      CALLGRIND_DUMP_STATS_AT(k == 2 ? "ncurses highlight move" : "ncurses nothing changed");
+    }
     std::fflush(out);
     long now = std::ftell(out);
     bytes.push_back(now - before);
@@ -193,6 +204,11 @@ int main(int argc, char** argv) {
   try {
     std::vector<Step> steps = ProgramSteps();
     if (argc == 3 && std::string(argv[1]) == "--cost") return Cost(argv[2], steps);
+    if (argc == 3 && std::string(argv[1]) == "--cost-ncurses") {
+      CALLGRIND_START_INSTRUMENTATION;
+      NcursesBytes(argv[2], steps, true);
+      return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--show") {
       // The bytes of each step, escapes made readable.
       auto caps = LoadTerminfo(argv[2]);

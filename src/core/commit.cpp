@@ -5,20 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 
 #include "core/errors.h"
 #include "core/fileio.h"
 #include "core/filesteps.h"
+#include "screen/cp437.h"
 
 using namespace fileio;
 
 namespace {
 
-// FNV-1a, 64 bits: tells a renamed file from one that was not.
-uint64_t Fingerprint(const uint8_t* p, size_t n) {
-  uint64_t h = 0xcbf29ce484222325ull;
+constexpr uint64_t kFingerprintStart = 0xcbf29ce484222325ull;
+
+// FNV-1a, 64 bits: tells a renamed file from one that was not; h carries
+// on from earlier bytes.
+uint64_t Fingerprint(const uint8_t* p, size_t n, uint64_t h = kFingerprintStart) {
   for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
   return h;
 }
@@ -92,22 +96,33 @@ class RecordParser {
 };
 
 // Whether the regular file at path (no link followed) holds exactly the
-// content of e.
-bool Holds(const std::string& path, const RecordEntry& e) {
+// content of e, read a piece at a time. With ownOnly, a file of another
+// user is none of this program's, whatever it holds.
+bool Holds(const std::string& path, const RecordEntry& e, bool ownOnly = false) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != e.size)
     return false;
+  if (ownOnly && st.st_uid != ::geteuid()) return false;
   Fd f(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (f.fd < 0) return false;
-  std::vector<uint8_t> bytes(e.size);
+  uint8_t buf[65536];
+  uint64_t h = kFingerprintStart;
   size_t got = 0;
   while (got < e.size) {
-    ssize_t r = ::read(f.fd, bytes.data() + got, e.size - got);
+    ssize_t r = ::read(f.fd, buf, std::min(sizeof buf, e.size - got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
+    h = Fingerprint(buf, static_cast<size_t>(r), h);
     got += static_cast<size_t>(r);
   }
-  return Fingerprint(bytes.data(), bytes.size()) == e.fingerprint;
+  return h == e.fingerprint;
+}
+
+// Whether path lies in the data directory (the current one) itself.
+bool InDataDirectory(const std::string& path) {
+  struct stat here {}, there {};
+  return ::stat(".", &here) == 0 && ::stat(DirOf(path).c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+         here.st_ino == there.st_ino;
 }
 
 // Not flushed: a record that comes back after a crash names renames that
@@ -143,11 +158,22 @@ bool OwnEntry(const RecordEntry& e, const std::vector<std::string>& names) {
   return false;
 }
 
-// Finishes the commit a record describes, or undoes it when one of its
-// temporary files is gone before its rename was made. A record naming a
-// rename no commit over names makes is refused whole, and stays.
+// A record start-up does not complete: nothing has moved, and the program
+// does not start until the record is seen to.
+[[noreturn]] void RefuseRecord(const std::string& why) {
+  throw ProgramEnd(errcode::AccessDenied, std::string("open ") + kCommitRecordFile,
+                   std::string(kCommitRecordFile) + ": " + why +
+                       "; mitään ei siirretty. Ohjelma käynnistyy, kun tiedosto on poistettu.");
+}
+
+// Finishes the commit a record describes. Only a record this program could
+// have left is completed: each rename over a file a data file leads to,
+// each temporary file this user's and whole (the size and checksum the
+// record names), or its rename made already; and nothing outside the data
+// directory is moved through a data file's link. Anything else (a record
+// someone put there, with files of their own beside a link's target) is
+// refused whole: nothing moves and the program ends with 5.
 void SettleRecord(const std::vector<std::string>& names) {
-  const std::string place = std::string("open ") + kCommitRecordFile;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(kCommitRecordFile, bytes, 1 << 20)) return;
   std::vector<RecordEntry> entries;
@@ -155,28 +181,26 @@ void SettleRecord(const std::vector<std::string>& names) {
   // A record that is not whole was being written when the program ended:
   // no rename had been made yet.
   if (RecordParser(text).Parse(entries)) {
-    for (const RecordEntry& e : entries)
-      if (!OwnEntry(e, names)) throw ProgramEnd(errcode::AccessDenied, place);
     std::vector<const RecordEntry*> pending;
-    bool lost = false;
     for (const RecordEntry& e : entries) {
-      if (Holds(e.temp, e))
+      if (!OwnEntry(e, names)) RefuseRecord("tietue ei ole tämän ohjelman");
+      struct stat st {};
+      if (::lstat(e.temp.c_str(), &st) == 0) {
+        if (!Holds(e.temp, e, true)) RefuseRecord("väliaikainen tiedosto " + QuotedName(e.temp) + " ei vastaa tietuetta");
+        if (!InDataDirectory(e.target))
+          RefuseRecord("tiedostoa " + QuotedName(e.target) + " ei siirretä datahakemiston ulkopuolella");
         pending.push_back(&e);
-      else if (!Holds(e.target, e))
-        lost = true;
+      } else if (!Holds(e.target, e)) {
+        RefuseRecord("tiedosto " + QuotedName(e.target) + " ei vastaa tietuetta");
+      }
     }
     for (const RecordEntry* e : pending) {
+      // The record named these paths; a link put there since is not ours
+      // to follow.
       const std::string what = "rename " + e->target;
-      if (lost) {
-        ::unlink(e->temp.c_str());
-      } else {
-        // The record named these paths; a link put there since is not ours
-        // to follow.
-        struct stat st {};
-        if (::lstat(e->target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-          throw ProgramEnd(errcode::AccessDenied, what);
-        if (!Rename(e->temp, e->target)) FailWithErrno(errno, true, what);
-      }
+      struct stat st {};
+      if (::lstat(e->target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw ProgramEnd(errcode::AccessDenied, what);
+      if (!Rename(e->temp, e->target)) FailWithErrno(errno, true, what);
     }
     FlushDirectoriesOf(entries);
   }
@@ -256,9 +280,14 @@ void CommitFiles(const std::vector<FileChange>& changes) {
   for (const std::string& d : dirs) FlushDirectory(d);
 
   // From here the record speaks for the temporary files: a failure leaves
-  // them for the next start-up to finish.
+  // them for the next start-up to finish. Files outside the data
+  // directory (through a link) go first: start-up never moves one, and a
+  // crash before their renames leaves every file as it was.
   for (auto& t : temps) t->Keep();
-  for (size_t i = 0; i < entries.size(); ++i)
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(), [&](size_t i) { return !InDataDirectory(entries[i].target); });
+  for (size_t i : order)
     if (!Rename(entries[i].temp, entries[i].target)) FailWithErrno(errno, true, "rename " + changes[i].name);
   FlushDirectoriesOf(entries);
   RemoveRecord();
@@ -267,15 +296,30 @@ void CommitFiles(const std::vector<FileChange>& changes) {
 void RecoverDataDirectory(const std::vector<std::string>& dataFiles) {
   g_dataFiles = dataFiles;
   SettleRecord(dataFiles);
-  DIR* d = ::opendir(".");
-  if (!d) return;
-  std::vector<std::string> leftovers;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    struct stat st {};
-    if (IsOwnTemp(name, dataFiles) && ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      leftovers.push_back(name);
+  // The leftovers lie beside the files the names lead to: here, and in the
+  // directory a data file's link leads into (only that file's there).
+  std::vector<std::pair<std::string, std::vector<std::string>>> places = {{".", dataFiles}};
+  for (const std::string& name : dataFiles) {
+    std::string target;
+    try {
+      target = Resolve(name, true, "").path;
+    } catch (const ProgramEnd&) {
+      continue;  // no file a write would go to
+    }
+    if (target != name && !InDataDirectory(target)) places.push_back({DirOf(target), {target}});
   }
-  ::closedir(d);
-  for (const std::string& name : leftovers) ::unlink(name.c_str());
+  for (const auto& [dir, names] : places) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) continue;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(d)) {
+      const std::string path = dir == "." ? std::string(e->d_name) : dir + "/" + e->d_name;
+      struct stat st {};
+      if (IsOwnTemp(path, names) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          (dir == "." || st.st_uid == ::geteuid()))
+        leftovers.push_back(path);
+    }
+    ::closedir(d);
+    for (const std::string& path : leftovers) ::unlink(path.c_str());
+  }
 }

@@ -146,6 +146,9 @@ bool FindIn(const LeagueData& d, const std::string& name, Found& f) {
 }  // namespace
 
 void CarrySeasonIntoPriors(double keep) {
+  for (DepartedTeam& d : League.departed)
+    if (d.resets >= 1) d = DepartedTeam{};
+    else if (!d.name.empty()) d.resets = 1;
   double home = 0, away = 0;
   if (!SeasonRates(League, home, away)) return;
   for (int t = 1; t <= kMaxTeams; ++t) {
@@ -163,9 +166,6 @@ void CarrySeasonIntoPriors(double keep) {
     p.cameFrom = 0;
     p.attackThere = p.defenceThere = 0;
   }
-  for (DepartedTeam& d : League.departed)
-    if (d.resets >= 1) d = DepartedTeam{};
-    else if (!d.name.empty()) d.resets = 1;
 }
 
 TeamPrior WeakSidePrior() { return SidePrior(false); }

@@ -1,15 +1,32 @@
 #include "pools/coupon.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "core/errors.h"
 #include "core/fileio.h"
 #include "core/bytes.h"
 #include "league/league.h"
 #include "league/storage.h"
 
 namespace pools {
+
+std::string SystemFileName(int round) { return "harava" + std::to_string(round) + ".txt"; }
+
+bool IsSystemFileName(std::string_view name) {
+  constexpr std::string_view kStart = "harava", kEnd = ".txt";
+  if (name.size() <= kStart.size() + kEnd.size() || name.substr(0, kStart.size()) != kStart ||
+      name.substr(name.size() - kEnd.size()) != kEnd)
+    return false;
+  const std::string_view mid = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+  const size_t dash = mid.find('-');
+  auto number = [](std::string_view d) {
+    return !d.empty() && d.size() <= 4 && d.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return number(mid.substr(0, dash)) && (dash == std::string_view::npos || number(mid.substr(dash + 1)));
+}
 
 char SignChar(int sign) { return sign == 0 ? '1' : sign == 1 ? 'X' : '2'; }
 
@@ -54,6 +71,28 @@ uint64_t PlayedRowCount(const Coupon& c) {
   return FullRowCount(MarkedSigns(c));
 }
 
+int64_t StakeCents(const Coupon& c) { return static_cast<int64_t>(PlayedRowCount(c)) * c.rowPriceCents; }
+
+bool HasAnyResult(const Coupon& c) {
+  for (const Game& g : c.games)
+    if (g.correct != kUnknown) return true;
+  return false;
+}
+
+bool RoundTaken(const std::vector<Coupon>& coupons, int round, int except) {
+  for (size_t i = 0; i < coupons.size(); ++i)
+    if (static_cast<int>(i) != except && coupons[i].round == round) return true;
+  return false;
+}
+
+int FreeRound(const std::vector<Coupon>& coupons, int after) {
+  for (int step = 1; step <= kMaxRound; ++step) {
+    const int round = (after + step - 1 + kMaxRound) % kMaxRound + 1;
+    if (!RoundTaken(coupons, round)) return round;
+  }
+  return 0;
+}
+
 // --- vakio.dat ---------------------------------------------------------
 
 namespace {
@@ -65,7 +104,9 @@ constexpr size_t kDateLength = 8;
 constexpr uint32_t kRowCodes = 1594323;  // 3^13
 constexpr size_t kRowBytes = 3;          // a row's code, low byte first
 
-enum GameFlags : uint8_t { kHasModel = 1, kHasPublic = 2, kByLot = 4, kFromLeague = 8 };
+enum GameFlags : uint8_t { kHasModel = 1, kHasPublic = 2, kByLot = 4, kFromLeague = 8, kLocked = 16 };
+// The flags each version knows.
+uint8_t KnownFlags(uint16_t version) { return version >= 2 ? 31 : 15; }
 
 uint32_t RowCode(const Row& row) {
   uint32_t code = 0;
@@ -98,7 +139,7 @@ void DecodeLimit(ByteReader& r, SignLimit& l) {
   l.active = active == 1;
 }
 
-void EncodeGame(ByteWriter& w, const Game& g) {
+void EncodeGame(ByteWriter& w, const Game& g, uint16_t version) {
   w.U8(static_cast<uint8_t>(g.league));
   w.U8(static_cast<uint8_t>(g.homeTeam));
   w.U8(static_cast<uint8_t>(g.awayTeam));
@@ -106,8 +147,9 @@ void EncodeGame(ByteWriter& w, const Game& g) {
   w.Text(g.awayName, kMaxNameLength);
   w.Text(g.date, kDateLength);
   w.U8(g.marked);
-  w.U8(static_cast<uint8_t>((g.hasModel ? kHasModel : 0) | (g.hasPublic ? kHasPublic : 0) |
-                            (g.byLot ? kByLot : 0) | (g.fromLeague ? kFromLeague : 0)));
+  const int flags = (g.hasModel ? kHasModel : 0) | (g.hasPublic ? kHasPublic : 0) | (g.byLot ? kByLot : 0) |
+                    (g.fromLeague ? kFromLeague : 0) | (g.locked ? kLocked : 0);
+  w.U8(static_cast<uint8_t>(flags & KnownFlags(version)));
   for (double p : g.model) {
     uint64_t bits;
     std::memcpy(&bits, &p, sizeof bits);
@@ -117,7 +159,7 @@ void EncodeGame(ByteWriter& w, const Game& g) {
   w.U8(static_cast<uint8_t>(g.correct));
 }
 
-void DecodeGame(ByteReader& r, Game& g) {
+void DecodeGame(ByteReader& r, Game& g, uint16_t version) {
   g.league = r.U8();
   g.homeTeam = r.U8();
   g.awayTeam = r.U8();
@@ -144,9 +186,10 @@ void DecodeGame(ByteReader& r, Game& g) {
   g.hasPublic = flags & kHasPublic;
   g.byLot = flags & kByLot;
   g.fromLeague = flags & kFromLeague;
+  g.locked = flags & kLocked;
 
   const bool linked = g.league >= 1 && g.league <= kLeagues;
-  r.Check(flags <= 15 && g.league <= kLeagues);
+  r.Check((flags & ~KnownFlags(version)) == 0 && g.league <= kLeagues);
   r.Check(linked ? (g.homeTeam >= 1 && g.homeTeam <= kMaxTeams && g.awayTeam >= 1 &&
                            g.awayTeam <= kMaxTeams)
                  : (g.homeTeam == 0 && g.awayTeam == 0));
@@ -158,11 +201,11 @@ void DecodeGame(ByteReader& r, Game& g) {
   r.Check(!(g.byLot || g.fromLeague) || g.correct != kUnknown);
 }
 
-void EncodeCoupon(ByteWriter& w, const Coupon& c) {
+void EncodeCoupon(ByteWriter& w, const Coupon& c, uint16_t version) {
   w.U16(static_cast<uint16_t>(c.round));
   w.Text(c.closing, kDateLength);
   w.U32(static_cast<uint32_t>(c.rowPriceCents));
-  for (const Game& g : c.games) EncodeGame(w, g);
+  for (const Game& g : c.games) EncodeGame(w, g, version);
   const System& s = c.system;
   w.U8(static_cast<uint8_t>(s.kind));
   w.U8(s.guarantee);
@@ -175,16 +218,19 @@ void EncodeCoupon(ByteWriter& w, const Coupon& c) {
     w.U8(static_cast<uint8_t>((code >> 8) & 0xFF));
     w.U8(static_cast<uint8_t>(code >> 16));
   }
+  if (version < 2) return;
+  w.U8(c.hasPrizes ? 1 : 0);
+  for (int64_t cents : c.prizeCents) w.U64(static_cast<uint64_t>(cents));
 }
 
-void DecodeCoupon(ByteReader& r, Coupon& c) {
+void DecodeCoupon(ByteReader& r, Coupon& c, uint16_t version) {
   c.round = static_cast<int16_t>(r.U16());
   c.closing = r.Text(kDateLength);
   uint32_t price = r.U32();
   r.Check(c.round >= 1 && c.round <= kMaxRound && c.closing.size() == kDateLength);
   r.Check(price >= 1 && price <= static_cast<uint32_t>(kMaxRowPriceCents));
   c.rowPriceCents = static_cast<int32_t>(price);
-  for (Game& g : c.games) DecodeGame(r, g);
+  for (Game& g : c.games) DecodeGame(r, g, version);
   System& s = c.system;
   uint8_t kind = r.U8();
   s.guarantee = r.U8();
@@ -210,18 +256,31 @@ void DecodeCoupon(ByteReader& r, Coupon& c) {
     r.Check(code < kRowCodes);
     row = RowOfCode(code);
   }
+  if (version < 2) return;
+  const uint8_t hasPrizes = r.U8();
+  r.Check(hasPrizes <= 1);
+  c.hasPrizes = hasPrizes == 1;
+  for (int64_t& cents : c.prizeCents) {
+    const uint64_t v = r.U64();
+    r.Check(v <= static_cast<uint64_t>(kMaxPrizeCents));
+    cents = static_cast<int64_t>(std::min<uint64_t>(v, kMaxPrizeCents));
+  }
 }
 
 }  // namespace
 
 std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons) {
+  return EncodeCoupons(coupons, kCouponFormatVersion);
+}
+
+std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons, uint16_t version) {
   std::vector<uint8_t> payload;
   ByteWriter pw(payload);
-  for (const Coupon& c : coupons) EncodeCoupon(pw, c);
+  for (const Coupon& c : coupons) EncodeCoupon(pw, c, version);
 
   std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
   ByteWriter w(out);
-  w.U16(kCouponFormatVersion);
+  w.U16(version);
   w.U16(static_cast<uint16_t>(coupons.size()));
   w.U32(static_cast<uint32_t>(payload.size()));
   out.insert(out.end(), payload.begin(), payload.end());
@@ -237,7 +296,7 @@ bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out) 
   const uint16_t version = header.U16();
   const uint16_t count = header.U16();
   const uint32_t length = header.U32();
-  if (version != kCouponFormatVersion || count > kMaxCoupons) return false;
+  if (version < kFirstCouponFormatVersion || version > kCouponFormatVersion || count > kMaxCoupons) return false;
   if (length != bytes.size() - kHeaderSize - kTrailerSize) return false;
   const uint8_t* payload = bytes.data() + kHeaderSize;
   const uint8_t* trailer = payload + length;
@@ -246,18 +305,26 @@ bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out) 
 
   std::vector<Coupon> coupons(count);
   ByteReader r(payload, trailer);
+  uint64_t rows = 0;
   for (Coupon& c : coupons) {
-    DecodeCoupon(r, c);
-    if (!r.ok()) return false;
+    DecodeCoupon(r, c, version);
+    rows += c.system.rows.size();
+    if (!r.ok() || rows > static_cast<uint64_t>(kMaxStoredRows)) return false;
   }
   if (!r.atEnd()) return false;
   out = std::move(coupons);
   return true;
 }
 
+uint64_t StoredRowCount(const std::vector<Coupon>& coupons) {
+  uint64_t rows = 0;
+  for (const Coupon& c : coupons) rows += c.system.rows.size();
+  return rows;
+}
+
 size_t MaxCouponFileSize() {
-  // A full file of coupons with the longest texts and the most rows: one
-  // such coupon without rows, and the rows' bytes counted.
+  // A full file of coupons with the longest texts, without rows, and the
+  // bytes of every row the file may store.
   Coupon c;
   c.closing.assign(kDateLength, '0');
   for (Game& g : c.games) {
@@ -267,9 +334,17 @@ size_t MaxCouponFileSize() {
   }
   c.system.kind = SystemKind::Reduced;
   const size_t empty = EncodeCoupons({}).size();
-  const size_t coupon = EncodeCoupons({c}).size() - empty + static_cast<size_t>(kMaxSystemRows) * kRowBytes;
-  return empty + static_cast<size_t>(kMaxCoupons) * coupon;
+  const size_t coupon = EncodeCoupons({c}).size() - empty;
+  return empty + static_cast<size_t>(kMaxCoupons) * coupon + static_cast<size_t>(kMaxStoredRows) * kRowBytes;
 }
+
+namespace {
+// A damaged file that could not be moved aside: never written over.
+bool g_keptInPlace = false;
+}  // namespace
+
+bool CouponFileMayBeSaved() { return !g_keptInPlace; }
+void ForgetCouponFileKeptInPlace() { g_keptInPlace = false; }
 
 CouponFileResult ReadCouponFile(std::vector<Coupon>& out) {
   CouponFileResult result;
@@ -280,12 +355,22 @@ CouponFileResult ReadCouponFile(std::vector<Coupon>& out) {
     result.outcome = CouponLoad::Loaded;
     return result;
   }
-  result.outcome = CouponLoad::Damaged;
-  result.keptAs = KeepFileAside(kCouponFileName);
+  bytes = {};
+  try {
+    result.keptAs = KeepFileAside(kCouponFileName);
+    result.outcome = CouponLoad::Damaged;
+  } catch (const ProgramEnd& e) {
+    // A directory that refuses the move keeps the file as it is; it is
+    // never saved over, so nothing in it is lost.
+    if (e.code != errcode::AccessDenied) throw;
+    g_keptInPlace = true;
+    result.outcome = CouponLoad::DamagedInPlace;
+  }
   return result;
 }
 
 void WriteCouponFile(const std::vector<Coupon>& coupons) {
+  if (g_keptInPlace) return;
   const std::vector<uint8_t> bytes = EncodeCoupons(coupons);
   WriteFileAtomic(kCouponFileName, bytes.data(), bytes.size());
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pools {
@@ -21,11 +22,24 @@ constexpr int kMaxCoupons = 1000;
 // A stored reduced system never has more rows than this (3^11): the rows
 // of any guarantee of 10 to 12 right over 13 games stay below it.
 constexpr int kMaxSystemRows = 177147;
+// The rows all the coupons of the file store together: what keeps the
+// largest file a few megabytes, read in milliseconds.
+constexpr int kMaxStoredRows = 1000000;
 constexpr int kMaxRound = 999;
 constexpr int kMaxNameLength = 12;
 constexpr int32_t kMaxRowPriceCents = 10000;
 constexpr int32_t kDefaultRowPriceCents = 10;
+// Prize classes: 13, 12, 11 and 10 right.
+constexpr int kPrizeClasses = 4;
+constexpr int kLowestPrizeClass = kGames - kPrizeClasses + 1;
+constexpr int64_t kMaxPrizeCents = 9999999999;  // 99 999 999,99 a row
 inline constexpr const char kCouponFileName[] = "vakio.dat";
+// "harava7.txt" for round 7: the rows of a reduced system, in the data
+// directory beside vakio.dat.
+std::string SystemFileName(int round);
+// Whether name is one of those, or a later coupon's of the same round
+// ("harava7-2.txt").
+bool IsSystemFileName(std::string_view name);
 
 using SignSet = uint8_t;  // bit s set: sign s is marked
 constexpr SignSet kSignHome = 1, kSignDraw = 2, kSignAway = 4, kAllSigns = 7;
@@ -57,6 +71,7 @@ struct Game {
   int8_t correct = kUnknown;  // kUnknown or a sign
   bool byLot = false;         // a cancelled game whose sign was drawn
   bool fromLeague = false;    // the correct sign came from the league's results
+  bool locked = false;        // the suggestions leave its marks as they are
   bool operator==(const Game&) const = default;
 };
 
@@ -89,6 +104,10 @@ struct Coupon {
   int32_t rowPriceCents = kDefaultRowPriceCents;
   std::array<Game, kGames> games{};
   System system;
+  // The prize of one row of each class, 13, 12, 11 and 10 right, in cents,
+  // as typed after the check.
+  bool hasPrizes = false;
+  std::array<int64_t, kPrizeClasses> prizeCents{};
   bool operator==(const Coupon&) const = default;
 };
 
@@ -101,6 +120,15 @@ int FirstEmptyGame(const Coupon& c);
 uint64_t FullRowCount(const std::array<SignSet, kGames>& marked);
 // The rows played: the full system's count, or the stored rows.
 uint64_t PlayedRowCount(const Coupon& c);
+// What the rows played cost, in cents.
+int64_t StakeCents(const Coupon& c);
+// True when some game has a correct sign: the coupon is no longer changed.
+bool HasAnyResult(const Coupon& c);
+// The round offered after `after`: the first one from after + 1 on (1
+// after 999) that no coupon has, or 0 when every round is taken.
+int FreeRound(const std::vector<Coupon>& coupons, int after);
+// Whether a coupon other than coupons[except] has the round.
+bool RoundTaken(const std::vector<Coupon>& coupons, int round, int except = -1);
 
 // --- vakio.dat ---------------------------------------------------------
 //
@@ -108,26 +136,42 @@ uint64_t PlayedRowCount(const Coupon& c);
 // coupon count (u16), payload length (u32), payload, CRC-32 of the payload
 // (u32). Every number is checked on reading; anything out of its range, a
 // short or long payload or a wrong CRC makes the whole file damaged.
-constexpr uint16_t kCouponFormatVersion = 1;
+//
+// Version 2 adds a game's lock (a flag bit) and a coupon's prizes after
+// its system (a byte 0/1 and four u64 cents); version 1 still reads.
+constexpr uint16_t kCouponFormatVersion = 2;
+constexpr uint16_t kFirstCouponFormatVersion = 1;
 
 std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons);
+// The image of an older version, for the tests of reading it.
+std::vector<uint8_t> EncodeCoupons(const std::vector<Coupon>& coupons, uint16_t version);
 // True and the coupons for a sound image; false leaves out empty.
 bool DecodeCoupons(const std::vector<uint8_t>& bytes, std::vector<Coupon>& out);
 
-enum class CouponLoad { Loaded, Missing, Damaged };
+// The rows the coupons store, all of them together.
+uint64_t StoredRowCount(const std::vector<Coupon>& coupons);
+
+enum class CouponLoad { Loaded, Missing, Damaged, DamagedInPlace };
 struct CouponFileResult {
   CouponLoad outcome = CouponLoad::Missing;
   std::string keptAs;  // where a damaged file was moved
 };
-// The size of the largest image EncodeCoupons makes.
+// The size of the largest image a sound file has: kMaxCoupons coupons with
+// the longest texts and kMaxStoredRows rows.
 size_t MaxCouponFileSize();
 // Reads "vakio.dat" in the current directory. Missing: an empty list.
-// Damaged (a file larger than MaxCouponFileSize among them, which is never
-// read whole): the file is moved aside (never overwritten) and the list is
-// empty.
+// Damaged (more than kMaxStoredRows rows, or a file larger than
+// MaxCouponFileSize, which is never read whole, among them): the file is
+// moved aside (never overwritten) and the list is empty. A damaged file
+// that cannot be moved aside (DamagedInPlace) stays as it is, the list is
+// empty, and the file is never written over in this run.
 CouponFileResult ReadCouponFile(std::vector<Coupon>& out);
+// False when a damaged vakio.dat stayed in place in this run.
+bool CouponFileMayBeSaved();
+// Forgets that (a new run of the program).
+void ForgetCouponFileKeptInPlace();
 // Writes every coupon through the atomic replace; the old file stays whole
-// on failure.
+// on failure. Does nothing when the file may not be saved.
 void WriteCouponFile(const std::vector<Coupon>& coupons);
 
 }  // namespace pools

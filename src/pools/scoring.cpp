@@ -48,6 +48,14 @@ ScoreCounts CountPlayed(const Coupon& c) {
   return CountFullSystem(MarkedSigns(c), CorrectLine(c));
 }
 
+int64_t WinningsCents(const Coupon& c) {
+  if (!c.hasPrizes || !HasFullCorrectLine(c)) return 0;
+  const ScoreCounts s = CountPlayed(c);
+  int64_t sum = 0;
+  for (int i = 0; i < kPrizeClasses; ++i) sum += static_cast<int64_t>(s.rows[kGames - i]) * c.prizeCents[i];
+  return sum;
+}
+
 Row BestRow(const Coupon& c) {
   const auto correct = CorrectLine(c);
   Row best{};
@@ -104,6 +112,7 @@ Chances FullSystemChances(const std::array<SignSet, kGames>& marked, const Proba
   // The best row of a full system has every covered game right, so its
   // score is the number of games whose outcome lies inside the marks.
   Chances poly{};
+  if (FullRowCount(marked) == 0) return poly;  // no rows: no chance of anything
   poly[0] = 1;
   for (int g = 0; g < kGames; ++g) {
     const double q = CoveredChance(marked[g], p[g]);
@@ -178,26 +187,43 @@ std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budge
 }
 
 std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budget, int n) {
+  return BestCovers(p, budget, n, {});
+}
+
+std::array<SignSet, kGames> BestCovers(const SignWeights& w, uint64_t budget, int n,
+                                       const std::array<SignSet, kGames>& kept) {
   std::array<SignSet, kGames> out{};
   n = std::clamp(n, 0, kGames);
-  if (budget < 1) budget = 1;
+  // The kept games take their share of the budget first.
+  uint64_t keptRows = 1;
+  std::array<int, kGames> free{};
+  int m = 0;
+  for (int g = 0; g < kGames; ++g) {
+    if (kept[g] != 0) {
+      out[g] = kept[g];
+      keptRows *= static_cast<uint64_t>(SignCount(kept[g]));
+    } else if (g < n) {
+      free[m++] = g;
+    }
+  }
+  budget = std::max<uint64_t>(budget / std::max<uint64_t>(keptRows, 1), 1);
 
-  // Per game its signs from the most likely down, and the chance covered
-  // by one, two and three of them.
+  // Per free game its signs from the heaviest down, and the worth of one,
+  // two and three of them.
   std::array<std::array<int, kSigns>, kGames> order{};
   std::array<std::array<double, kSigns>, kGames> cover{};
-  for (int g = 0; g < n; ++g) {
-    std::iota(order[g].begin(), order[g].end(), 0);
-    std::stable_sort(order[g].begin(), order[g].end(),
-                     [&](int a, int b) { return p[g][a] > p[g][b]; });
-    cover[g][0] = p[g][order[g][0]];
-    cover[g][1] = cover[g][0] + p[g][order[g][1]];
-    cover[g][2] = 1.0;
+  for (int i = 0; i < m; ++i) {
+    const auto& wg = w[free[i]];
+    std::iota(order[i].begin(), order[i].end(), 0);
+    std::stable_sort(order[i].begin(), order[i].end(), [&](int a, int b) { return wg[a] > wg[b]; });
+    cover[i][0] = wg[order[i][0]];
+    cover[i][1] = cover[i][0] + wg[order[i][1]];
+    cover[i][2] = cover[i][1] + wg[order[i][2]];
   }
 
-  // best[i][h][f]: the highest product over the first i games with exactly
-  // h halves and f fulls (-1 where impossible); choice remembers the cover
-  // of game i - 1 on that path.
+  // best[i][h][f]: the highest worth of the first i free games with
+  // exactly h halves and f fulls (-1 where impossible); choice remembers
+  // the cover of free game i - 1 on that path.
   constexpr int K = kGames + 1;
   static thread_local double best[K][K][K];
   static thread_local uint8_t choice[K][K][K];
@@ -205,7 +231,7 @@ std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budge
     for (auto& b : a)
       for (double& v : b) v = -1;
   best[0][0][0] = 1;
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < m; ++i)
     for (int h = 0; h <= i; ++h)
       for (int f = 0; h + f <= i; ++f) {
         const double v = best[i][h][f];
@@ -222,16 +248,16 @@ std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budge
         }
       }
 
-  // The best pair (h, f) within the budget; among equal chances the one
+  // The best pair (h, f) within the budget; among equal worths the one
   // with fewer rows.
   int bh = 0, bf = 0;
   double bv = -1;
   uint64_t brows = 0;
   uint64_t pow3 = 1;
-  for (int f = 0; f <= n && pow3 <= budget; ++f, pow3 *= 3) {
+  for (int f = 0; f <= m && pow3 <= budget; ++f, pow3 *= 3) {
     uint64_t rows = pow3;
-    for (int h = 0; h + f <= n && rows <= budget; ++h, rows *= 2) {
-      const double v = best[n][h][f];
+    for (int h = 0; h + f <= m && rows <= budget; ++h, rows *= 2) {
+      const double v = best[m][h][f];
       if (v > bv || (v == bv && rows < brows)) {
         bv = v;
         bh = h;
@@ -240,15 +266,79 @@ std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budge
       }
     }
   }
-  for (int i = n, h = bh, f = bf; i > 0; --i) {
+  for (int i = m, h = bh, f = bf; i > 0; --i) {
     const int kind = choice[i][h][f];
     SignSet set = 0;
     for (int k = 0; k <= kind; ++k) set |= SignBit(order[i - 1][k]);
-    out[i - 1] = set;
+    out[free[i - 1]] = set;
     if (kind == 1) --h;
     if (kind == 2) --f;
   }
   return out;
+}
+
+namespace {
+// Half a per cent: a sign the public leaves unplayed is still played by
+// someone, and its value stays finite.
+constexpr double kLeastShare = 0.005;
+// A model chance under 0.8 times the public's share is over-played,
+// above 1.25 times under-played, and only when the two are 3 points
+// apart: per cents of a few points differ that much by rounding.
+constexpr double kOverPlayed = 0.8, kUnderPlayed = 1.25, kLeastGap = 0.03;
+}  // namespace
+
+Probabilities PublicOf(const Coupon& c) {
+  Probabilities q{};
+  for (int g = 0; g < kGames; ++g) {
+    const Game& game = c.games[g];
+    if (!game.hasPublic) {
+      q[g] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
+      continue;
+    }
+    double sum = 0;
+    for (int s = 0; s < kSigns; ++s) sum += q[g][s] = std::max(game.publicShare[s] / 100.0, kLeastShare);
+    for (double& v : q[g]) v /= sum;
+  }
+  return q;
+}
+
+SignWeights ValueWeights(const Probabilities& model, const Probabilities& pub) {
+  SignWeights w{};
+  for (int g = 0; g < kGames; ++g)
+    for (int s = 0; s < kSigns; ++s) w[g][s] = model[g][s] / std::max(pub[g][s], kLeastShare / 2);
+  return w;
+}
+
+double RelativeValue(const std::array<SignSet, kGames>& marked, const Probabilities& model,
+                     const Probabilities& pub) {
+  const SignWeights w = ValueWeights(model, pub);
+  double rel = 1;
+  for (int g = 0; g < kGames; ++g) {
+    double value = 0, chance = 0;
+    for (int s = 0; s < kSigns; ++s)
+      if (HasSign(marked[g], s)) {
+        value += w[g][s];
+        chance += model[g][s];
+      }
+    // An even public gives each sign the value 3 * chance.
+    if (chance <= 0) return 0;
+    rel *= value / (3 * chance);
+  }
+  return rel;
+}
+
+int PlayOf(double model, double share) {
+  if (share - model >= kLeastGap && model < kOverPlayed * share) return -1;
+  if (model - share >= kLeastGap && model > kUnderPlayed * share) return 1;
+  return 0;
+}
+
+std::array<SignSet, kGames> Suggestion(const Coupon& c, uint64_t budget, bool value) {
+  std::array<SignSet, kGames> kept{};
+  for (int g = 0; g < kGames; ++g)
+    if (c.games[g].locked) kept[g] = c.games[g].marked;
+  const Probabilities p = ModelOf(c);
+  return BestCovers(value ? ValueWeights(p, PublicOf(c)) : p, budget, kGames, kept);
 }
 
 }  // namespace pools

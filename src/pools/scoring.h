@@ -27,6 +27,8 @@ ScoreCounts CountFullSystem(const std::array<SignSet, kGames>& marked,
 ScoreCounts CountRows(const std::vector<Row>& rows, const std::array<int8_t, kGames>& correct);
 // The coupon's own system, whichever kind it is.
 ScoreCounts CountPlayed(const Coupon& c);
+// The prizes of the rows played; 0 until the prizes are typed.
+int64_t WinningsCents(const Coupon& c);
 // A played row with the most games right.
 Row BestRow(const Coupon& c);
 
@@ -58,5 +60,38 @@ double ChanceAtLeast(const Chances& c, int k);
 std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budget);
 // The same over the first n games only (n <= 13); the rest are left empty.
 std::array<SignSet, kGames> SuggestCovers(const Probabilities& p, uint64_t budget, int n);
+
+// Per game a weight for each sign. A game's cover is worth the sum of the
+// weights of its signs, a coupon the product over its games.
+using SignWeights = Probabilities;
+// The games with kept[g] non-empty keep those marks and their rows; each
+// other game of the first n gets its one, two or three heaviest signs so
+// that the rows of the whole coupon stay within budget (what the kept
+// games leave of it, at least one row) and the worth is the highest
+// possible. Games from n on that are not kept are left empty.
+std::array<SignSet, kGames> BestCovers(const SignWeights& w, uint64_t budget, int n,
+                                       const std::array<SignSet, kGames>& kept);
+
+// --- The public's play and the value of rows ------------------------------
+
+// The public's shares of each game as probabilities (normalised; a share
+// of 0 counts as half a per cent, no shares as an even spread).
+Probabilities PublicOf(const Coupon& c);
+// model / public per sign: the value of a row is the product over its
+// games, so the summed value of a system's rows factors per game.
+SignWeights ValueWeights(const Probabilities& model, const Probabilities& pub);
+// The summed value of the full system's rows against what it would be if
+// the public spread its play evenly (each sign a third): 1 is even, above
+// 1 the coupon's rows are played less than the model says they come in.
+// 0 when a game is empty.
+double RelativeValue(const std::array<SignSet, kGames>& marked, const Probabilities& model,
+                     const Probabilities& pub);
+// How the public plays a sign against the model: -1 over-played (the
+// model's chance well under the share), 1 under-played, 0 neither.
+int PlayOf(double model, double share);
+// The marks of c's suggestion: by the model's chance of 13 right (value
+// false) or by the summed value of the rows (value true); locked games
+// keep their marks.
+std::array<SignSet, kGames> Suggestion(const Coupon& c, uint64_t budget, bool value);
 
 }  // namespace pools

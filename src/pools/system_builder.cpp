@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "pools/system_codes.h"
 #include "pools/system_plans.h"
@@ -177,113 +178,151 @@ std::vector<uint32_t> Prune(const Space& space, int radius, const std::vector<ui
 // then, while some line is left uncovered, a row at distance radius + 1 from
 // an uncovered line is moved one game towards it, the move that leaves the
 // fewest lines uncovered first, a row just moved resting a few steps. Each
-// success drops another row. Returns the smallest sound cover found; the
-// pseudo-random choices come from a fixed seed.
-std::vector<uint32_t> Shrink(const Space& space, int radius, std::vector<uint32_t> rows, uint64_t steps) {
-  const uint32_t n = space.size;
-  uint64_t seed = 0x2545F4914F6CDD1Dull;
-  auto random = [&seed](uint64_t below) {
-    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
-    return seed % below;
-  };
-  std::vector<uint16_t> times(n, 0);
-  std::vector<int32_t> owner(n, -1);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    owner[rows[i]] = static_cast<int32_t>(i);
-    space.ForBall(rows[i], radius, [&](uint32_t t) { ++times[t]; });
+// success drops another row. The pseudo-random choices come from a fixed
+// seed.
+class Shrinker {
+ public:
+  Shrinker(const Space& space, int radius, std::vector<uint32_t> rows)
+      : space_(space), radius_(radius), rows_(std::move(rows)), times_(space.size, 0), owner_(space.size, -1),
+        open_(space.size), mark_(space.size, 0) {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      owner_[rows_[i]] = static_cast<int32_t>(i);
+      space_.ForBall(rows_[i], radius_, [&](uint32_t t) { ++times_[t]; });
+    }
   }
-  std::vector<uint32_t> open;              // uncovered lines
-  std::vector<int32_t> openAt(n, -1);      // their places in open
-  auto cover = [&](uint32_t t) {
-    if (times[t]++ == 0) {
-      const int32_t at = openAt[t];
-      openAt[open.back()] = at;
-      open[static_cast<size_t>(at)] = open.back();
-      open.pop_back();
-      openAt[t] = -1;
+
+  // The smallest sound cover found, with at most steps moves for each row
+  // the search tries to drop.
+  std::vector<uint32_t> Run(uint64_t steps) {
+    std::vector<uint32_t> best = rows_;
+    while (rows_.size() > 1) {
+      DropLoneliestRow();
+      if (!Repair(steps)) break;
+      best = rows_;
     }
-  };
-  auto uncover = [&](uint32_t t) {
-    if (--times[t] == 0) {
-      openAt[t] = static_cast<int32_t>(open.size());
-      open.push_back(t);
-    }
-  };
-  auto moveRow = [&](size_t i, uint32_t to) {
-    const uint32_t from = rows[i];
-    owner[from] = -1;
-    owner[to] = static_cast<int32_t>(i);
-    rows[i] = to;
-    space.ForBall(to, radius, cover);
-    space.ForBall(from, radius, uncover);
-  };
-  std::vector<uint32_t> mark(n, 0);
-  uint32_t stamp = 0;
-  // The change in uncovered lines if a row moved from a to b.
-  auto delta = [&](uint32_t a, uint32_t b) {
-    int d = 0;
-    ++stamp;
-    space.ForBall(b, radius, [&](uint32_t t) { mark[t] = stamp; });
-    space.ForBall(a, radius, [&](uint32_t t) { d += mark[t] != stamp && times[t] == 1; });
-    ++stamp;
-    space.ForBall(a, radius, [&](uint32_t t) { mark[t] = stamp; });
-    space.ForBall(b, radius, [&](uint32_t t) { d -= mark[t] != stamp && times[t] == 0; });
-    return d;
+    return best;
+  }
+
+ private:
+  static constexpr int kNoMove = 1 << 30;
+  // A move of row `row` to the line `to`, leaving `delta` more lines uncovered.
+  struct Move {
+    int delta = kNoMove;
+    size_t row = 0;
+    uint32_t to = 0;
   };
 
-  std::vector<uint32_t> best = rows;
-  std::vector<uint64_t> movedAt;
-  while (rows.size() > 1) {
-    // Drop the row that alone covers the fewest lines.
+  uint64_t Random(uint64_t below) {
+    seed_ ^= seed_ << 13, seed_ ^= seed_ >> 7, seed_ ^= seed_ << 17;
+    return seed_ % below;
+  }
+
+  void Cover(uint32_t t) {
+    if (times_[t]++ == 0) open_.Remove(t);
+  }
+
+  void Uncover(uint32_t t) {
+    if (--times_[t] == 0) open_.Add(t);
+  }
+
+  void MoveRow(size_t i, uint32_t to) {
+    const uint32_t from = rows_[i];
+    owner_[from] = -1;
+    owner_[to] = static_cast<int32_t>(i);
+    rows_[i] = to;
+    space_.ForBall(to, radius_, [this](uint32_t t) { Cover(t); });
+    space_.ForBall(from, radius_, [this](uint32_t t) { Uncover(t); });
+  }
+
+  // The change in uncovered lines if a row moved from a to b.
+  int Delta(uint32_t a, uint32_t b) {
+    int d = 0;
+    ++stamp_;
+    space_.ForBall(b, radius_, [&](uint32_t t) { mark_[t] = stamp_; });
+    space_.ForBall(a, radius_, [&](uint32_t t) { d += mark_[t] != stamp_ && times_[t] == 1; });
+    ++stamp_;
+    space_.ForBall(a, radius_, [&](uint32_t t) { mark_[t] = stamp_; });
+    space_.ForBall(b, radius_, [&](uint32_t t) { d -= mark_[t] != stamp_ && times_[t] == 0; });
+    return d;
+  }
+
+  // Drops the row that alone covers the fewest lines.
+  void DropLoneliestRow() {
     size_t drop = 0;
     int fewest = -1;
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = 0; i < rows_.size(); ++i) {
       int alone = 0;
-      space.ForBall(rows[i], radius, [&](uint32_t t) { alone += times[t] == 1; });
+      space_.ForBall(rows_[i], radius_, [&](uint32_t t) { alone += times_[t] == 1; });
       if (fewest < 0 || alone < fewest) fewest = alone, drop = i;
     }
-    space.ForBall(rows[drop], radius, uncover);
-    owner[rows[drop]] = -1;
-    if (drop + 1 != rows.size()) {
-      rows[drop] = rows.back();
-      owner[rows[drop]] = static_cast<int32_t>(drop);
+    space_.ForBall(rows_[drop], radius_, [this](uint32_t t) { Uncover(t); });
+    owner_[rows_[drop]] = -1;
+    if (drop + 1 != rows_.size()) {
+      rows_[drop] = rows_.back();
+      owner_[rows_[drop]] = static_cast<int32_t>(drop);
     }
-    rows.pop_back();
-    movedAt.assign(rows.size(), 0);
-    const uint64_t tenure = 2 + rows.size() / 10;
-    uint64_t step = 0;
-    for (; step < steps && !open.empty(); ++step) {
-      const uint32_t u = open[random(open.size())];
-      int bestDelta = 1 << 30;
-      size_t bestRow = 0, ties = 0;
-      uint32_t bestTo = 0;
-      // Rows radius + 1 away from u, each moved one game towards it.
-      space.ForBall(u, radius + 1, [&](uint32_t c) {
-        const int32_t i = owner[c];
-        if (i < 0) return;
-        for (size_t k = 0; k < space.radix.size(); ++k) {
-          const int have = space.Digit(c, k), want = space.Digit(u, k);
-          if (have == want) continue;
-          const uint32_t to = c + static_cast<uint32_t>(want) * space.stride[k] - static_cast<uint32_t>(have) * space.stride[k];
-          if (owner[to] >= 0) continue;
-          const int d = delta(c, to);
-          const bool resting = step < movedAt[static_cast<size_t>(i)] + tenure && movedAt[static_cast<size_t>(i)] > 0;
-          if (resting && static_cast<int>(open.size()) + d > 0) continue;
-          if (d < bestDelta) {
-            bestDelta = d, bestRow = static_cast<size_t>(i), bestTo = to, ties = 1;
-          } else if (d == bestDelta && random(++ties) == 0) {
-            bestRow = static_cast<size_t>(i), bestTo = to;
-          }
-        }
-      });
-      if (bestDelta == (1 << 30)) continue;
-      moveRow(bestRow, bestTo);
-      movedAt[bestRow] = step + 1;
-    }
-    if (!open.empty()) break;
-    best = rows;
+    rows_.pop_back();
   }
-  return best;
+
+  // Moves rows until every line is covered again (true) or steps run out.
+  bool Repair(uint64_t steps) {
+    movedAt_.assign(rows_.size(), 0);
+    const uint64_t tenure = 2 + rows_.size() / 10;
+    for (uint64_t step = 0; step < steps && !open_.empty(); ++step) {
+      const uint32_t u = open_[Random(open_.size())];
+      const Move m = BestMoveTowards(u, step, tenure);
+      if (m.delta == kNoMove) continue;
+      MoveRow(m.row, m.to);
+      movedAt_[m.row] = step + 1;
+    }
+    return open_.empty();
+  }
+
+  // Of the rows radius + 1 away from the uncovered line u, each moved one
+  // game towards it, the move leaving the fewest lines uncovered; ties are
+  // broken at random. A row moved within tenure steps rests unless its move
+  // covers everything.
+  Move BestMoveTowards(uint32_t u, uint64_t step, uint64_t tenure) {
+    Move best;
+    size_t ties = 0;
+    space_.ForBall(u, radius_ + 1, [&](uint32_t c) {
+      const int32_t i = owner_[c];
+      if (i < 0) return;
+      for (size_t k = 0; k < space_.radix.size(); ++k) {
+        const int have = space_.Digit(c, k), want = space_.Digit(u, k);
+        if (have == want) continue;
+        const uint32_t to =
+            c + static_cast<uint32_t>(want) * space_.stride[k] - static_cast<uint32_t>(have) * space_.stride[k];
+        if (owner_[to] >= 0) continue;
+        const int d = Delta(c, to);
+        const uint64_t movedAt = movedAt_[static_cast<size_t>(i)];
+        const bool resting = step < movedAt + tenure && movedAt > 0;
+        if (resting && static_cast<int>(open_.size()) + d > 0) continue;
+        if (d < best.delta) {
+          best = {d, static_cast<size_t>(i), to};
+          ties = 1;
+        } else if (d == best.delta && Random(++ties) == 0) {
+          best.row = static_cast<size_t>(i), best.to = to;
+        }
+      }
+    });
+    return best;
+  }
+
+  const Space& space_;
+  const int radius_;
+  std::vector<uint32_t> rows_;
+  std::vector<uint16_t> times_;     // how many rows cover each line
+  std::vector<int32_t> owner_;      // the place in rows_ of the row on each line, or -1
+  LineSet open_;                    // uncovered lines
+  std::vector<uint32_t> mark_;      // Delta's stamps
+  uint32_t stamp_ = 0;
+  std::vector<uint64_t> movedAt_;   // the step after each row's last move, 0 never
+  uint64_t seed_ = 0x2545F4914F6CDD1Dull;
+};
+
+std::vector<uint32_t> Shrink(const Space& space, int radius, std::vector<uint32_t> rows, uint64_t steps) {
+  return Shrinker(space, radius, std::move(rows)).Run(steps);
 }
 
 // Code words over a shape: h binary digits, then f ternary ones.
@@ -477,7 +516,7 @@ class Planner {
     auto met = [&] { return known != 0 && best.size <= known; };
     if (h + f <= r) offer({1, Kind::kOne});
     if (r == 1 && ((h == 0 && (f == 4 || f == 13)) || (f == 0 && (h == 3 || h == 7))))
-      offer({Hamming(h, f).Size(), Kind::kHamming});
+      offer({f == 0 ? Power(2, h - (h == 3 ? 2 : 3)) : Power(3, f - (f == 4 ? 2 : 3)), Kind::kHamming});
     if (SearchedFor(h, f, r)) offer({Table(h, f, r).Size(), Kind::kTable});
     if (r > 0 && h + f > 1) {
       for (int a2 = 0; a2 <= h; ++a2)
@@ -601,17 +640,24 @@ class Planner {
   // no farther from the folded word than from the word, since they agree
   // wherever the line could agree with it. Repeated words are dropped.
   static Code Fold(const Code& code, int halves) {
-    const int n = code.Length();
-    std::vector<std::vector<uint8_t>> words;
+    const size_t n = static_cast<size_t>(code.Length());
+    // Each folded word as a number in base 3, so that repeats sort together.
+    std::vector<uint32_t> folded;
+    folded.reserve(code.Size());
     for (size_t i = 0; i < code.Size(); ++i) {
-      std::vector<uint8_t> w(code.words.begin() + i * n, code.words.begin() + (i + 1) * n);
-      for (int c = code.halves; c < halves; ++c) w[c] = std::min<uint8_t>(w[c], 1);
-      words.push_back(std::move(w));
+      uint32_t v = 0;
+      for (size_t c = 0; c < n; ++c) {
+        uint8_t d = code.words[i * n + c];
+        if (static_cast<int>(c) >= code.halves && static_cast<int>(c) < halves) d = std::min<uint8_t>(d, 1);
+        v = v * 3 + d;
+      }
+      folded.push_back(v);
     }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    Code out{halves, n - halves, {}};
-    for (const auto& w : words) out.words.insert(out.words.end(), w.begin(), w.end());
+    std::sort(folded.begin(), folded.end());
+    folded.erase(std::unique(folded.begin(), folded.end()), folded.end());
+    Code out{halves, static_cast<int>(n) - halves, std::vector<uint8_t>(folded.size() * n)};
+    for (size_t i = 0; i < folded.size(); ++i)
+      for (size_t c = n, v = folded[i]; c-- > 0; v /= 3) out.words[i * n + c] = static_cast<uint8_t>(v % 3);
     return out;
   }
 
@@ -710,10 +756,20 @@ std::vector<SystemRow> BuildSystem(const SystemRequest& req) {
     points = kept.size() <= unlimited.size() ? std::move(kept) : std::move(unlimited);
   }
 
+  // In the order of the rows' text: sorted by the rows' codes in base 3,
+  // the first game the most significant.
+  std::vector<std::pair<uint32_t, uint32_t>> order;
+  order.reserve(points.size());
+  for (uint32_t p : points) {
+    const SystemRow row = rowOf(p);
+    uint32_t code = 0;
+    for (int g = 0; g < kGames; ++g) code = code * 3 + row[g];
+    order.emplace_back(code, p);
+  }
+  std::sort(order.begin(), order.end());
   std::vector<SystemRow> rows;
-  rows.reserve(points.size());
-  for (uint32_t p : points) rows.push_back(rowOf(p));
-  std::sort(rows.begin(), rows.end());
+  rows.reserve(order.size());
+  for (const auto& [code, p] : order) rows.push_back(rowOf(p));
   return rows;
 }
 

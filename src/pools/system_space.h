@@ -9,6 +9,31 @@
 
 namespace pools {
 
+// A set of lines of a space of n, each added and removed in constant time
+// and reached by its place; a removed line's place goes to the last one.
+class LineSet {
+ public:
+  explicit LineSet(uint32_t n) : at_(n, -1) {}
+  void Add(uint32_t t) {
+    at_[t] = static_cast<int32_t>(lines_.size());
+    lines_.push_back(t);
+  }
+  void Remove(uint32_t t) {
+    const int32_t at = at_[t];
+    at_[lines_.back()] = at;
+    lines_[static_cast<size_t>(at)] = lines_.back();
+    lines_.pop_back();
+    at_[t] = -1;
+  }
+  bool empty() const { return lines_.empty(); }
+  size_t size() const { return lines_.size(); }
+  uint32_t operator[](size_t i) const { return lines_[i]; }
+
+ private:
+  std::vector<uint32_t> lines_;
+  std::vector<int32_t> at_;  // each line's place in lines_, -1 when out
+};
+
 // One row: per game a sign index; games past the request's end are 0.
 using SystemRow = Row;
 

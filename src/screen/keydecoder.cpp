@@ -161,65 +161,81 @@ KeyDecoder::Step KeyDecoder::DecodeTermKey(bool timedOut) {
 
 KeyDecoder::Step KeyDecoder::DecodeEscape(bool timedOut) {
   const size_t len = pending_.size();
+  if (len == 1) return timedOut ? LoneEsc() : Step::NeedMore;
+  const char intro = pending_[1];
+  if (intro != '[' && intro != 'O') return LoneEsc();
+  if (len == 2) return timedOut ? LoneEsc() : Step::NeedMore;
+  if (intro == 'O') return DecodeSs3(timedOut);
+  switch (pending_[2]) {
+    case '<': return DecodeSgrMouse(timedOut);
+    case 'M': return DecodeOldMouse(timedOut);
+    case '[': return DecodeLinuxF(timedOut);
+    default: return DecodeCsi(timedOut);
+  }
+}
+
+// Esc on its own, or Esc and a key that starts no sequence.
+KeyDecoder::Step KeyDecoder::LoneEsc() {
+  Emit({false, key::Esc});
+  Consume(1);
+  return Step::Done;
+}
+
+// A sequence cut short: dropped whole once its time is up.
+KeyDecoder::Step KeyDecoder::Truncated(bool timedOut) {
+  if (!timedOut) return Step::NeedMore;
+  Consume(pending_.size());
+  return Step::Done;
+}
+
+// ESC O, digits and semicolons, one final byte: the cursor keys, F1-F4 and
+// the keypad of the application modes.
+KeyDecoder::Step KeyDecoder::DecodeSs3(bool timedOut) {
+  const size_t len = pending_.size();
   auto at = [&](size_t i) { return static_cast<uint8_t>(pending_[i]); };
-  auto lone = [&] {
-    // Esc on its own, or Esc and a key that starts no sequence.
-    Emit({false, key::Esc});
-    Consume(1);
-    return Step::Done;
-  };
-  // A sequence cut short: dropped whole once its time is up.
-  auto truncated = [&] {
-    if (!timedOut) return Step::NeedMore;
-    Consume(len);
-    return Step::Done;
-  };
-
-  if (len == 1) return timedOut ? lone() : Step::NeedMore;
-  uint8_t intro = at(1);
-  if (intro != '[' && intro != 'O') return lone();
-  if (len == 2) return timedOut ? lone() : Step::NeedMore;
-
-  if (intro == 'O') {
-    size_t i = 2;
-    while (i < len && ((at(i) >= '0' && at(i) <= '9') || at(i) == ';')) ++i;
-    if (i == len) return truncated();
-    uint8_t f = at(i);
-    if (!IsFinal(f)) {
-      Consume(i);
-      return Step::Done;
-    }
-    Consume(i + 1);
-    if (auto k = LetterKey(f)) Emit(Ext(*k));
-    else if (auto kp = KeypadKey(f)) Emit(*kp);
+  size_t i = 2;
+  while (i < len && ((at(i) >= '0' && at(i) <= '9') || at(i) == ';')) ++i;
+  if (i == len) return Truncated(timedOut);
+  uint8_t f = at(i);
+  if (!IsFinal(f)) {
+    Consume(i);
     return Step::Done;
   }
+  Consume(i + 1);
+  if (auto k = LetterKey(f)) Emit(Ext(*k));
+  else if (auto kp = KeypadKey(f)) Emit(*kp);
+  return Step::Done;
+}
 
-  if (at(2) == '<') return DecodeSgrMouse(timedOut);
-  if (at(2) == 'M') {
-    // The old mouse report: ESC [ M and three bytes, each 32 more than the
-    // button, the column and the row. Sent by terminals that lack the SGR
-    // form; its bytes are never keys.
-    if (len < 6) return truncated();
-    EmitClick(at(3) - 32, at(4) - 32, at(5) - 32, true);
-    Consume(6);
-    return Step::Done;
+// The old mouse report: ESC [ M and three bytes, each 32 more than the
+// button, the column and the row. Sent by terminals that lack the SGR
+// form; its bytes are never keys.
+KeyDecoder::Step KeyDecoder::DecodeOldMouse(bool timedOut) {
+  if (pending_.size() < 6) return Truncated(timedOut);
+  auto at = [&](size_t i) { return static_cast<uint8_t>(pending_[i]); };
+  EmitClick(at(3) - 32, at(4) - 32, at(5) - 32, true);
+  Consume(6);
+  return Step::Done;
+}
+
+// ESC [ [ and a letter: F1-F5 of the linux console.
+KeyDecoder::Step KeyDecoder::DecodeLinuxF(bool timedOut) {
+  if (pending_.size() == 3) return Truncated(timedOut);
+  const auto f = static_cast<uint8_t>(pending_[3]);
+  if (f >= 'A' && f <= 'E') {
+    Emit(Ext(static_cast<uint8_t>(scan::F1 + (f - 'A'))));
+    Consume(4);
+  } else {
+    Consume(IsFinal(f) ? 4 : 3);
   }
+  return Step::Done;
+}
 
-  if (at(2) == '[') {  // linux console F1-F5
-    if (len == 3) return truncated();
-    uint8_t f = at(3);
-    if (f >= 'A' && f <= 'E') {
-      Emit(Ext(static_cast<uint8_t>(scan::F1 + (f - 'A'))));
-      Consume(4);
-    } else {
-      Consume(IsFinal(f) ? 4 : 3);
-    }
-    return Step::Done;
-  }
-
-  // CSI: parameters, intermediates, one final byte. rxvt ends its modified
-  // keys with '$', which stands in the intermediate range.
+// CSI: parameters, intermediates, one final byte. rxvt ends its modified
+// keys with '$', which stands in the intermediate range.
+KeyDecoder::Step KeyDecoder::DecodeCsi(bool timedOut) {
+  const size_t len = pending_.size();
+  auto at = [&](size_t i) { return static_cast<uint8_t>(pending_[i]); };
   size_t i = 2;
   while (i < len) {
     uint8_t c = at(i);
@@ -230,7 +246,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool timedOut) {
     }
     ++i;
   }
-  if (i == len) return truncated();
+  if (i == len) return Truncated(timedOut);
   uint8_t f = at(i);
   std::string_view params(pending_.data() + 2, i - 2);
   std::optional<uint8_t> key;

@@ -1,7 +1,8 @@
-// Turns the bytes a UTF-8 terminal sends into the keys of the PC keyboard:
-// ordinary keys as CP437 codes, cursor and function keys as extended keys
-// with their scan codes; mouse reports (the SGR form and the old one) as
-// clicks, never as keys. A pure function of the bytes and of the time they
+// Turns the bytes a terminal sends (UTF-8, or the locale's one-byte
+// codeset) into the keys of the PC keyboard: ordinary keys as CP437 codes,
+// cursor and function keys (the built-in sequences and those of the
+// terminal's description) as extended keys with their scan codes; mouse
+// reports (the SGR form and the old one) as clicks, never as keys. A pure function of the bytes and of the time they
 // arrived, so tests can drive it without sleeping.
 #pragma once
 #include <array>
@@ -52,7 +53,14 @@ class KeyDecoder {
   void Decode(bool timedOut);
   Step DecodeOne(bool timedOut);
   Step DecodeTermKey(bool timedOut);
+  // Esc and what follows it, by the sequence's introducer.
   Step DecodeEscape(bool timedOut);
+  Step LoneEsc();
+  Step Truncated(bool timedOut);
+  Step DecodeSs3(bool timedOut);
+  Step DecodeOldMouse(bool timedOut);
+  Step DecodeLinuxF(bool timedOut);
+  Step DecodeCsi(bool timedOut);
   Step DecodeUtf8(bool timedOut);
   Step DecodeSgrMouse(bool timedOut);
   void EmitClick(int button, int x, int y, bool press);

@@ -71,13 +71,15 @@ void ListTeamsNumbered() {
   }
 }
 
-void OfferDate() {
+void OfferDate() { OfferDateOf(LastAddedDate); }
+
+void OfferDateOf(const std::string& date) {
   g_carriedKey = 0;
   if (!OfferDates) {
     LastKey = 0;  // no offer: the caller has the date typed
     return;
   }
-  const std::string offered = LastAddedDate.empty() ? TodayText() : LastAddedDate;
+  const std::string offered = date.empty() ? TodayText() : date;
   const int x = Screen.cursorX, y = Screen.cursorY;
   PutText(offered);
   MoveCursor(x, y);

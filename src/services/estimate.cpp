@@ -45,9 +45,6 @@ bool IsHockey(int league) { return WinPointsOf(league) == 2; }
 // scored and conceded in the same places.
 struct Evidence {
   double scored = 0, scoredExpected = 0, conceded = 0, concededExpected = 0;
-  // The Poisson variance of the weighed goals: a prior holds a reset's
-  // keep of the goals behind it, so a goal of it varies that much less.
-  double scoredNoise = 0, concededNoise = 0;
 };
 
 // The team's real latest games; a free slot or a game of others counts
@@ -83,10 +80,6 @@ Evidence TeamEvidence(int16_t team, const GoalRates& league, const ModelWeights&
       Count(t.goalsAgainst[kHome]) + Count(t.goalsAgainst[kAway]) + w.latestGameWeight * form.conceded + prior.conceded;
   e.concededExpected = homeGames * league.away + awayGames * league.home +
                        w.latestGameWeight * form.concededExpected + prior.concededExpected;
-  const double keep = SeasonPriorKeepOf(CurrentLeague), w2 = w.latestGameWeight * w.latestGameWeight;
-  e.scoredNoise = Count(t.goalsFor[kHome]) + Count(t.goalsFor[kAway]) + w2 * form.scored + keep * prior.scored;
-  e.concededNoise =
-      Count(t.goalsAgainst[kHome]) + Count(t.goalsAgainst[kAway]) + w2 * form.conceded + keep * prior.conceded;
   return e;
 }
 
@@ -118,23 +111,35 @@ LeagueFigures Figures() {
   return f;
 }
 
-// The league's spread of strengths as its teams' figures show it: each
-// strength's squared distance from 1 less what Poisson luck alone would
-// give it, weighed by how much the team's figures hold, then drawn toward
-// the sport's usual spread (1 / the weights' pseudo-goals). Returned as
-// pseudo-goals, within a quarter and four times the usual ones.
+// The league's spread of strengths as its teams' season and prior show
+// it (the latest games lie in the season already): each strength's
+// squared distance from 1 less what Poisson luck alone would give it,
+// weighed by how much the team's figures hold, then drawn toward the
+// sport's usual spread (1 / the weights' pseudo-goals), the league's own
+// taken ownSpreadScale times. A prior holds a
+// reset's keep of the goals behind it, so a goal of it varies that much
+// less. Returned as pseudo-goals, within a quarter and four times the
+// usual ones.
 double PriorGoalsOf(const GoalRates& league, const ModelWeights& w) {
   const double usual = 1.0 / w.strengthPriorGoals;
   double weight = w.usualSpreadWeight, sum = weight * usual;
   if (!(weight < 1e8)) return w.strengthPriorGoals;
+  const double keep = SeasonPriorKeepOf(CurrentLeague);
   for (int16_t t = 1; t <= TeamCount && t <= kMaxTeams; ++t) {
-    const Evidence e = TeamEvidence(t, league, w);
-    const double sides[2][3] = {{e.scored, e.scoredExpected, e.scoredNoise},
-                                {e.conceded, e.concededExpected, e.concededNoise}};
+    const TeamRecord& r = Teams[t];
+    const TeamPrior& p = TeamPriors[t];
+    const double homeGames = GamesAt(r, kHome), awayGames = GamesAt(r, kAway);
+    const double scored = Count(r.goalsFor[kHome]) + Count(r.goalsFor[kAway]);
+    const double conceded = Count(r.goalsAgainst[kHome]) + Count(r.goalsAgainst[kAway]);
+    const double sides[2][3] = {
+        {scored + p.scored, homeGames * league.home + awayGames * league.away + p.scoredExpected,
+         scored + keep * p.scored},
+        {conceded + p.conceded, homeGames * league.away + awayGames * league.home + p.concededExpected,
+         conceded + keep * p.conceded}};
     for (const auto& [goals, expected, noise] : sides) {
       if (!(expected > 0)) continue;
       const double ratio = goals / expected, k = expected / (expected + w.strengthPriorGoals);
-      sum += k * ((ratio - 1) * (ratio - 1) - noise / (expected * expected));
+      sum += k * w.ownSpreadScale * ((ratio - 1) * (ratio - 1) - noise / (expected * expected));
       weight += k;
     }
   }
@@ -153,7 +158,7 @@ ModelWeights WeightsOf(int league) {
   // probability scores, and of weights within their noise the best
   // calibrated in every tier), ice hockey's on simulated ones, which have
   // no dependence between the goal counts to correct.
-  static const ModelWeights football{}, hockey{30.0, 0.25, 1e9, 0, 0};
+  static const ModelWeights football{}, hockey{30.0, 0.25, 1e9, 1, 0, 0};
   return IsHockey(league) ? hockey : football;
 }
 

@@ -22,6 +22,9 @@ void ResetChoiceValues();  // choice.cpp
 void TellLeagueKeptAside(const std::string& keptAs);
 // A notice on row 25 that waits for a key; cut to fit the row.
 void TellOnLastRow(std::string notice);
+// The date offer of OfferDate for another date than the one added last
+// (today when empty).
+void OfferDateOf(const std::string& date);
 
 // The table of the routines above, for the module's entry and the tests.
 const ServiceTable& Table();

@@ -12,6 +12,7 @@
 #include "longodds/cursor.h"
 #include "longodds/listscreen.h"
 #include "longodds/rows.h"
+#include "pools/coupon.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
 
@@ -25,6 +26,7 @@ void ResetProgramState() {
 
   ResetLeagueValues();
   ForgetLeaguesKeptInPlace();
+  pools::ForgetCouponFileKeptInPlace();
   ResetRankingValues();
   ResetEditValues();
 

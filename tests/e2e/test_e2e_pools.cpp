@@ -1,6 +1,7 @@
 // The pools screens as a user meets them: the built program on the demo
-// data in a real terminal, a coupon made from the coming fixtures, its
-// results entered and the coupon checked.
+// data in a real terminal, a coupon made from the coming fixtures with a
+// locked game and the value suggestion, its results entered, the coupon
+// checked with its prizes typed, and the money in the list.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "pools_samples.h"
 #include "pools/coupon.h"
 #include "pools/scoring.h"
+#include "services/pools/ui.h"
 #include "tmux_session.h"
 
 namespace {
@@ -62,16 +64,31 @@ TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
         << tmux->Line(6 + g);
     tmux->Keys("Down");
   }
-  tmux->Literal("e");
+  // Game 1 (the cursor is back on it) is locked on its home win; game 2
+  // gets the public's per cents; the value suggestion fills the rest.
+  tmux->Literal("1l");
+  ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Line(6).find(" 1     *") != std::string::npos; })) << tmux->Line(6);
+  tmux->Keys("Down");
+  tmux->Literal("p");
+  ASSERT_TRUE(Shows(25, "Yleisön osuus"));
+  for (const char* share : {"70", "20", "10"}) {
+    tmux->Literal(share);
+    tmux->Keys("Enter");
+  }
+  ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Line(7).find(" 70") != std::string::npos; })) << tmux->Line(7);
+  tmux->Literal("v");
   ASSERT_TRUE(Shows(25, "Rivejä enintään:"));
   tmux->Literal("48");
   tmux->Keys("Enter");
   ASSERT_TRUE(Shows(21, "Rivihinta 0,10"));
+  ASSERT_TRUE(Shows(21, "Arvo "));
   const std::string rows = tmux->Line(21);
   EXPECT_EQ(rows.find("Rivejä       0"), std::string::npos) << rows;
   tmux->Literal("t");
   ASSERT_TRUE(Shows(25, "Tallennetaanko kuponki (k/e)?"));
   tmux->Literal("k");
+  ASSERT_TRUE(Shows(25, "Kuponki tallennettu: kierros 52. <Press key>"));
+  tmux->Keys("Space");
   ASSERT_TRUE(Shows(23, "Yhteensä"));
   std::vector<Coupon> coupons = Stored();
   ASSERT_EQ(coupons.size(), 4u);
@@ -79,6 +96,10 @@ TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
   EXPECT_EQ(made.round, 52);
   EXPECT_LE(FullRowCount(MarkedSigns(made)), 48u);
   for (const Game& g : made.games) EXPECT_TRUE(g.league == 1 || g.league == 3) << g.homeName;
+  EXPECT_TRUE(made.games[0].locked);
+  EXPECT_EQ(made.games[0].marked, kSignHome);
+  EXPECT_EQ(made.games[1].publicShare, (std::array<uint8_t, kSigns>{70, 20, 10}));
+  EXPECT_EQ(MarkedSigns(made), Suggestion(made, 48, true));
 
   Vakio("Down ");  // "Vii. vakio": the new one stands first
   ASSERT_TRUE(Shows(5, "  52 19.12.26"));
@@ -102,7 +123,10 @@ TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
   ASSERT_TRUE(Shows(4, "Kier"));
   tmux->Keys("Enter");
   ASSERT_TRUE(Shows(2, "TULOKSET   Kierros 52"));
-  tmux->Literal("1x21x21x21x21");
+  // The first marked sign of every game: 13 right, and rows in every class.
+  std::string line;
+  for (const Game& g : made.games) line += HasSign(g.marked, 0) ? '1' : HasSign(g.marked, 1) ? 'x' : '2';
+  tmux->Literal(line);
   ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Line(18).find("annettu") != std::string::npos; }));
   tmux->Keys("Escape");
   ASSERT_TRUE(Shows(23, "Yhteensä"));
@@ -116,7 +140,45 @@ TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
   const ScoreCounts s = CountPlayed(coupons.back());
   ASSERT_TRUE(Shows(21, test::CheckCountsText(s, PlayedRowCount(coupons.back())))) << tmux->Line(21);
   EXPECT_TRUE(Shows(23, "Paras rivi      " + RowText(BestRow(coupons.back())))) << tmux->Line(23);
+  // The prize of a row of each class with rows, typed in turn.
+  ASSERT_EQ(s.Best(), 13);
+  const char* prizes[kPrizeClasses] = {"2500", "40,50", "3", "0,6"};
+  Coupon priced = coupons.back();
+  priced.hasPrizes = true;
+  priced.prizeCents = {250000, 4050, 300, 60};
+  for (int i = 0; i < kPrizeClasses; ++i) {
+    if (s.rows[kGames - i] == 0) {
+      priced.prizeCents[i] = 0;
+      continue;
+    }
+    ASSERT_TRUE(Shows(25, "Voitto riviltä, " + std::to_string(kGames - i) + " oikein")) << tmux->Line(25);
+    tmux->Literal(prizes[i]);
+    tmux->Keys("Enter");
+  }
+  const std::string won = PriceText(WinningsCents(priced));
+  ASSERT_TRUE(Shows(25, "Voitot yhteensä " + won + ". <Press key>")) << tmux->Line(25);
+  EXPECT_TRUE(Shows(23, "Voitot " + won));
   tmux->Keys("Space");
+  ASSERT_TRUE(Shows(23, "Yhteensä"));
+  coupons = Stored();
+  EXPECT_EQ(coupons.back().prizeCents, priced.prizeCents);
+
+  // "Vii. vakio", r: the stakes and winnings with their running totals.
+  Vakio("Down ");
+  ASSERT_TRUE(Shows(5, "  52 19.12.26"));
+  tmux->Literal("r");
+  ASSERT_TRUE(Shows(4, "Panokset yht."));
+  int64_t stakes = 0, winnings = 0;
+  for (const Coupon& c : coupons) {
+    stakes += StakeCents(c);
+    winnings += WinningsCents(c);
+  }
+  const std::string newest = tmux->Line(5);
+  EXPECT_NE(newest.find(" " + PriceText(StakeCents(coupons.back())) + " "), std::string::npos) << newest;
+  EXPECT_NE(newest.find(" " + PriceText(stakes) + " "), std::string::npos) << newest;
+  EXPECT_NE(newest.find(" " + PriceText(winnings) + "   │"), std::string::npos) << newest;  // the last column
+  EXPECT_GT(winnings, 0);
+  tmux->Keys("Escape");
   ASSERT_TRUE(Shows(23, "Yhteensä"));
 
   // Nothing of it touched the leagues.

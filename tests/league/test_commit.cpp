@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -22,6 +23,10 @@
 #include "league/roster.h"
 #include "league/storage_commit.h"
 #include "harness.h"
+#include "pools/coupon.h"
+#include "pools/system_space.h"
+#include "services/services.h"
+#include "pools_samples.h"
 #include "shell/datadir.h"
 #include "shell/importcmd.h"
 
@@ -192,6 +197,98 @@ TEST_F(CommitTest, KillAtEveryStepLeavesFilesThatAgree) {
   std::cout << "Stop points of an entered result:\n" << table.str();
 }
 
+// A league linked into another directory: its renames come first, so a
+// kill before them leaves every file old, and start-up (which never moves
+// a file out there) refuses the record with 5 until it is removed; a kill
+// after them is completed here. Either way no temporary file is left
+// beside the link's target once start-up has run.
+TEST_F(CommitTest, ALeagueLinkedElsewhereAgreesAndLeavesNoTemporaryFileThere) {
+  const std::string outside = dir_ + "-league";
+  fs::create_directory(outside);
+  const std::string target = outside + "/sarja01.dat";
+  auto link = [&] {
+    Restore();
+    fs::rename("sarja01.dat", target);
+    fs::create_symlink(target, "sarja01.dat");
+  };
+  link();
+  ASSERT_EQ(EnterResultInChild(0, false), 0);
+  newLeague_ = ReadBytes("sarja01.dat");
+  newItems_ = ReadBytes(kLongOddsFile);
+  bool refused = false, completed = false;
+  for (int n = 1; n <= 60; ++n) {
+    link();
+    fs::remove("stop.txt");
+    const int status = EnterResultInChild(n, true);
+    if (status == 200) break;
+    ASSERT_EQ(status, 128 + SIGKILL) << "stop " << n;
+    SCOPED_TRACE("stop " + std::to_string(n) + " at " + ReadText("stop.txt"));
+    fs::remove("stop.txt");
+    int code = 0;
+    try {
+      RecoverDataDirectory(kDataFiles);
+    } catch (const ProgramEnd& e) {
+      code = e.code;
+    }
+    if (code != 0) {
+      EXPECT_EQ(code, errcode::AccessDenied);
+      EXPECT_EQ(Files(), State::Old);
+      refused = true;
+      fs::remove(kCommitRecordFile);
+      RecoverDataDirectory(kDataFiles);
+    } else {
+      completed = completed || Files() == State::New;
+    }
+    EXPECT_NE(Files(), State::Mixed);
+    EXPECT_TRUE(fs::is_symlink("sarja01.dat"));
+    ExpectOnlyDataFiles();
+    EXPECT_EQ(Entries(outside), std::vector<std::string>{"sarja01.dat"});
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(completed);
+  fs::remove_all(outside);
+}
+
+// The Harava save is one commit of vakio.dat and its rows file: after a
+// kill at any step and the start-up, the coupon holds the rows exactly
+// when the file does, and no temporary file is left.
+TEST_F(CommitTest, HaravaKilledAtEveryStepLeavesTheCouponAndItsRowsFileAgreeing) {
+  const std::vector<std::string> names = {"bfil.dat", "pitka.dat", "sarja01.dat", "vakio.dat", "harava7.txt"};
+  bool sawOld = false, sawNew = false;
+  for (int n = 1; n <= 60; ++n) {
+    Restore();
+    pools::WriteCouponFile({test::MakeCoupon(4, 0)});
+    fs::remove("stop.txt");
+    const int status = InChild(false, [&] {
+      Key(key::Enter);
+      for (int i = 0; i < 5; ++i) Key(key::Enter);
+      Key('k');
+      StartHook(n, true);
+      RunUntilKeysEnd([] { svc::PoolsSystem(); });
+      ::_exit(g_steps < n ? 200 : 0);
+    });
+    if (status == 200) break;
+    ASSERT_EQ(status, 128 + SIGKILL) << "stop " << n;
+    SCOPED_TRACE("stop " + std::to_string(n) + " at " + ReadText("stop.txt"));
+    fs::remove("stop.txt");
+    RecoverDataDirectory(names);
+    std::vector<pools::Coupon> coupons;
+    ASSERT_EQ(pools::ReadCouponFile(coupons).outcome, pools::CouponLoad::Loaded);
+    ASSERT_EQ(coupons.size(), 1u);
+    const pools::System& s = coupons[0].system;
+    if (s.kind == pools::SystemKind::Full) {
+      EXPECT_FALSE(fs::exists("harava7.txt"));
+      sawOld = true;
+    } else {
+      EXPECT_EQ(ReadText("harava7.txt"), pools::RowsText(s.rows, pools::kGames));
+      sawNew = true;
+    }
+    for (const auto& e : Entries()) EXPECT_NE(e[0], '.') << e;
+  }
+  EXPECT_TRUE(sawOld);
+  EXPECT_TRUE(sawNew);
+}
+
 // The import of the same result commits the league and pitka.dat together
 // too: after a kill at any step and the start-up, both are old or both new.
 TEST_F(CommitTest, ImportKilledAtEveryStepLeavesFilesThatAgree) {
@@ -284,7 +381,10 @@ TEST_F(CommitTest, FileSizeLimitEndsWith101AndChangesNothing) {
 // Killed with the record written and no rename made: a temporary file
 // that is gone by the next start means the commit cannot be completed, so
 // it is rolled back; with both there it is completed.
-TEST_F(CommitTest, RecordIsCompletedOrRolledBackWhenATemporaryFileIsGone) {
+// A record is completed only when each temporary file it names is there
+// whole and this user's, or already renamed: one gone, changed, or of
+// another user makes start-up move nothing and end with 5, the record kept.
+TEST_F(CommitTest, RecordIsCompletedOnlyWhenEachTemporaryFileMatches) {
   Restore();
   ASSERT_EQ(EnterResultInChild(0, false), 0);
   newLeague_ = ReadBytes("sarja01.dat");
@@ -298,8 +398,25 @@ TEST_F(CommitTest, RecordIsCompletedOrRolledBackWhenATemporaryFileIsGone) {
   }
   ASSERT_GT(firstRename, 0);
 
-  for (bool dropOne : {false, true}) {
-    SCOPED_TRACE(dropOne ? "a temporary file gone" : "both there");
+  struct Case {
+    const char* name;
+    void (*spoil)(const std::string& temp);  // null: leave it whole
+  };
+  const Case cases[] = {
+      {"both there", nullptr},
+      {"a temporary file gone", [](const std::string& t) { fs::remove(t); }},
+      {"one a byte longer", [](const std::string& t) { std::ofstream(t, std::ios::app) << 'x'; }},
+      {"one of the same size changed",
+       [](const std::string& t) {
+         std::fstream f(t, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(20);
+         f.put('\x7f');
+       }},
+      {"one of another user", [](const std::string& t) { (void)!::chown(t.c_str(), 65534, 65534); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.spoil && std::string(c.name) == "one of another user" && ::geteuid() != 0) continue;
     Restore();
     ASSERT_EQ(EnterResultInChild(firstRename, true), 128 + SIGKILL);
     fs::remove("stop.txt");
@@ -308,10 +425,24 @@ TEST_F(CommitTest, RecordIsCompletedOrRolledBackWhenATemporaryFileIsGone) {
     for (const auto& e : Entries())
       if (e[0] == '.') temps.push_back(e);
     ASSERT_EQ(temps.size(), 2u);
-    if (dropOne) fs::remove(temps[1]);
-    RecoverDataDirectory(kDataFiles);
-    EXPECT_EQ(Files(), dropOne ? State::Old : State::New);
-    ExpectOnlyDataFiles();
+    if (c.spoil) c.spoil(temps[1]);
+    const std::vector<std::string> before = Entries();
+    int code = 0;
+    try {
+      RecoverDataDirectory(kDataFiles);
+    } catch (const ProgramEnd& e) {
+      code = e.code;
+      EXPECT_NE(e.detail.find("mitään ei siirretty"), std::string::npos) << e.detail;
+    }
+    if (!c.spoil) {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(Files(), State::New);
+      ExpectOnlyDataFiles();
+    } else {
+      EXPECT_EQ(code, errcode::AccessDenied);
+      EXPECT_EQ(Files(), State::Old);
+      EXPECT_EQ(Entries(), before);  // nothing moved, nothing removed
+    }
   }
 }
 
@@ -397,18 +528,35 @@ TEST_F(CommitTest, ARecordNamingOtherFilesMovesNothing) {
   RecoverDataDirectory(kDataFiles);
   EXPECT_EQ(ReadText(kLongOddsFile), fresh);
   ExpectOnlyDataFiles();
-  // And through a link: the rename beside the file it leads to.
+  // Through a link out of the directory, or a dangling one, start-up moves
+  // nothing: a record someone left beside a file of theirs placed next to
+  // the link's target would replace that target, or create it.
+  const Bytes kept = ReadBytes(kLongOddsFile);
   fs::rename(kLongOddsFile, outside + "/items");
-  fs::create_symlink(outside + "/items", kLongOddsFile);
-  const std::string linkedTemp = outside + "/.items.tmpXy12Zw";
-  const std::string again(kLongOddsFileSize, 'a');
-  test::WriteBytes(linkedTemp, Bytes(again.begin(), again.end()));
-  const std::string linked = RecordOf({{linkedTemp, outside + "/items", again}});
-  test::WriteBytes(kCommitRecordFile, Bytes(linked.begin(), linked.end()));
-  RecoverDataDirectory(kDataFiles);
-  EXPECT_EQ(ReadText(kLongOddsFile), again);
-  EXPECT_TRUE(fs::is_symlink(kLongOddsFile));
-  ExpectOnlyDataFiles();
+  for (bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "a dangling link" : "a link to a file outside");
+    const std::string target = outside + (dangling ? "/none" : "/items");
+    fs::remove(kLongOddsFile);
+    fs::create_symlink(target, kLongOddsFile);
+    const std::string linkedTemp = outside + "/." + fs::path(target).filename().string() + ".tmpXy12Zw";
+    const std::string placed(kLongOddsFileSize, 'a');
+    test::WriteBytes(linkedTemp, Bytes(placed.begin(), placed.end()));
+    const std::string linked = RecordOf({{linkedTemp, target, placed}});
+    test::WriteBytes(kCommitRecordFile, Bytes(linked.begin(), linked.end()));
+    int code = 0;
+    try {
+      RecoverDataDirectory(kDataFiles);
+    } catch (const ProgramEnd& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, errcode::AccessDenied);
+    EXPECT_EQ(ReadBytes(outside + "/items"), kept);
+    EXPECT_FALSE(fs::exists(outside + "/none"));
+    EXPECT_EQ(ReadText(linkedTemp), placed);
+    EXPECT_TRUE(fs::exists(kCommitRecordFile));
+    fs::remove(linkedTemp);
+    fs::remove(kCommitRecordFile);
+  }
   fs::remove_all(outside);
 }
 
@@ -428,9 +576,11 @@ TEST_F(CommitTest, StartUpRemovesOnlyItsOwnLeftovers) {
   EXPECT_EQ(Entries(), expected);
 }
 
-// The program's own start-up knows every data file, the coupons too.
+// The program's own start-up knows every data file, the coupons and the
+// rows files too.
 TEST_F(CommitTest, TakingTheDirectoryRemovesTheLeftoversOfEveryDataFile) {
-  std::vector<std::string> own = {".bfil.dat.tmpa1b2c3", ".pitka.dat.tmpa1b2c3", ".vakio.dat.tmpa1b2c3"};
+  std::vector<std::string> own = {".bfil.dat.tmpa1b2c3", ".pitka.dat.tmpa1b2c3", ".vakio.dat.tmpa1b2c3",
+                                  ".harava7.txt.tmpa1b2c3", ".harava7-2.txt.tmpa1b2c3", ".harava999.txt.tmpZZ9zz9"};
   for (int league = 1; league <= kLeagues; ++league) own.push_back("." + LeagueFileName(league) + ".tmpa1b2c3");
   for (const auto& n : own) test::WriteBytes(n, {1, 2});
   test::WriteBytes("vakio.dat", {5});

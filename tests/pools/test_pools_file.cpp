@@ -1,5 +1,6 @@
 // vakio.dat: what goes in comes back, and nothing damaged is trusted.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -51,7 +52,8 @@ TEST_F(PoolsFileTest, RoundTripGivesBackEveryCoupon) {
 }
 
 // The cap on the file's size is counted, not encoded: it must still be the
-// size of a full file of the largest coupons, the most rows each.
+// size of a full file of the largest coupons and the most rows the file
+// may store.
 TEST_F(PoolsFileTest, TheSizeCapIsAFullFileOfTheLargestCoupons) {
   Coupon c;
   c.closing.assign(8, '0');
@@ -62,9 +64,77 @@ TEST_F(PoolsFileTest, TheSizeCapIsAFullFileOfTheLargestCoupons) {
   }
   c.system.kind = SystemKind::Reduced;
   c.system.guarantee = 12;
-  c.system.rows.resize(kMaxSystemRows);
   const size_t empty = EncodeCoupons({}).size();
-  EXPECT_EQ(MaxCouponFileSize(), empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty));
+  // Every row the file may hold, shared among them, 3 bytes each.
+  EXPECT_EQ(MaxCouponFileSize(), empty + static_cast<size_t>(kMaxCoupons) * (EncodeCoupons({c}).size() - empty) +
+                                     static_cast<size_t>(kMaxStoredRows) * 3);
+}
+
+// The first version had no locks and no prizes: such a file still reads,
+// with neither, and the next save writes the present version.
+TEST_F(PoolsFileTest, TheFirstVersionStillReads) {
+  const std::vector<Coupon> in = Samples(12);
+  std::vector<Coupon> expected = in;
+  for (Coupon& c : expected) {
+    for (Game& g : c.games) g.locked = false;
+    c.hasPrizes = false;
+    c.prizeCents = {};
+  }
+  ASSERT_NE(expected, in);  // the samples have locks and prizes to lose
+  const std::vector<uint8_t> old = EncodeCoupons(in, kFirstCouponFormatVersion);
+  EXPECT_EQ(old[8], 1);
+  EXPECT_LT(old.size(), EncodeCoupons(in).size());
+  WriteBytes(kCouponFileName, old);
+  std::vector<Coupon> out;
+  EXPECT_EQ(ReadCouponFile(out).outcome, CouponLoad::Loaded);
+  EXPECT_EQ(out, expected);
+  WriteCouponFile(out);
+  EXPECT_EQ(ReadBytes(kCouponFileName)[8], kCouponFormatVersion);
+  // A lock bit in a first-version file is damage: that version had none.
+  std::vector<Coupon> locked = {expected[0]};
+  locked[0].games[0].locked = true;
+  std::vector<uint8_t> v2 = EncodeCoupons(locked);
+  ASSERT_TRUE(DecodeCoupons(v2, out));
+  std::vector<uint8_t> image = EncodeCoupons(locked, kFirstCouponFormatVersion);
+  // Game 0's flags: after the header, the coupon's round, date and price,
+  // and the game's league, teams, two names, date and marks.
+  const size_t flags = 16 + 2 + 9 + 4 + 3 + (1 + locked[0].games[0].homeName.size()) +
+                       (1 + locked[0].games[0].awayName.size()) + 9 + 1;
+  image[flags] |= 16;
+  const uint32_t crc = Crc32(image.data() + 16, image.size() - 20);
+  for (int s = 0; s < 4; ++s) image[image.size() - 4 + static_cast<size_t>(s)] = static_cast<uint8_t>(crc >> (8 * s));
+  EXPECT_FALSE(DecodeCoupons(image, out));
+  // Versions before the first and after the present one are damage.
+  for (uint16_t version : {0, kCouponFormatVersion + 1}) {
+    std::vector<uint8_t> other = v2;
+    other[8] = static_cast<uint8_t>(version);
+    EXPECT_FALSE(DecodeCoupons(other, out)) << version;
+  }
+}
+
+// The round offered: the first free one after the given round, 999 going
+// on to 1; none when every round is taken.
+TEST(PoolsRounds, FreeRoundWrapsAndIsNoneWhenAllAreTaken) {
+  auto list = [](std::initializer_list<int> rounds) {
+    std::vector<Coupon> out;
+    for (int r : rounds) {
+      Coupon c;
+      c.round = static_cast<int16_t>(r);
+      out.push_back(c);
+    }
+    return out;
+  };
+  const std::vector<Coupon> some = list({5, 6, 8, 999, 1});
+  EXPECT_EQ(FreeRound(some, 5), 7);
+  EXPECT_EQ(FreeRound(some, 7), 9);
+  EXPECT_EQ(FreeRound(some, 998), 2);  // past 999 and 1
+  EXPECT_EQ(FreeRound({}, 0), 1);
+  EXPECT_TRUE(RoundTaken(some, 6));
+  EXPECT_FALSE(RoundTaken(some, 6, 1));  // itself
+  EXPECT_FALSE(RoundTaken(some, 7));
+  std::vector<Coupon> all;
+  for (int r = 1; r <= kMaxRound; ++r) all.push_back(list({r})[0]);
+  EXPECT_EQ(FreeRound(all, 500), 0);
 }
 
 TEST_F(PoolsFileTest, MissingFileIsAnEmptyListAndIsNotCreated) {
@@ -164,6 +234,8 @@ TEST_F(PoolsFileTest, AbsurdNumbersAreDamage) {
        }},
       {"sign limit min above max", [](Coupon& c) { c.system.draws = {true, 6, 5}; }},
       {"sign limit beyond 13", [](Coupon& c) { c.system.aways = {true, 0, 14}; }},
+      {"prize above the highest", [](Coupon& c) { c.prizeCents[1] = kMaxPrizeCents + 1; }},
+      {"prize below 0", [](Coupon& c) { c.prizeCents[3] = -1; }},
       {"row sign 3", [](Coupon& c) {
          c.system.kind = SystemKind::Reduced;
          c.system.guarantee = 11;
@@ -205,12 +277,49 @@ TEST_F(PoolsFileTest, AThousandCouponsFitAndMoreAreDamage) {
   EXPECT_FALSE(DecodeCoupons(EncodeCoupons(full), out));
 }
 
+// The largest file a sound vakio.dat can be: a thousand coupons sharing
+// every row the file may store, 3.8 MB. It is accepted, one row more is
+// damage, and what it takes in memory is bounded: rows take 13 bytes in
+// memory for their 3 in the file, so about four times the file stays (the
+// time it takes is measured in bench/bench_pools.cpp).
+TEST_F(PoolsFileTest, TheLargestAcceptedFileReadsInBoundedMemoryAndOneRowMoreIsDamage) {
+  std::vector<Coupon> full(kMaxCoupons, SampleCoupon(2));
+  const int perCoupon = kMaxStoredRows / kMaxCoupons;
+  for (Coupon& c : full) {
+    c.system.kind = SystemKind::Reduced;
+    c.system.guarantee = 12;
+    c.system.rows.resize(static_cast<size_t>(perCoupon));
+    for (int r = 0; r < perCoupon; ++r) c.system.rows[static_cast<size_t>(r)].fill(static_cast<uint8_t>(r % 3));
+  }
+  ASSERT_EQ(StoredRowCount(full), static_cast<uint64_t>(kMaxStoredRows));
+  WriteCouponFile(full);
+  const size_t size = ReadBytes(kCouponFileName).size();
+  EXPECT_LE(size, MaxCouponFileSize());
+  EXPECT_LT(MaxCouponFileSize(), size_t{5} << 20);
+  std::vector<Coupon> out;
+  const struct mallinfo2 before = ::mallinfo2();
+  ASSERT_EQ(ReadCouponFile(out).outcome, CouponLoad::Loaded);
+  const struct mallinfo2 after = ::mallinfo2();
+  EXPECT_EQ(out, full);
+#ifndef __SANITIZE_ADDRESS__  // its allocator answers no such counts
+  const size_t kept = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+  EXPECT_LT(kept, 9 * size / 2) << kept << " bytes for a file of " << size;
+#else
+  (void)before;
+  (void)after;
+#endif
+  full[0].system.rows.push_back(full[0].system.rows[0]);
+  EXPECT_FALSE(DecodeCoupons(EncodeCoupons(full), out));
+}
+
 TEST_F(PoolsFileTest, ARowCountBeyondTheFileIsRefusedBeforeAnyRowIsRead) {
   Coupon c = SampleCoupon(1);  // a reduced system
   ASSERT_EQ(c.system.kind, SystemKind::Reduced);
   std::vector<uint8_t> image = EncodeCoupons({c});
-  // The row count stands just before the rows, 3 bytes each, at the end.
-  const size_t at = image.size() - 4 - 3 * c.system.rows.size() - 4;
+  // The row count stands just before the rows, 3 bytes each, and the
+  // prizes (a flag and four u64) at the end.
+  const size_t prizes = 1 + 8 * kPrizeClasses;
+  const size_t at = image.size() - 4 - prizes - 3 * c.system.rows.size() - 4;
   image[at + 0] = 0xFF;
   image[at + 1] = 0xFF;
   image[at + 2] = 0x01;

@@ -305,4 +305,183 @@ TEST(PoolsSuggestion, BeatsTheGreedyWhereItFails) {
   EXPECT_EQ(FullRowCount(SuggestCovers(p, 0)), 1u);
 }
 
+// A coupon of small random games for the value tests: the model's and
+// the public's per cents of each game, some games with no public shares
+// and some shares 0.
+Coupon ValueCoupon(std::mt19937& rng) {
+  Coupon c;
+  const Probabilities p = RandomModel(rng, kGames);
+  std::uniform_int_distribution<int> pct(0, 60), coin(0, 3);
+  for (int g = 0; g < kGames; ++g) {
+    Game& game = c.games[g];
+    game.hasModel = coin(rng) != 0;
+    game.model = p[g];
+    game.hasPublic = coin(rng) != 0;
+    if (game.hasPublic) {
+      const int a = pct(rng), b = std::min(pct(rng), 100 - a);
+      game.publicShare = {static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(100 - a - b)};
+      if (coin(rng) == 0) game.publicShare[coin(rng) % 3] = 0;
+      game.hasPublic = game.publicShare[0] + game.publicShare[1] + game.publicShare[2] > 0;
+    }
+    game.marked = kSignHome;
+  }
+  return c;
+}
+
+// The value of each row of the full system, summed row by row: the model's
+// chance of the row over the public's.
+double ListedValue(const Coupon& c, const Marks& marks) {
+  const Probabilities m = ModelOf(c), q = PublicOf(c);
+  double sum = 0;
+  for (const Row& r : ListRows(marks)) {
+    double mr = 1, qr = 1;
+    for (int g = 0; g < kGames; ++g) {
+      mr *= m[g][r[g]];
+      qr *= q[g][r[g]];
+    }
+    sum += mr / qr;
+  }
+  return sum;
+}
+
+// The highest listed value over every sign set of each game that is not
+// locked among the first n (the rest keep their marks), rows <= budget.
+double ExhaustiveBestValue(const Coupon& c, int n, uint64_t budget) {
+  double best = 0;
+  Marks marks = MarkedSigns(c);
+  std::function<void(int)> rec = [&](int g) {
+    if (FullRowCount(marks) > budget) return;
+    if (g == n) {
+      best = std::max(best, ListedValue(c, marks));
+      return;
+    }
+    if (c.games[g].locked) {
+      rec(g + 1);
+      return;
+    }
+    for (SignSet s = 1; s <= kAllSigns; ++s) {
+      marks[g] = s;
+      rec(g + 1);
+    }
+    marks[g] = kSignHome;
+  };
+  rec(0);
+  return best;
+}
+
+TEST(PoolsValue, SuggestionMatchesAnExhaustiveSearchWithAndWithoutLockedGames) {
+  std::mt19937 rng(21);
+  const uint64_t budgets[] = {1, 2, 3, 4, 6, 8, 9, 12, 18, 27, 36, 100};
+  for (int n = 1; n <= 5; ++n) {
+    for (int trial = 0; trial < 4; ++trial) {
+      Coupon c = ValueCoupon(rng);
+      // The games from n on are locked singles: the search is over the
+      // first n, and with trial odd one or two of them are locked too.
+      for (int g = n; g < kGames; ++g) c.games[g].locked = true;
+      if (trial % 2 == 1) {
+        std::uniform_int_distribution<int> set(1, 7), game(0, n - 1);
+        for (int k = 0; k <= trial / 2; ++k) {
+          Game& locked = c.games[game(rng)];
+          locked.locked = true;
+          locked.marked = static_cast<SignSet>(set(rng));
+        }
+      }
+      for (uint64_t budget : budgets) {
+        SCOPED_TRACE("n=" + std::to_string(n) + " trial=" + std::to_string(trial) + " budget=" + std::to_string(budget));
+        uint64_t lockedRows = 1;
+        for (const Game& g : c.games) lockedRows *= g.locked ? static_cast<uint64_t>(SignCount(g.marked)) : 1;
+        const Marks got = Suggestion(c, budget, true);
+        for (int g = 0; g < kGames; ++g) {
+          ASSERT_GE(SignCount(got[g]), 1) << "game " << g;
+          if (c.games[g].locked) EXPECT_EQ(got[g], c.games[g].marked) << "locked game " << g;
+        }
+        if (lockedRows > budget) {
+          // Nothing fits beside the locked games: singles elsewhere.
+          EXPECT_EQ(FullRowCount(got), lockedRows);
+          continue;
+        }
+        EXPECT_LE(FullRowCount(got), budget);
+        const double best = ExhaustiveBestValue(c, n, budget);
+        EXPECT_NEAR(ListedValue(c, got), best, 1e-9 * best);
+        // The model's suggestion keeps the locked games just the same.
+        const Marks byModel = Suggestion(c, budget, false);
+        for (int g = 0; g < kGames; ++g)
+          if (c.games[g].locked) EXPECT_EQ(byModel[g], c.games[g].marked);
+        EXPECT_LE(FullRowCount(byModel), budget);
+      }
+    }
+  }
+}
+
+// Where the public over-plays the favourite, the value suggestion covers
+// what the model's suggestion leaves out.
+TEST(PoolsValue, ValueCoversTheSignThePublicLeaves) {
+  Coupon c;
+  for (Game& g : c.games) {
+    g.hasModel = true;
+    g.model = {0.5, 0.3, 0.2};
+    g.hasPublic = true;
+    g.publicShare = {80, 15, 5};  // the home win over-played, the away win under
+    g.marked = kSignHome;
+  }
+  const Marks byModel = Suggestion(c, 1, false), byValue = Suggestion(c, 1, true);
+  for (int g = 0; g < kGames; ++g) {
+    EXPECT_EQ(byModel[g], kSignHome);
+    EXPECT_EQ(byValue[g], kSignAway);  // 0.2 / 0.05 = 4 against 0.5 / 0.8
+  }
+  EXPECT_GT(RelativeValue(byValue, ModelOf(c), PublicOf(c)), 1.0);
+  EXPECT_LT(RelativeValue(byModel, ModelOf(c), PublicOf(c)), 1.0);
+}
+
+TEST(PoolsValue, RelativeValueAgainstAListingOfTheRows) {
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 20; ++trial) {
+    const Coupon c = ValueCoupon(rng);
+    Marks marks{};
+    std::uniform_int_distribution<int> set(1, 7);
+    for (int g = 0; g < kGames; ++g) marks[g] = g < 5 ? static_cast<SignSet>(set(rng)) : kSignDraw;
+    // Against an even public each row's value is 3^13 times its chance.
+    double chance = 0;
+    const Probabilities m = ModelOf(c);
+    for (const Row& r : ListRows(marks)) {
+      double mr = 1;
+      for (int g = 0; g < kGames; ++g) mr *= m[g][r[g]];
+      chance += mr;
+    }
+    const double expected = ListedValue(c, marks) / (chance * 1594323.0);
+    EXPECT_NEAR(RelativeValue(marks, m, PublicOf(c)), expected, 1e-9 * expected) << trial;
+  }
+  // No public shares anywhere: every coupon is worth the even spread.
+  Coupon even;
+  for (Game& g : even.games) g.marked = kAllSigns;
+  EXPECT_NEAR(RelativeValue(MarkedSigns(even), ModelOf(even), PublicOf(even)), 1.0, 1e-12);
+  even.games[3].marked = 0;
+  EXPECT_EQ(RelativeValue(MarkedSigns(even), ModelOf(even), PublicOf(even)), 0.0);
+}
+
+TEST(PoolsValue, OverAndUnderPlayedSigns) {
+  struct Case {
+    double model, share;
+    int play;
+  };
+  const Case cases[] = {
+      {0.50, 0.80, -1}, {0.20, 0.05, 1}, {0.33, 0.33, 0}, {0.30, 0.36, 0},  // 6 points, but only 0.83 times
+      {0.01, 0.02, 0},                                                        // half, but 1 point apart
+      {0.10, 0.14, -1}, {0.14, 0.10, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlayOf(c.model, c.share), c.play) << c.model << " " << c.share;
+}
+
+// With no rows every chance is nothing, whatever the other games hold.
+TEST(PoolsChances, NoRowsNoChances) {
+  std::mt19937 rng(9);
+  const Probabilities p = RandomModel(rng, kGames);
+  Marks m;
+  m.fill(kAllSigns);
+  m[6] = 0;
+  EXPECT_EQ(FullSystemChances(m, p), Chances{});
+  m.fill(0);
+  EXPECT_EQ(FullSystemChances(m, p), Chances{});
+}
+
 }  // namespace

@@ -231,8 +231,9 @@ TEST(PoolsBuilder, PerfectCasesHaveTheirExactSizes) {
   }
 }
 
-// Searched codes are taken as they are (six to ten fulls, long binary
-// spaces, small mixed ones, and codes of 11 right); products carry them to
+// Searched codes are taken as they are (six to ten fulls, twelve fulls
+// lifted from the cosets of the 4-game code, long binary spaces, small mixed
+// ones, and codes of 11 right); products carry them to
 // larger spaces, and to 11 and 10 right (codes side by side). Each size is
 // at most the smallest code of the published tables.
 TEST(PoolsBuilder, SearchedCodesAndTheirProductsHaveTheirSizes) {
@@ -240,7 +241,7 @@ TEST(PoolsBuilder, SearchedCodesAndTheirProductsHaveTheirSizes) {
     int halves, fulls, guarantee;
     size_t rows;
   };
-  for (Case c : {Case{0, 6, 12, 73}, {0, 7, 12, 186}, {0, 8, 12, 486}, {0, 9, 12, 1377}, {0, 10, 12, 3645},
+  for (Case c : {Case{0, 6, 12, 73}, {0, 7, 12, 186}, {0, 8, 12, 486}, {0, 9, 12, 1377}, {0, 10, 12, 3645}, {0, 12, 12, 29565},
                  {10, 0, 12, 120}, {11, 0, 12, 208}, {13, 0, 12, 768}, {8, 1, 12, 84}, {7, 2, 12, 125},
                  {1, 6, 12, 141}, {0, 11, 12, 3 * 3645}, {4, 7, 12, 16 * 186}, {0, 5, 11, 8}, {0, 6, 11, 17},
                  {0, 7, 11, 37}, {7, 0, 11, 7}, {9, 0, 11, 16}, {11, 0, 11, 44}, {9, 1, 11, 35},

@@ -24,28 +24,7 @@
 namespace {
 
 using namespace pools;
-
-// Round 7 with `fulls` full covers first, then `halves` halves, the rest
-// singles; the first games have a model, the rest are typed.
-Coupon MakeCoupon(int fulls, int halves) {
-  Coupon c;
-  c.round = 7;
-  c.closing = "20.12.26";
-  c.rowPriceCents = 10;
-  for (int g = 0; g < kGames; ++g) {
-    Game& game = c.games[g];
-    game.homeName = "Koti" + std::to_string(g + 1);
-    game.awayName = "Vieras" + std::to_string(g + 1);
-    game.date = "20.12.26";
-    game.marked = g < fulls ? kAllSigns : g < fulls + halves ? (kSignHome | kSignAway) : SignBit(g % 3);
-    if (g % 2 == 0) {
-      game.hasModel = true;
-      const double home = 0.3 + 0.05 * g;
-      game.model = {home, (1 - home) * 0.4, (1 - home) * 0.6};
-    }
-  }
-  return c;
-}
+using test::MakeCoupon;
 
 std::vector<std::string> FileLines(const std::string& name) {
   std::ifstream in(name);
@@ -142,6 +121,43 @@ TEST_F(HaravaTest, FourFullsWithTwelveRightStoresNineRowsAndWritesTheFile) {
   EXPECT_NE(test::Row(22).find("13 oikein " + ChanceText(ch[13])), std::string::npos) << test::Row(22);
 }
 
+// A rows file that cannot be written (read-only, or missing in a
+// directory that refuses new files) leaves vakio.dat as it was: row 25
+// says why, and the program goes on. As root the run is nobody's.
+TEST_F(HaravaTest, ARowsFileThatCannotBeWrittenLeavesTheCouponAsItWas) {
+  for (bool readOnlyFile : {true, false}) {
+    SCOPED_TRACE(readOnlyFile ? "read-only rows file" : "directory refusing new files");
+    ::chmod(dir_.c_str(), 0777);
+    std::filesystem::remove("harava7.txt");
+    WriteCouponFile({MakeCoupon(4, 0)});
+    ::chmod(kCouponFileName, 0666);
+    if (readOnlyFile) {
+      std::ofstream("harava7.txt") << "old\n";
+      ::chmod("harava7.txt", 0444);
+    } else {
+      ::chmod(dir_.c_str(), 0555);
+    }
+    const std::vector<uint8_t> before = test::ReadBytes(kCouponFileName);
+    // The first file that cannot be made is named: there, the coupons' own.
+    const std::string says = std::string("Haravaa ei tallennettu: ") + (readOnlyFile ? "harava7.txt" : "vakio.dat") +
+                             ": ei kirjoitusoikeutta.";
+    const int code = test::InChild(true, [&] {
+      Key(key::Enter);
+      for (int i = 0; i < 5; ++i) Key(key::Enter);
+      Key('k');
+      if (Run() != test::kWaitingForKey) ::_exit(2);  // on the notice, not ended
+      ::_exit(test::Row(25).find(says) == std::string::npos ? 3 : 77);
+    });
+    EXPECT_EQ(code, 77);
+    EXPECT_EQ(test::ReadBytes(kCouponFileName), before);
+    if (readOnlyFile) EXPECT_EQ(FileLines("harava7.txt"), std::vector<std::string>{"old"});
+    else EXPECT_FALSE(std::filesystem::exists("harava7.txt"));
+    EXPECT_EQ(test::Entries(), readOnlyFile ? (std::vector<std::string>{"harava7.txt", "vakio.dat"})
+                                            : (std::vector<std::string>{"vakio.dat"}));  // no temporary left
+  }
+  ::chmod(dir_.c_str(), 0777);
+}
+
 TEST_F(HaravaTest, LimitsAreShownAndStoredAndNothingIsKeptOnNo) {
   const Coupon original = MakeCoupon(3, 4);
   WriteCouponFile({original});
@@ -161,7 +177,8 @@ TEST_F(HaravaTest, LimitsAreShownAndStoredAndNothingIsKeptOnNo) {
   EXPECT_EQ(StoredCoupons().at(0), original);
   EXPECT_FALSE(std::filesystem::exists("harava7.txt"));
 
-  // Again with a yes: the limits go into the coupon and the rows keep them.
+  // Again with a yes: the limits go into the coupon, the guarantee holds
+  // for the lines inside them.
   Key(key::Enter);
   Keys("11");
   Key(key::Enter);
@@ -179,6 +196,24 @@ TEST_F(HaravaTest, LimitsAreShownAndStoredAndNothingIsKeptOnNo) {
   EXPECT_EQ(stored.system.draws, (SignLimit{true, 1, 2}));
   EXPECT_FALSE(stored.system.aways.active);
   EXPECT_TRUE(VerifySystem(RequestOf(stored, stored.system), stored.system.rows).Ok());
+  EXPECT_EQ(FileLines("harava7.txt").size(), stored.system.rows.size());
+}
+
+TEST_F(HaravaTest, TenRightIsOfferedStoredAndVerified) {
+  WriteCouponFile({MakeCoupon(5, 4)});
+  Key(key::Enter);
+  Keys("10");
+  for (int i = 0; i < 5; ++i) Key(key::Enter);  // 10 right, no limits
+  Key('k');
+  Key(' ');
+  EXPECT_EQ(Run(), test::kReturned);
+  EXPECT_NE(test::Row(21).find("Takuu 10 oikein, kun oikea rivi on merkittyjen merkkien sisällä"), std::string::npos)
+      << test::Row(21);
+  const Coupon stored = StoredCoupons().at(0);
+  EXPECT_EQ(stored.system.guarantee, 10);
+  EXPECT_TRUE(VerifySystem(RequestOf(stored, stored.system), stored.system.rows).Ok());
+  std::string why;
+  EXPECT_LT(stored.system.rows.size(), MakeReducedSystem(MakeCoupon(5, 4), 11, {}, {}, why)->rows.size());
   EXPECT_EQ(FileLines("harava7.txt").size(), stored.system.rows.size());
 }
 
@@ -254,7 +289,7 @@ int Score(const Row& row, const std::array<int8_t, kGames>& correct) {
 
 TEST_F(HaravaTest, CheckCountsOfAStoredSystemMatchBruteForce) {
   std::mt19937 rng(5);
-  for (auto [fulls, halves, guarantee] : {std::tuple{4, 0, 12}, {3, 4, 12}, {5, 3, 11}, {2, 6, 11}}) {
+  for (auto [fulls, halves, guarantee] : {std::tuple{4, 0, 12}, {3, 4, 12}, {5, 3, 11}, {2, 6, 11}, {4, 5, 10}}) {
     Coupon c = MakeCoupon(fulls, halves);
     std::string why;
     const auto s = MakeReducedSystem(c, guarantee, {}, {}, why);

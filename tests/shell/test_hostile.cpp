@@ -372,19 +372,22 @@ TEST_F(HostileTest, DamagedLeagueInAReadOnlyDirectory) {
 
 // A damaged vakio.dat where it cannot be kept aside is never replaced:
 // the pools screens end with 5 naming the rename, and the file stays.
+// A damaged vakio.dat in a directory that refuses the move aside stays as
+// it is: the list is empty, row 25 says so, and nothing is saved over it
+// in this run (as for a league), though the file itself may be written.
 TEST_F(HostileTest, DamagedCouponFileInAReadOnlyDirectoryStays) {
   const std::vector<uint8_t> damaged = {'P', 'A', 'L', 'L', 'O', 'V', 'A', 'K', 9};
   test::WriteBytes("vakio.dat", damaged);
   ASSERT_EQ(::chmod("vakio.dat", 0666), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
-  int code = InChild(true, [] {
-    std::vector<pools::Coupon> coupons;
-    try {
-      pools::ReadCouponFile(coupons);
-    } catch (const ProgramEnd& e) {
-      ::_exit(e.code == errcode::AccessDenied && e.place == "rename vakio.dat" ? 77 : 1);
-    }
-    ::_exit(2);
+  int code = InChild(true, [this] {
+    std::vector<pools::Coupon> coupons{test::SampleCoupon(1)};
+    if (pools::ReadCouponFile(coupons).outcome != pools::CouponLoad::DamagedInPlace || !coupons.empty()) ::_exit(1);
+    pools::WriteCouponFile({test::SampleCoupon(1)});
+    if (RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }) != test::kWaitingForKey) ::_exit(2);
+    if (test::Row(25).find("Vakiotiedosto vioittunut, ei siirrettävissä: kupongit tyhjinä.") == std::string::npos)
+      ::_exit(3);
+    ::_exit(77);
   });
   ASSERT_NE(code, 250) << "could not become nobody";
   EXPECT_EQ(code, 77);

@@ -9,6 +9,29 @@
 
 namespace test {
 
+// Round 7 with `fulls` full covers first, then `halves` halves, the rest
+// singles; the first games have a model, the rest are typed.
+inline pools::Coupon MakeCoupon(int fulls, int halves) {
+  using namespace pools;
+  Coupon c;
+  c.round = 7;
+  c.closing = "20.12.26";
+  c.rowPriceCents = 10;
+  for (int g = 0; g < kGames; ++g) {
+    pools::Game& game = c.games[g];
+    game.homeName = "Koti" + std::to_string(g + 1);
+    game.awayName = "Vieras" + std::to_string(g + 1);
+    game.date = "20.12.26";
+    game.marked = g < fulls ? kAllSigns : g < fulls + halves ? (kSignHome | kSignAway) : SignBit(g % 3);
+    if (g % 2 == 0) {
+      game.hasModel = true;
+      const double home = 0.3 + 0.05 * g;
+      game.model = {home, (1 - home) * 0.4, (1 - home) * 0.6};
+    }
+  }
+  return c;
+}
+
 inline pools::Coupon SampleCoupon(unsigned seed) {
   using namespace pools;
   std::mt19937 rng(seed);
@@ -38,11 +61,16 @@ inline pools::Coupon SampleCoupon(unsigned seed) {
       game.hasPublic = true;
       game.publicShare = {static_cast<uint8_t>(pct(rng)), static_cast<uint8_t>(pct(rng)), 20};
     }
+    game.locked = (seed + g) % 5 == 0;
     if ((seed + g) % 2 == 0) {
       game.correct = static_cast<int8_t>(sign(rng));
       game.byLot = g == 5;
       game.fromLeague = g == 7 && game.league != 0;
     }
+  }
+  if (seed % 4 == 2) {
+    c.hasPrizes = true;
+    c.prizeCents = {static_cast<int64_t>(seed) * 100000 + 1, 2500, seed % 8 == 2 ? 0 : 130, kMaxPrizeCents};
   }
   if (seed % 3 == 1) {
     c.system.kind = SystemKind::Reduced;

@@ -41,17 +41,20 @@ inline std::vector<std::string> WriteSeasonCsvs(const std::vector<SimGame>& game
   return paths;
 }
 
-// Writes DIR/kausiNN.csv for every season of a history, with the clubs'
-// names and the true probabilities; returns the paths in season order.
-inline std::vector<std::string> WriteHistoryCsvs(const History& history, const std::string& dir) {
+// Writes DIR/kausiNN.csv for every season of a history's first tier (or
+// of its second), with the clubs' names and the true probabilities;
+// returns the paths in season order.
+inline std::vector<std::string> WriteHistoryCsvs(const History& history, const std::string& dir,
+                                                 bool secondTier = false) {
   std::vector<std::string> paths;
-  for (size_t s = 0; s < history.seasons.size(); ++s) {
+  const std::vector<HistorySeason>& seasons = secondTier ? history.secondTier : history.seasons;
+  for (size_t s = 0; s < seasons.size(); ++s) {
     char name[32];
     std::snprintf(name, sizeof name, "/kausi%02zu.csv", s + 1);
     paths.push_back(dir + name);
     std::ofstream out(paths.back(), std::ios::trunc);
     out << "Div,Date,HomeTeam,AwayTeam,FTHG,FTAG,TrueH,TrueD,TrueA\n";
-    for (const HistoryGame& g : history.seasons[s].games) {
+    for (const HistoryGame& g : seasons[s].games) {
       char line[160];
       std::snprintf(line, sizeof line, "SIM,%02d/%02d/%04d,%s,%s,%d,%d,%.9f,%.9f,%.9f\n", g.date.day, g.date.month,
                     g.date.year, g.home.c_str(), g.away.c_str(), g.homeGoals, g.awayGoals, g.truth.home, g.truth.draw,

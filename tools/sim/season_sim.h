@@ -178,6 +178,9 @@ struct HistoryPlan {
   double attackDefence = 0.5;   // how much a good attack goes with a good defence
   double tierGap = 0.25;        // the second tier's mean log strengths, this much weaker
   int firstYear = 2001;         // season k starts in August of firstYear + k - 1
+  // The second tier plays its own season too, on the same dates, and its
+  // best by points go up; otherwise its best by strength and luck.
+  bool secondTierPlays = false;
 };
 
 // Spreads wide enough that the model as it was before both venues comes
@@ -231,6 +234,7 @@ struct HistorySeason {
 struct History {
   int league = 1;
   std::vector<HistorySeason> seasons;
+  std::vector<HistorySeason> secondTier;  // its seasons, when it plays them
 };
 
 namespace detail {
@@ -253,6 +257,30 @@ inline void Drift(Rng& rng, const HistoryPlan& plan, double sd, double shift, Cl
   const double rd = std::sqrt(std::max(0.0, 1 - sd * sd / (sdef * sdef)));
   c.attack = -shift + ra * (c.attack + shift) + sd * rng.Normal();
   c.defence = shift + rd * (c.defence - shift) + sd * rng.Normal();
+}
+
+inline CalendarDate AddDays(CalendarDate d, int days);
+
+// One round of a tier: every pairing's game with its true probabilities,
+// the points added to the table (indexed from 1).
+inline void PlayRound(Rng& rng, const Sport& sport, const std::vector<Club>& clubs, int round, CalendarDate date,
+                      std::vector<double>& points, HistorySeason& season) {
+  const int win = WinPointsOf(sport.league);
+  for (auto [a, b] : RoundPairs(static_cast<int>(clubs.size()), round)) {
+    const Club &home = clubs[a - 1], &away = clubs[b - 1];
+    HistoryGame g;
+    g.date = date;
+    g.home = home.name;
+    g.away = away.name;
+    g.homeRate = sport.homeRate * std::exp(home.attack + away.defence);
+    g.awayRate = sport.awayRate * std::exp(away.attack + home.defence);
+    g.truth = svc::PoissonOutcomes(g.homeRate, g.awayRate);
+    g.homeGoals = rng.Poisson(g.homeRate);
+    g.awayGoals = rng.Poisson(g.awayRate);
+    points[a] += g.homeGoals > g.awayGoals ? win : g.homeGoals == g.awayGoals ? 1 : 0;
+    points[b] += g.awayGoals > g.homeGoals ? win : g.homeGoals == g.awayGoals ? 1 : 0;
+    season.games.push_back(g);
+  }
 }
 
 inline CalendarDate AddDays(CalendarDate d, int days) {
@@ -285,34 +313,27 @@ inline History MakeHistory(const HistoryPlan& plan, uint64_t seed) {
   const int rounds = (n - 1) * sport.roundRobins;
   const int spacing = std::min(7, 260 / rounds);
   for (int s = 0; s < plan.seasons; ++s) {
-    HistorySeason season;
+    HistorySeason season, second;
     for (const auto& c : top) season.teams.push_back(c.name);
-    std::vector<double> points(n + 1, 0);
+    for (const auto& c : lower) second.teams.push_back(c.name);
+    std::vector<double> points(n + 1, 0), lowerPoints(lower.size() + 1, 0);
+    const int lowerRounds = (static_cast<int>(lower.size()) - 1) * sport.roundRobins;
     CalendarDate date{1, 8, plan.firstYear + s};
     for (int r = 1; r <= rounds; ++r, date = detail::AddDays(date, spacing)) {
-      for (auto [a, b] : RoundPairs(n, r)) {
-        const detail::Club &home = top[a - 1], &away = top[b - 1];
-        HistoryGame g;
-        g.date = date;
-        g.home = home.name;
-        g.away = away.name;
-        g.homeRate = sport.homeRate * std::exp(home.attack + away.defence);
-        g.awayRate = sport.awayRate * std::exp(away.attack + home.defence);
-        g.truth = svc::PoissonOutcomes(g.homeRate, g.awayRate);
-        g.homeGoals = rng.Poisson(g.homeRate);
-        g.awayGoals = rng.Poisson(g.awayRate);
-        const int win = WinPointsOf(sport.league);
-        points[a] += g.homeGoals > g.awayGoals ? win : g.homeGoals == g.awayGoals ? 1 : 0;
-        points[b] += g.awayGoals > g.homeGoals ? win : g.homeGoals == g.awayGoals ? 1 : 0;
-        season.games.push_back(g);
-      }
+      detail::PlayRound(rng, sport, top, r, date, points, season);
       for (auto& c : top) detail::Drift(rng, plan, plan.roundDrift, 0, c);
+      if (plan.secondTierPlays && r <= lowerRounds) {
+        detail::PlayRound(rng, sport, lower, r, date, lowerPoints, second);
+        for (auto& c : lower) detail::Drift(rng, plan, plan.roundDrift, plan.tierGap, c);
+      }
     }
     h.seasons.push_back(std::move(season));
+    if (plan.secondTierPlays) h.secondTier.push_back(std::move(second));
 
     // Down go the sides with the fewest points, up the second tier's best
-    // (by strength and a season's luck); the newcomers take the places of
-    // the relegated, so a place's order is not the table's.
+    // (by its points, or while it plays no season by strength and a
+    // season's luck); the newcomers take the places of the relegated, so a
+    // place's order is not the table's.
     std::vector<int> order(n);
     for (int i = 0; i < n; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return points[x + 1] < points[y + 1]; });
@@ -320,7 +341,7 @@ inline History MakeHistory(const HistoryPlan& plan, uint64_t seed) {
     std::vector<double> form(lower.size());
     for (size_t i = 0; i < lower.size(); ++i) {
       risers[i] = static_cast<int>(i);
-      form[i] = lower[i].attack - lower[i].defence + 0.15 * rng.Normal();
+      form[i] = plan.secondTierPlays ? lowerPoints[i + 1] : lower[i].attack - lower[i].defence + 0.15 * rng.Normal();
     }
     std::stable_sort(risers.begin(), risers.end(), [&](int x, int y) { return form[x] > form[y]; });
     for (int k = 0; k < plan.relegated; ++k) std::swap(top[order[k]], lower[risers[k]]);

@@ -1,5 +1,6 @@
-// VAKIO / "Vii. vakio" and "Tarkistus": the latest coupons, and one
-// coupon's rows scored against its correct line.
+// VAKIO / "Vii. vakio" and "Tarkistus": the latest coupons with their
+// money, and one coupon's rows scored against its correct line and its
+// prizes typed.
 #include <algorithm>
 #include <cstdio>
 
@@ -22,8 +23,21 @@ constexpr int kPageLines = 18;  // rows 5..22
 
 constexpr int16_t kTableColumn = 19;  // the columns of the counts below the games
 constexpr int kTableWidth = 11;
+constexpr int16_t kWinningsColumn = 50;  // on the best row's line
+constexpr int kWinningsWidth = 29;
 
 std::string Count(uint64_t n) { return std::to_string(n); }
+
+// The winnings beside the best row once the prizes are typed.
+void ShowWinnings(const Coupon& c) {
+  SetColors(Role::Normal);
+  svc::WriteAt(kWinningsColumn, 23, std::string(kWinningsWidth, ' '));
+  if (!c.hasPrizes) return;
+  SetColors(Role::Heading);
+  svc::WriteAt(kWinningsColumn, 23, "Voitot ");
+  SetColors(Role::Normal);
+  svc::WriteAt(kWinningsColumn + 7, 23, PriceText(WinningsCents(c)));
+}
 // text right-aligned in a column of the table.
 std::string RightIn(const std::string& text) {
   return std::string(kTableWidth - std::min<size_t>(text.size(), kTableWidth), ' ') + text;
@@ -50,6 +64,7 @@ void ShowCheck(const Coupon& c) {
   const ScoreCounts s = CountPlayed(c);
   const Chances ch = PlayedChances(c);
   SetColors(Role::Heading);
+  svc::WriteAt(3, 20, "Tasan");
   svc::WriteAt(3, 21, "Osuneet rivit");
   svc::WriteAt(3, 22, "Mallin ennuste");
   svc::WriteAt(3, 23, "Paras rivi");
@@ -67,24 +82,67 @@ void ShowCheck(const Coupon& c) {
   SetColors(Role::Normal);
   svc::WriteAt(rowsColumn, 21, RightIn(Count(PlayedRowCount(c))));
   svc::WriteAt(kTableColumn, 23, RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
+  ShowWinnings(c);
 }
 
-// One page of the latest list, with its keys on row 23.
-void DrawLatestPage(const std::vector<Coupon>& coupons, int shown, int page, int pages) {
+bool HasWinningRows(const ScoreCounts& s) {
+  for (int k = kLowestPrizeClass; k <= kGames; ++k)
+    if (s.rows[k] != 0) return true;
+  return false;
+}
+
+// The prize of a row of each class with winning rows, typed on row 25;
+// false on Esc (the prizes stay as they were).
+bool TypePrizes(Coupon& c) {
+  const ScoreCounts s = CountPlayed(c);
+  std::array<int64_t, kPrizeClasses> prizes = c.prizeCents;
+  for (int i = 0; i < kPrizeClasses; ++i) {
+    const int k = kGames - i;
+    if (s.rows[k] == 0) continue;
+    ClearRow25();
+    const std::string prompt = "Voitto riviltä, "_cp + std::to_string(k) + " oikein (" + Count(s.rows[k]) +
+                               (s.rows[k] == 1 ? " rivi): " : " riviä): "_cp);
+    SetColors(Role::Normal);
+    svc::WriteAt(2, 25, prompt);
+    int64_t cents = 0;
+    if (!ReadMoney(static_cast<int16_t>(2 + prompt.size()), 25, 12, prizes[static_cast<size_t>(i)], kMaxPrizeCents,
+                   cents)) {
+      ClearRow25();
+      return false;
+    }
+    prizes[static_cast<size_t>(i)] = cents;
+  }
+  ClearRow25();
+  c.prizeCents = prizes;
+  c.hasPrizes = true;
+  return true;
+}
+
+// One page of the latest list, with its keys on row 23: the rows and
+// counts, or (money) the stakes, the winnings and their running totals.
+void DrawLatestPage(const std::vector<Coupon>& coupons, int shown, int page, int pages, bool money) {
   OpenScreen("VIIMEISIMMÄT VAKIOKUPONGIT"_cp);
   SetColors(Role::Heading);
-  svc::WriteAt(3, 4, CouponListHeading());
+  svc::WriteAt(3, 4, money ? MoneyListHeading() : CouponListHeading());
   SetColors(Role::Normal);
+  // The totals run from the oldest coupon to each one.
+  std::vector<int64_t> stakes(coupons.size()), winnings(coupons.size());
+  for (size_t i = 0; i < coupons.size(); ++i) {
+    stakes[i] = StakeCents(coupons[i]) + (i > 0 ? stakes[i - 1] : 0);
+    winnings[i] = WinningsCents(coupons[i]) + (i > 0 ? winnings[i - 1] : 0);
+  }
   for (int i = 0; i < kPageLines; ++i) {
     const int line = page * kPageLines + i;
     if (line >= shown) break;
+    const size_t at = coupons.size() - 1 - static_cast<size_t>(line);
     svc::WriteAt(3, static_cast<int16_t>(5 + i),
-                 CouponListLine(coupons[coupons.size() - 1 - static_cast<size_t>(line)]));
+                 money ? MoneyListLine(coupons[at], stakes[at], winnings[at]) : CouponListLine(coupons[at]));
   }
   SetColors(Role::Heading);
   std::string keys = "Sivu " + std::to_string(page + 1) + "/" + std::to_string(pages);
-  if (pages > 1 && page + 1 < pages) keys += "   PgDn/Enter: seuraava sivu";
-  if (page > 0) keys += "   PgUp: edellinen sivu";
+  if (pages > 1 && page + 1 < pages) keys += "   PgDn/Enter: seuraava";
+  if (page > 0) keys += "   PgUp: edellinen";
+  keys += money ? "   r: rivit" : "   r: rahat";
   keys += page + 1 < pages ? "   Esc: lopetus" : "   Enter/Esc: lopetus";
   svc::WriteAt(3, 23, keys);
   SetColors(Role::Normal);
@@ -105,17 +163,21 @@ void PoolsShowLatest(int16_t count) {
   const int shown = std::min<int>(count > 0 ? count : 0, static_cast<int>(coupons.size()));
   if (shown == 0) {
     WriteAt(3, 5, "Ei kuponkeja.");
-    return;
+    ShowHint(NoCouponsText() + " <Press key>");
+    return;  // the menu waits for the key
   }
   const int pages = (shown + kPageLines - 1) / kPageLines;
   int page = 0;
+  bool money = false;
+  KeyEntryScope entry(KeyEntry::AnyKey);
   for (;;) {
-    DrawLatestPage(coupons, shown, page, pages);
-    if (pages == 1) return;  // the menu waits for the key
+    DrawLatestPage(coupons, shown, page, pages, money);
     int key = ReadKey();
     const int ext = key == 0 ? ReadKey() : -1;
     int to = page;
-    if (ext == scan::PgUp || ext == scan::Up) {
+    if (key == 'r') {
+      money = !money;
+    } else if (ext == scan::PgUp || ext == scan::Up) {
       to = page - 1;
     } else if (ext == scan::Home) {
       to = 0;
@@ -138,16 +200,28 @@ void PoolsShowLatest(int16_t count) {
 void PoolsCheck() {
   using namespace pools;
   TableRedrawNeeded = 1;
-  const std::vector<Coupon> coupons = LoadCoupons();
-  const int chosen = ChooseCoupon(coupons, NewestCoupon(coupons, true), "TARKISTUS: valitse kuponki");
-  if (chosen < 0) return;
-  const Coupon& c = coupons[static_cast<size_t>(chosen)];
-  if (!HasFullCorrectLine(c)) {
+  std::vector<Coupon> coupons = LoadCoupons();
+  int chosen = NewestCoupon(coupons, true);
+  for (;;) {
+    chosen = ChooseCoupon(coupons, chosen, "TARKISTUS: valitse kuponki");
+    if (chosen < 0) return;
+    if (HasFullCorrectLine(coupons[static_cast<size_t>(chosen)])) break;
     Notice("Kupongin oikea rivi on kesken: lisää tulokset ensin."_cp);
+  }
+  Coupon& c = coupons[static_cast<size_t>(chosen)];
+  ShowCheck(c);
+  if (!HasWinningRows(CountPlayed(c))) {
+    Notice("");
     return;
   }
-  ShowCheck(c);
-  Notice("");
+  Coupon priced = c;
+  if (!TypePrizes(priced)) return;
+  if (!(priced == c)) {
+    c = priced;
+    SaveCoupons(coupons);
+  }
+  ShowWinnings(c);
+  Notice("Voitot yhteensä "_cp + PriceText(WinningsCents(c)) + ".");
 }
 
 }  // namespace svc

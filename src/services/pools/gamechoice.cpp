@@ -36,7 +36,7 @@ std::string OfferLine(const FixtureOffer& o) {
   return PadTo(o.date, 8) + "  " + PadTo(o.homeName.substr(0, std::min<size_t>(o.homeName.size(), 12)) + " - " +
                                              o.awayName.substr(0, std::min<size_t>(o.awayName.size(), 12)),
                                          27) +
-         "  " + LeagueShort(o.league);
+         "  " + PadTo(LeagueShort(o.league), 11) + (o.cup ? " c" : "");
 }
 }  // namespace
 
@@ -51,6 +51,22 @@ long DayNumber(const std::string& date) {
   const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
   const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 730425;
+}
+
+std::string DateOfDay(long day) {
+  // Civil from days, the inverse of DayNumber.
+  const long z = day + 730425;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const long d = doy - (153 * mp + 2) / 5 + 1;
+  const long m = mp + (mp < 10 ? 3 : -9);
+  const long y = yoe + era * 400 + (m <= 2);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02ld.%02ld.%02ld", d, m, ((y % 100) + 100) % 100);
+  return buf;
 }
 
 long WeekStart(const std::string& date) {
@@ -71,6 +87,7 @@ void AddFixturesOf(int16_t league, const LeagueData& data, long fromDay, std::ve
     o.homeTeam = m.homeTeam;
     o.awayTeam = m.awayTeam;
     o.date = m.date;
+    o.cup = m.kind == 1;
     o.homeName = data.teams[m.homeTeam].name;
     o.awayName = data.teams[m.awayTeam].name;
     out.push_back(o);
@@ -79,7 +96,7 @@ void AddFixturesOf(int16_t league, const LeagueData& data, long fromDay, std::ve
 
 std::vector<FixtureOffer> PoolsFixtures(const std::string& closing) {
   std::vector<FixtureOffer> out;
-  const long from = WeekStart(closing);
+  const long from = DayNumber(closing);
   for (int16_t league = 1; league <= kLeagues; ++league) {
     if (BetLeagueFlags[static_cast<size_t>(league - 1)] != 1) continue;
     AddFixturesOf(league, LeagueCopy(league), from, out);
@@ -105,19 +122,23 @@ void DrawOffers(const std::vector<FixtureOffer>& offers, int top, int cursor) {
 }
 }  // namespace
 
-int ChooseFixture(const std::vector<FixtureOffer>& offers) {
+int ChooseFixture(const std::vector<FixtureOffer>& offers, int start) {
   SetColors(Role::Heading);
   DrawBox(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom);
   for (int16_t y = kBoxTop + 1; y < kBoxBottom; ++y) svc::WriteAt(kBoxLeft + 1, y, std::string(kBoxRight - kBoxLeft - 1, ' '));
   svc::WriteAt(kBoxLeft + 2, kBoxTop, " Valitse ottelu ");
   const int count = static_cast<int>(offers.size()) + 1;
-  int cursor = 0, top = 0;
+  int cursor = std::clamp(start, 0, count - 1);
+  int top = std::max(0, cursor - kLines + 1);
   DrawOffers(offers, top, cursor);
   HelpScope help(HelpTopic::PoolsFixtureChoice);
+  ShowHint("Nuolet, PgUp/PgDn: valitse   Enter: ota   Esc: takaisin   c = cup-ottelu");
   for (;;) {
     int key = ReadKey();
-    if (key == key::Esc) return -1;
-    if (key == key::Enter) return cursor;
+    if (key == key::Esc || key == key::Enter) {
+      ClearRow25();
+      return key == key::Esc ? -1 : cursor;
+    }
     if (key != 0) continue;
     key = ReadKey();
     int to = cursor;
@@ -125,6 +146,8 @@ int ChooseFixture(const std::vector<FixtureOffer>& offers) {
     if (key == scan::Down) to = cursor + 1;
     if (key == scan::PgUp) to = cursor - kLines;
     if (key == scan::PgDn) to = cursor + kLines;
+    if (key == scan::Home) to = 0;
+    if (key == scan::End) to = count - 1;
     to = std::clamp(to, 0, count - 1);
     if (to == cursor) continue;
     cursor = to;
@@ -140,11 +163,30 @@ int8_t SignOfGoals(int16_t homeGoals, int16_t awayGoals) {
   return 2;
 }
 
+namespace {
+
+// The league's number now of the team a coupon stored as number and name:
+// a removal moves later teams up a place, so the name decides; 0 when the
+// team is no longer there.
+int16_t TeamNow(const LeagueData& data, int16_t number, const std::string& name) {
+  auto named = [&](int t) { return data.teams[static_cast<size_t>(t)].name.substr(0, kMaxNameLength) == name; };
+  if (number >= 1 && number <= data.teamCount && named(number)) return number;
+  for (int16_t t = 1; t <= data.teamCount; ++t)
+    if (named(t)) return t;
+  return 0;
+}
+
+}  // namespace
+
 int FillFromResults(Coupon& c, int16_t league, const LeagueData& data) {
   int filled = 0;
   for (Game& g : c.games) {
     if (g.league != league || g.league == 0) continue;
     if (g.correct != kUnknown && !g.fromLeague) continue;  // typed by the user
+    const int16_t home = TeamNow(data, g.homeTeam, g.homeName), away = TeamNow(data, g.awayTeam, g.awayName);
+    if (home == 0 || away == 0) continue;
+    g.homeTeam = home;
+    g.awayTeam = away;
     const DateValue date = DateParts(g.date);
     for (int r = kResultPlaces; r >= 1; --r) {
       const ResultRecord& res = data.results[r];

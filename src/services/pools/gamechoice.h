@@ -15,24 +15,29 @@ namespace pools {
 
 struct FixtureOffer {
   int16_t league = 0, place = 0, homeTeam = 0, awayTeam = 0;
+  bool cup = false;
   std::string date, homeName, awayName;
 };
 
 // Days since 1.1.2000 of a "PP.KK.VV" date (years 2000..2099).
 long DayNumber(const std::string& date);
+// "PP.KK.VV" of a day number (years 2000..2099).
+std::string DateOfDay(long day);
 // The day number of the Monday of that date's week.
 long WeekStart(const std::string& date);
 
 // The fixtures of one league dated fromDay or later, added to out.
 void AddFixturesOf(int16_t league, const LeagueData& data, long fromDay, std::vector<FixtureOffer>& out);
 // The fixtures of the leagues chosen for the pools in bfil.dat, from the
-// Monday of the closing date's week on, in date order (a league's own
+// closing day on (a game before it is played before the coupon closes),
+// in date order (a league's own
 // order among games of one day). The league in memory is listed from
 // memory, the others from storage into copies, so memory is not changed.
 std::vector<FixtureOffer> PoolsFixtures(const std::string& closing);
-// The choice list over the coupon screen: the index of the fixture,
-// offers.size() for typing the names, or -1 on Esc.
-int ChooseFixture(const std::vector<FixtureOffer>& offers);
+// The choice list over the coupon screen, its cursor first on line
+// `start`: the index of the fixture, offers.size() for typing the names,
+// or -1 on Esc. Cup games are marked "c", as in the fixture lists.
+int ChooseFixture(const std::vector<FixtureOffer>& offers, int start = 0);
 
 // '1', 'X' or '2' of a result as a sign.
 int8_t SignOfGoals(int16_t homeGoals, int16_t awayGoals);

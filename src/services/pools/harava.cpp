@@ -3,6 +3,8 @@
 // system, and on a yes stored in the coupon and written to a rows file.
 #include <cstdio>
 
+#include "core/commit.h"
+#include "core/errors.h"
 #include "core/fileio.h"
 #include "core/state.h"
 #include "pools/scoring.h"
@@ -17,7 +19,13 @@
 
 namespace pools {
 
-std::string SystemFileName(int round) { return "harava" + std::to_string(round) + ".txt"; }
+std::string SystemFileName(const std::vector<Coupon>& coupons, size_t index) {
+  const int round = coupons[index].round;
+  size_t before = 0;
+  for (size_t i = 0; i < index; ++i) before += coupons[i].round == round;
+  if (before == 0) return SystemFileName(round);
+  return "harava" + std::to_string(round) + "-" + std::to_string(before + 1) + ".txt";
+}
 
 std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const SignLimit& draws,
                                         const SignLimit& aways, std::string& why) {
@@ -100,11 +108,8 @@ bool ReadLimit(int16_t y, SignLimit& limit) {
   return true;
 }
 
-// The guarantee and the limits, offered from the coupon's own system.
-bool ReadChoices(const Coupon& c, int& guarantee, SignLimit& draws, SignLimit& aways) {
-  const bool reduced = c.system.kind == SystemKind::Reduced;
-  draws = reduced ? c.system.draws : SignLimit{};
-  aways = reduced ? c.system.aways : SignLimit{};
+// The guarantee and the limits, offered as they come in.
+bool ReadChoices(int& guarantee, SignLimit& draws, SignLimit& aways) {
   ClearLowerRows();
   SetColors(Role::Heading);
   svc::WriteAt(3, 20, "Takuu (12, 11 tai 10 oikein)");
@@ -112,7 +117,7 @@ bool ReadChoices(const Coupon& c, int& guarantee, SignLimit& draws, SignLimit& a
   DrawLimit(21, "X-merkkejä rivillä"_cp, draws);
   DrawLimit(22, "2-merkkejä rivillä"_cp, aways);
   int64_t g = 0;
-  if (!ReadOfferedNumber(kValueColumn - 1, 20, 2, reduced ? c.system.guarantee : 12, 10, 12, g)) return false;
+  if (!ReadOfferedNumber(kValueColumn - 1, 20, 2, guarantee, 10, 12, g)) return false;
   guarantee = static_cast<int>(g);
   return ReadLimit(21, draws) && ReadLimit(22, aways);
 }
@@ -161,6 +166,16 @@ void ShowSystem(const Coupon& c, const System& s) {
   ShowChances(23, "Täysi:"_cp, FullSystemChances(marked, p));
 }
 
+// What went wrong with a save, for row 25: the file and why.
+std::string SaveFailure(const ProgramEnd& e) {
+  const size_t space = e.place.find(' ');
+  const std::string file = space == std::string::npos ? e.place : e.place.substr(space + 1);
+  const std::string why = e.code == errcode::AccessDenied ? "ei kirjoitusoikeutta"
+                          : e.code == errcode::WriteFault ? "kirjoitus ei onnistunut (levy täynnä?)"
+                                                          : "virhe " + std::to_string(e.code);
+  return Cp437(ToUtf8(Cp437OrPlain(file)) + ": " + why + ".");
+}
+
 // Why the coupon cannot take a reduced system, or "".
 std::string Refusal(const Coupon& c) {
   const int empty = FirstEmptyGame(c);  // the file keeps none, but the check is cheap
@@ -181,36 +196,52 @@ void PoolsSystem() {
   using namespace pools;
   TableRedrawNeeded = 1;
   std::vector<Coupon> coupons = LoadCoupons();
-  const int chosen = ChooseCoupon(coupons, NewestCoupon(coupons, false), "HARAVA: valitse kuponki");
-  if (chosen < 0) return;
-  Coupon& c = coupons[static_cast<size_t>(chosen)];
-  if (const std::string why = Refusal(c); !why.empty()) {
-    Notice(why);
-    return;
+  int chosen = NewestCoupon(coupons, false);
+  for (;;) {
+    chosen = ChooseCoupon(coupons, chosen, "HARAVA: valitse kuponki");
+    if (chosen < 0) return;
+    const std::string why = Refusal(coupons[static_cast<size_t>(chosen)]);
+    if (why.empty()) break;
+    Notice(why);  // and back to the list
   }
+  Coupon& c = coupons[static_cast<size_t>(chosen)];
   OpenCouponScreen("HARAVA", c, "   " + SystemText(c.system));
   DrawGames(c);
-  int guarantee = 12;
-  SignLimit draws, aways;
-  if (!ReadChoices(c, guarantee, draws, aways)) return;
-  ClearRow25();
-  SetColors(Role::Notice);
-  WriteAt(2, 25, "Harava rakennetaan ja tarkistetaan..."_cp);
-  SetColors(Role::Normal);
-  std::string why;
-  const std::optional<System> system = MakeReducedSystem(c, guarantee, draws, aways, why);
-  ClearRow25();
-  if (!system) {
-    Notice(why);
-    return;
+  const bool reduced = c.system.kind == SystemKind::Reduced;
+  int guarantee = reduced ? c.system.guarantee : 12;
+  SignLimit draws = reduced ? c.system.draws : SignLimit{}, aways = reduced ? c.system.aways : SignLimit{};
+  std::optional<System> system;
+  while (!system) {
+    if (!ReadChoices(guarantee, draws, aways)) return;
+    ClearRow25();
+    SetColors(Role::Notice);
+    WriteAt(2, 25, "Harava rakennetaan ja tarkistetaan..."_cp);
+    SetColors(Role::Normal);
+    std::string why;
+    system = MakeReducedSystem(c, guarantee, draws, aways, why);
+    ClearRow25();
+    if (!system) Notice(why);  // the choices again, as typed
   }
   ShowSystem(c, *system);
   if (!Ask("Tallennetaanko harava (k/e)?"_cp)) return;
+  if (!CouponsMayBeSaved()) return;
+  if (StoredRowCount(coupons) - c.system.rows.size() + system->rows.size() > static_cast<uint64_t>(kMaxStoredRows)) {
+    Notice("Haravaa ei tallennettu: tiedostoon mahtuu "_cp + std::to_string(kMaxStoredRows) + " riviä."_cp);
+    return;
+  }
   c.system = *system;
-  SaveCoupons(coupons);
-  const std::string name = SystemFileName(c.round);
+  // The coupon and its rows file are one commit: a rows file that cannot
+  // be written leaves the coupon as it was, and the program goes on. Named
+  // by the round, and never over the file of another coupon of the same
+  // round (files written before rounds were kept apart).
+  const std::string name = SystemFileName(coupons, static_cast<size_t>(chosen));
   const std::string text = RowsText(c.system.rows, kGames);
-  WriteFileAtomic(name, text.data(), text.size());
+  try {
+    CommitFiles({{kCouponFileName, EncodeCoupons(coupons)}, {name, std::vector<uint8_t>(text.begin(), text.end())}});
+  } catch (const ProgramEnd& e) {
+    Notice("Haravaa ei tallennettu: "_cp + SaveFailure(e));
+    return;
+  }
   Notice("Harava tallennettu, rivit tiedostossa "_cp + name);
 }
 

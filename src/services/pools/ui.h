@@ -3,6 +3,7 @@
 // and the choice of a coupon from the list.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,29 @@ bool Ask(const std::string& question);
 
 // A number typed at (x, y) in a field of width columns, with offer shown
 // and taken by Enter; a digit starts the number anew. Only low..high is
-// accepted. False on Esc (value unchanged).
+// accepted: anything else stays in the field and row 25 names the range
+// (or what refuse, when given, says of the number: "" takes it). Returns
+// 13 with value set, or 27 (Esc) or a key of leave, value unchanged.
+int ReadNumberField(int16_t x, int16_t y, int width, int64_t offer, int64_t low, int64_t high, int64_t& value,
+                    const std::string& leave = "",
+                    const std::function<std::string(int64_t)>& refuse = nullptr);
+// The same; true when a number was taken.
 bool ReadOfferedNumber(int16_t x, int16_t y, int width, int64_t offer, int64_t low, int64_t high,
                        int64_t& value);
+// An amount of euros and cents typed like "1234,50" (a point does as the
+// comma), 0..highCents; the offer shown as PriceText. False on Esc.
+bool ReadMoney(int16_t x, int16_t y, int width, int64_t offerCents, int64_t highCents, int64_t& cents);
+// A name typed at (x, y): up to 12 characters, ended only by Enter; what
+// is typed past 12 is not taken. False on Esc.
+bool ReadName(int16_t x, int16_t y, std::string& name);
+// Row 25 names the keys of what is open, in the heading colours.
+void ShowHint(const std::string& text);
 
 // Reads vakio.dat; a damaged file was kept aside and row 25 says where.
 std::vector<Coupon> LoadCoupons();
+// False, with a notice, when a damaged vakio.dat stayed in place: nothing
+// is saved over it in this run.
+bool CouponsMayBeSaved();
 void SaveCoupons(const std::vector<Coupon>& coupons);
 
 // "Home - Away" of a game, each name cut to 12, or "" for a game not set.
@@ -47,7 +65,7 @@ std::string MarksText(SignSet set);
 std::string GameHeading();
 // "129,60" for 12960 cents.
 std::string PriceText(int64_t cents);
-// "0,52 %" style, with a precision that keeps small chances readable.
+// "0,52 %", "5,2 %", "52 %": two significant digits, "0 %" for none.
 std::string ChanceText(double p);
 // "Täysi", "Harava 12", "Harava 11" (CP437).
 std::string SystemText(const System& s);
@@ -72,5 +90,11 @@ int ChooseCoupon(const std::vector<Coupon>& coupons, int offered, const std::str
 std::string CouponListLine(const Coupon& c);
 // The heading above those lines.
 std::string CouponListHeading();
+// The money of a coupon: its stake, its winnings once its prizes are
+// typed, and the totals of stakes and winnings up to and including it.
+std::string MoneyListLine(const Coupon& c, int64_t stakes, int64_t winnings);
+std::string MoneyListHeading();
+// Row 25 when there are no coupons to list.
+std::string NoCouponsText();
 
 }  // namespace pools
