@@ -7,11 +7,11 @@ DEMO ?= demo
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-# What `make install` puts where; the program looks for its module in
-# ../lib/pallo beside its own directory.
-BINDIR = $(DESTDIR)$(PREFIX)/bin
-MODDIR = $(DESTDIR)$(PREFIX)/lib/pallo
-MANDIR = $(DESTDIR)$(PREFIX)/share/man/man1
+# `make install` puts bin/pallo, lib/pallo/PALLOSA.OVR (the program looks
+# for its module in ../lib/pallo beside its own directory) and the English
+# and Finnish man pages under $(DESTDIR)$(PREFIX), stripped, from the
+# optimised build; tools/install.sh keeps the record uninstall goes by.
+INSTALL_ROOT = $(DESTDIR)$(PREFIX)
 
 .PHONY: all build program run demo deps test sanitize bench install uninstall clean
 
@@ -58,15 +58,11 @@ bench:
 	$(BUILD)/benchmarks
 
 install: program
-	install -d $(BINDIR) $(MODDIR) $(MANDIR)
-	install -m 755 $(BUILD)/pallo $(BINDIR)/pallo
-	install -m 644 $(BUILD)/PALLOSA.OVR $(MODDIR)/PALLOSA.OVR
-	install -m 644 doc/pallo.1 $(MANDIR)/pallo.1
+	sh tools/install.sh install "$(INSTALL_ROOT)" "$(BUILD)"
 
-# Exactly what install wrote; the module directory goes when it is empty.
+# Exactly what install wrote, and the directories it had to create.
 uninstall:
-	rm -f $(BINDIR)/pallo $(MODDIR)/PALLOSA.OVR $(MANDIR)/pallo.1
-	rmdir $(MODDIR) 2>/dev/null || true
+	sh tools/install.sh uninstall "$(INSTALL_ROOT)"
 
 clean:
 	rm -rf $(BUILD) build-asan

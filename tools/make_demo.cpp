@@ -1,4 +1,4 @@
-// make_demo DIR: fills DIR with a demo data set (bfil.dat, pitka.dat,
+// make_demo DIR (or --help): fills DIR with a demo data set (bfil.dat, pitka.dat,
 // vakio.dat and four league files) so the program has something to show.
 // A file that already exists in DIR is left alone.
 #include <cstdio>
@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/fileio.h"
 #include "demo_data.h"
 #include "league/storage.h"
+#include "shell/cli.h"
 
 namespace {
 
@@ -24,14 +26,36 @@ void Report(const std::string& dir, const std::string& name, bool written) {
   std::printf("%s/%s: %s\n", dir.c_str(), name.c_str(), written ? "created" : "exists, kept");
 }
 
+constexpr const char kUsage[] = "Käyttö: make_demo HAKEMISTO\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_demo DIR\n");
+  std::vector<std::string> dirs;
+  for (const CommandWord& w : CommandLineWords(argc, argv, "h")) {
+    if (!w.operand && (w.text == "--help" || w.text == "-h")) {
+      std::printf(
+          "%s"
+          "\n"
+          "Täyttää hakemiston esimerkkiaineistolla (bfil.dat, pitka.dat, vakio.dat ja\n"
+          "neljän sarjan tiedostot), jotta ohjelmalla on jotain näytettävää. Jo olemassa\n"
+          "olevaan tiedostoon ei kosketa. -- lopettaa valitsimet.\n"
+          "\n"
+          "Paluuarvo: 0 valmis, 2 väärä argumentti, muuten virheen koodi (tai 1).\n",
+          kUsage);
+      return 0;
+    }
+    if (!w.operand && w.text.size() > 1 && w.text[0] == '-') {
+      std::fprintf(stderr, "make_demo: tuntematon valitsin %s\n%s", w.text.c_str(), kUsage);
+      return 2;
+    }
+    dirs.push_back(w.text);
+  }
+  if (dirs.size() != 1) {
+    std::fprintf(stderr, "make_demo: anna yksi hakemisto\n%s", kUsage);
     return 2;
   }
-  const std::string dir = argv[1];
+  const std::string dir = dirs.front();
   try {
     std::filesystem::create_directories(dir);
     // The league files live in the current directory, as for the program.

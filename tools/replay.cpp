@@ -16,15 +16,37 @@
 #include "league/league.h"
 #include "replay_run.h"
 #include "services/services.h"
+#include "shell/cli.h"
 
 namespace {
 
+constexpr const char kUsage[] =
+    "Käyttö: replay [VALITSIMET] [--league N] KAUSI.csv... [--league M KAUSI.csv...]\n";
+
 int Usage(const std::string& why) {
-  std::fprintf(stderr,
-               "replay: %s\n"
-               "Käyttö: replay [--from-season K] [--predictions TIEDOSTO] [--league N] KAUSI.csv... [--league M KAUSI.csv...]...\n",
-               why.c_str());
+  std::fprintf(stderr, "replay: %s\n%s", why.c_str(), kUsage);
   return 2;
+}
+
+void PrintHelp() {
+  std::printf(
+      "%s"
+      "\n"
+      "Toistaa sarjojen kaudet järjestyksessä ohjelman omalla koodilla ja kertoo,\n"
+      "kuinka hyvin arvioidut kertoimet ennustivat ottelut (RPS, Brier, log loss)\n"
+      "mallille ja kahdelle vertailulle.\n"
+      "\n"
+      "Valitsimet:\n"
+      "  --league N              sarja 1-10 sitä seuraaville kausille (oletus 1;\n"
+      "                          8-10 jääkiekkoa); monta sarjaa yhdessä\n"
+      "                          päivämääräjärjestyksessä\n"
+      "  --from-season K         pisteytä vain kaudet K:sta alkaen\n"
+      "  --predictions TIEDOSTO  ennusteet CSV-tiedostoon, ottelu riviä kohden\n"
+      "  -h, --help              tämä ohje\n"
+      "Arvo käy myös muodossa --league=1, ja -- lopettaa valitsimet.\n"
+      "\n"
+      "Paluuarvo: 0 valmis, 2 väärä argumentti tai virheellinen tiedosto.\n",
+      kUsage);
 }
 
 bool Number(const std::string& text, int& value) {
@@ -37,27 +59,37 @@ bool Number(const std::string& text, int& value) {
 
 int main(int argc, char** argv) {
   replay::Options options;
+  const std::vector<CommandWord> words = CommandLineWords(argc, argv, "h");
+  for (const CommandWord& w : words)
+    if (!w.operand && (w.text == "--help" || w.text == "-h")) {
+      PrintHelp();
+      return 0;
+    }
   // Files before any --league are league 1's.
   options.leagues.push_back({});
   bool leagueGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& arg = words[i].text;
+    if (words[i].operand) {
+      options.leagues.back().files.push_back(arg);
+      continue;
+    }
     const bool takesValue = arg == "--league" || arg == "--from-season" || arg == "--predictions";
-    if (takesValue && i + 1 >= argc) return Usage(arg + " tarvitsee arvon");
+    if (takesValue && i + 1 >= words.size()) return Usage(arg + " tarvitsee arvon");
     if (arg == "--league") {
       int league = 0;
-      if (!Number(argv[++i], league) || !IsValidLeague(league)) return Usage("sarjan numero on 1-10");
+      if (!Number(words[++i].text, league) || !IsValidLeague(league)) return Usage("sarjan numero on 1-10");
       for (const replay::LeagueSeasons& l : options.leagues)
         if (leagueGiven && l.league == league) return Usage("sarja " + std::to_string(league) + " on annettu kahdesti");
       if (leagueGiven || !options.leagues.back().files.empty()) options.leagues.push_back({});
       options.leagues.back().league = league;
       leagueGiven = true;
     } else if (arg == "--from-season") {
-      if (!Number(argv[++i], options.fromSeason) || options.fromSeason < 1)
+      if (!Number(words[++i].text, options.fromSeason) || options.fromSeason < 1)
         return Usage("--from-season tarvitsee kauden numeron 1 tai suuremman");
     } else if (arg == "--predictions") {
-      options.predictionsPath = argv[++i];
-    } else if (arg.rfind("--", 0) == 0) {
+      options.predictionsPath = words[++i].text;
+    } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("tuntematon valitsin " + arg);
     } else {
       options.leagues.back().files.push_back(arg);

@@ -10,7 +10,7 @@ using Lines = std::vector<HelpLine>;
 // The pools screens' keys in one place each, for the pages that share them.
 const Lines kCouponListKeys = {
     {"nuolet", "Ylös/Alas kuponki; PgUp/PgDn sivu, Home/End ensimmäinen/viimeinen"},
-    {"Enter", "ottaa korostetun kuponkin; Esc palaa valikkoon"},
+    {"Enter", "ottaa korostetun kupongin; Esc palaa valikkoon"},
 };
 
 const std::vector<HelpPage>& Pages() {
@@ -211,7 +211,8 @@ const std::vector<HelpPage>& Pages() {
       {HelpTopic::LongOdds,
        "PITKÄVETO",
        {{nullptr,
-         {{nullptr, "40 kohdetta, 20 sivulla: tarjottu/arvioitu kerroin 1, X ja 2."},
+         {{nullptr, "40 kohdetta, 20 sivulla. Sarakkeet: numero, ottelu, sitten 1, X ja 2:"},
+          {nullptr, "tarjottu/arvioitu kerroin; tuloksen saaneella merkki, maalit ja kerroin."},
           {"punainen", "tarjottu kerroin selvästi arviota pienempi"},
           {"syaani", "arvio, kun tarjottu kerroin on selvästi sitä suurempi"},
           {"nuolet", "Ylös/Alas rivi (sivun yli); Vasen/Oikea lista tai napit"},
@@ -238,7 +239,8 @@ const std::vector<HelpPage>& Pages() {
       {HelpTopic::LongOddsRow,
        "PITKÄVETO / rivi",
        {{nullptr,
-         {{nullptr, "Rivi 1-6 avoimesta kohteesta ja sen kertoimien tulo."},
+         {{nullptr, "Rivi 1-6 kohteesta, joilla ei ole tulosta: Y ottaa ne, joiden tarjottu"},
+          {nullptr, "kerroin on eniten yli arvion, S pienimmät arviot. Alla kertoimien tulo."},
           {"näppäin", "mikä tahansa näppäin palaa listalle"}}}}},
   };
   return pages;

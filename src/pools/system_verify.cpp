@@ -53,20 +53,27 @@ std::vector<uint8_t> NearestRowDistances(const LineSpace& space, const std::vect
     const int q = SignCount(space.marks[g]);
     if (q < 2) continue;
     const uint32_t block = s * static_cast<uint32_t>(q);
-    for (uint32_t hi = 0; hi < space.size; hi += block)
-      for (uint32_t base = hi; base < hi + s; ++base) {
-        uint8_t* a = dist.data() + base;
-        if (q == 2) {
-          const uint8_t a0 = a[0], a1 = a[s];
-          a[0] = std::min<uint8_t>(a0, a1 + 1);
-          a[s] = std::min<uint8_t>(a1, a0 + 1);
-        } else {
-          const uint8_t a0 = a[0], a1 = a[s], a2 = a[2 * s];
-          a[0] = std::min<uint8_t>(a0, std::min(a1, a2) + 1);
-          a[s] = std::min<uint8_t>(a1, std::min(a0, a2) + 1);
-          a[2 * s] = std::min<uint8_t>(a2, std::min(a0, a1) + 1);
+    // The lines of one block that differ only in game g lie s apart: the
+    // block's q runs of s lines, relaxed side by side (which vectorises).
+    for (uint32_t hi = 0; hi < space.size; hi += block) {
+      uint8_t* x = dist.data() + hi;
+      uint8_t* y = x + s;
+      if (q == 2) {
+        for (uint32_t i = 0; i < s; ++i) {
+          const uint8_t a0 = x[i], a1 = y[i];
+          x[i] = std::min<uint8_t>(a0, a1 + 1);
+          y[i] = std::min<uint8_t>(a1, a0 + 1);
+        }
+      } else {
+        uint8_t* z = y + s;
+        for (uint32_t i = 0; i < s; ++i) {
+          const uint8_t a0 = x[i], a1 = y[i], a2 = z[i];
+          x[i] = std::min<uint8_t>(a0, std::min(a1, a2) + 1);
+          y[i] = std::min<uint8_t>(a1, std::min(a0, a2) + 1);
+          z[i] = std::min<uint8_t>(a2, std::min(a0, a1) + 1);
         }
       }
+    }
   }
   return dist;
 }

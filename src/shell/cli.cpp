@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/help.h"
 #include "core/item.h"
+#include "screen/charset.h"
 #include "shell/settings.h"
 
 namespace {
@@ -47,6 +48,9 @@ void PrintHelp(const std::vector<Command>& commands) {
   }
   std::printf("  %-24s %s\n", "-h, --help", "tämä ohje");
   std::printf("  %-24s %s\n", "-V, --version", "ohjelman versio");
+  std::printf(
+      "N on sarjan numero 1-10. Valitsimen arvo käy myös muodossa --export=1,\n"
+      "lyhyet valitsimet yhdessä (-hV), ja -- lopettaa valitsimet.\n");
   std::printf("\n");
   PrintHelpPage(HelpPageOf(HelpTopic::Table));
   std::printf(
@@ -54,9 +58,25 @@ void PrintHelp(const std::vector<Command>& commands) {
       "Ympäristö:\n"
       "  PALLO_NOMOUSE=1  hiiri jää päätteelle (esimerkiksi tekstin valintaan)\n"
       "  ESCDELAY=MS      odotus, jonka jälkeen pelkkä Esc on Esc (oletus 30 ms)\n");
+  std::printf("\nPaluuarvo:\n");
+  for (const ExitStatus& s : ExitStatuses()) std::printf("  %-5s %s\n", s.code, s.meaning);
 }
 
 }  // namespace
+
+const std::vector<ExitStatus>& ExitStatuses() {
+  static const std::vector<ExitStatus> statuses = {
+      {"0", "valmis"},
+      {"1", "ei päätettä, hakemisto toisen ohjelman käytössä tai tuloste vajaa"},
+      {"2", "väärä argumentti tai tiedosto (pallo: ...) tai puuttuva tiedosto"},
+      {"", "(Runtime error 002 at ...)"},
+      {"3-5", "ajonaikainen virhe: 3 polku, 4 liikaa tiedostoja, 5 pääsy estetty"},
+      {"70", "--system: sisäinen virhe, järjestelmän takuu ei pidä"},
+      {"100", "tiedosto liian lyhyt; 101 kirjoitus epäonnistui"},
+      {"208", "palvelumoduuli PALLOSA.OVR puuttuu"},
+  };
+  return statuses;
+}
 
 int BadArguments(const char* option, const std::string& why) {
   std::fprintf(stderr, "pallo: %s: %s (katso pallo --help)\n", option, why.c_str());
@@ -83,11 +103,39 @@ std::string InitHint(int code, const std::string& place) {
   return "Tyhjät datatiedostot luodaan komennolla pallo --init.";
 }
 
+void PrintForUser(std::FILE* to, const std::string& utf8) {
+  static const Charset charset = Charset::ForCodeset(LocaleCodeset());
+  std::fputs(charset.FromUtf8(utf8).c_str(), to);
+}
+
 void PrintFatal(std::FILE* to, const ProgramEnd& e) {
-  std::fprintf(to, "%s\n", FatalReport(e).c_str());
-  if (!e.detail.empty()) std::fprintf(to, "%s\n", e.detail.c_str());
+  std::string text = FatalReport(e) + "\n";
+  if (!e.detail.empty()) text += e.detail + "\n";
   const std::string hint = InitHint(e.code, e.place);
-  if (!hint.empty()) std::fprintf(to, "%s\n", hint.c_str());
+  if (!hint.empty()) text += hint + "\n";
+  PrintForUser(to, text);
+}
+
+std::vector<CommandWord> CommandLineWords(int argc, char** argv, const std::string& shorts) {
+  std::vector<CommandWord> words;
+  bool operands = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (operands) {
+      words.push_back({arg, true});
+    } else if (arg == "--") {
+      operands = true;
+    } else if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos && eq > 2) {
+      words.push_back({arg.substr(0, eq)});
+      words.push_back({arg.substr(eq + 1)});
+    } else if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-' &&
+               arg.find_first_not_of(shorts, 1) == std::string::npos) {
+      for (size_t k = 1; k < arg.size(); ++k) words.push_back({std::string("-") + arg[k]});
+    } else {
+      words.push_back({arg});
+    }
+  }
+  return words;
 }
 
 int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
@@ -97,8 +145,12 @@ int RunCommandLine(int argc, char** argv, const std::vector<Command>& commands,
   const Command* second = nullptr;  // another command named as well
   const Command* repeated = nullptr;  // a command named twice
   std::vector<std::string> rest;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  for (const CommandWord& word : CommandLineWords(argc, argv, "hV")) {
+    const std::string& arg = word.text;
+    if (word.operand) {
+      rest.push_back(arg);
+      continue;
+    }
     if (IsHelp(arg)) {
       help = true;
       continue;

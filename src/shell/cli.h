@@ -18,6 +18,13 @@ struct Command {
   int (*run)(const std::vector<std::string>& args);
 };
 
+// What each exit status of the program means, for --help and the manuals.
+struct ExitStatus {
+  const char* code;     // "3-5"; "" continues the line above
+  const char* meaning;  // UTF-8
+};
+const std::vector<ExitStatus>& ExitStatuses();
+
 // Prints "pallo: OPTION: WHY" to standard error; returns 2 for the caller
 // to return.
 int BadArguments(const char* option, const std::string& why);
@@ -35,6 +42,20 @@ int WriteOutput(const std::string& text, std::FILE* out, std::FILE* err, const c
 std::string InitHint(int code, const std::string& place);
 // The fatal report of e and, when due, the hint, a line each.
 void PrintFatal(std::FILE* to, const ProgramEnd& e);
+// A message (UTF-8) to `to` in the character set of the user's locale,
+// which is the terminal's.
+void PrintForUser(std::FILE* to, const std::string& utf8);
+
+// One word of a command line as the commands take it.
+struct CommandWord {
+  std::string text;
+  bool operand = false;  // after "--": an argument even when it starts with -
+};
+// The words after argv[0], in the common forms: "--name=value" gives the
+// two words "--name" and "value"; "-hV" gives "-h" and "-V" when every
+// letter is one of `shorts`; "--" itself is dropped and every word after
+// it is an operand.
+std::vector<CommandWord> CommandLineWords(int argc, char** argv, const std::string& shorts);
 
 // Parses the command line and runs the one command it names, or prints the
 // help or the version; with no command it runs interactive(argv[0]).

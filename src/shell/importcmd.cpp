@@ -130,6 +130,12 @@ int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FI
   std::fprintf(out, "  kaksoiskappaleita ohi   %4d\n", sum.duplicates);
   if (sum.tooOld > 0)
     std::fprintf(out, "  vanhoja ohi             %4d  (ei uudempia kuin vanhin tallessa oleva tulos)\n", sum.tooOld);
+  // A name is kept to its first 12 characters: the user sees what each became.
+  if (!file.cutNames.empty()) {
+    std::fprintf(out, "Lyhennetyt nimet (nimestä jää 12 merkkiä):\n");
+    for (const CutName& n : file.cutNames)
+      std::fprintf(out, "  %s → %s\n", n.full.c_str(), ToUtf8(n.kept).c_str());
+  }
   return 0;
 }
 

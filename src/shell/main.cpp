@@ -14,7 +14,7 @@ namespace {
 // (2 for bad arguments).
 const std::vector<Command> kCommands = {
     {"--init", "", "luo puuttuvat bfil.dat ja pitka.dat tyhjinä", InitDataFiles},
-    {"--import", "N TIEDOSTO", "tuo tulokset ja ottelut CSV-tiedostosta sarjaan N (1-10)", ImportCommand},
+    {"--import", "N TIEDOSTO", "tuo tulokset ja ottelut CSV-tiedostosta sarjaan N", ImportCommand},
     {"--export", "N", "tulosta sarjan N tulokset ja ottelut CSV-muodossa", ExportCommand},
     {"--system", kSystemUsage, kSystemHelp, RunSystemCommand},
 };

@@ -261,7 +261,8 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
   tmux.reset();
   tmux = std::make_unique<e2e::Tmux>(dir_);
   tmux->Start(p + " -h | head -1; " + p + " -V; echo \"s=$?\"; " + p + " --bogus; echo \"s=$?\"; TERM=dumb " + p +
-                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; TERM=nosuchterm " + p + "; echo \"s=$?\"; sleep 30",
+                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; TERM=nosuchterm " + p + "; echo \"s=$?\"; LC_ALL=C TERM=dumb " + p +
+                  "; echo \"s=$?\"; sleep 30",
               120, 25);
   std::vector<std::string> want = {"Käyttö: pallo [VALITSIN]",
                                    "pallo 0.1",
@@ -276,8 +277,12 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
                                    "s=1",
                                    "pallo: päätetyyppiä TERM=nosuchterm ei tunneta: ohjelma tarvitsee koko näytön "
                                    "päätteen (esimerkiksi TERM=xterm-256color)",
+                                   "s=1",
+                                   // In the C locale the message keeps to ASCII.
+                                   "pallo: TERM=dumb ei osaa koko nayttoa: ohjelma tarvitsee koko nayton paatteen "
+                                   "(esimerkiksi TERM=xterm-256color)",
                                    "s=1"};
-  ASSERT_TRUE(tmux->WaitForText(11, "s=")) << tmux->Line(1);
+  ASSERT_TRUE(tmux->WaitForText(13, "s=")) << tmux->Line(1);
   auto lines = tmux->Lines();
   ASSERT_GE(lines.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]) << i;
@@ -339,6 +344,14 @@ TEST_F(EndToEnd, InstalledProgramRunsFromAnyDirectoryAndUninstallRemovesIt) {
   const std::string prefix = dir_ + "/prefix";
   const std::string build = std::filesystem::path(kBinary).parent_path().string();
   const std::string make = "make -s -C " + Quote(PALLO_SOURCE_DIR) + " BUILD=" + Quote(build) + " PREFIX=" + Quote(prefix);
+  {
+    std::ifstream cache(build + "/CMakeCache.txt");
+    std::stringstream text;
+    text << cache.rdbuf();
+    if (text.str().find("PALLO_SANITIZE:BOOL=ON") != std::string::npos ||
+        text.str().find("CMAKE_BUILD_TYPE:STRING=Debug") != std::string::npos)
+      GTEST_SKIP() << "install takes only an optimised build (test_make_install checks the refusal)";
+  }
   int status = -1;
   std::string out = e2e::Run(make + " install 2>&1", &status);
   ASSERT_EQ(status, 0) << out;
@@ -360,9 +373,8 @@ TEST_F(EndToEnd, InstalledProgramRunsFromAnyDirectoryAndUninstallRemovesIt) {
 
   out = e2e::Run(make + " uninstall 2>&1", &status);
   ASSERT_EQ(status, 0) << out;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(prefix))
-    EXPECT_FALSE(e.is_regular_file()) << e.path();
-  EXPECT_FALSE(std::filesystem::exists(prefix + "/lib/pallo"));
+  // The install made the prefix itself: it goes too.
+  EXPECT_FALSE(std::filesystem::exists(prefix));
 }
 
 TEST_F(EndToEnd, ClickToimiThenTulevatPelitShowsTheUpcomingGames) {

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "screen/charset.h"
+#include "screen/colors.h"
 #include "screen/cp437.h"
 #include "screen/keydecoder.h"
 #include "screen/render.h"
@@ -939,7 +940,19 @@ TEST(RenderTerminals, ColoursFollowWhatTheEntryHas) {
   // from plain text, and so do headings and notices.
   const int plain = MonoAttributes(0x0F);
   EXPECT_EQ(plain, 0);
-  for (uint8_t attr : {0x5F, 0x5B, 0x5A, 0x0B, 0x0D, 0x0E, 0x0C, 0x0A}) EXPECT_NE(MonoAttributes(attr), plain) << int(attr);
+  for (const RoleColors& r : kRoleColors) {
+    const uint8_t attr = static_cast<uint8_t>(r.background * 16 + r.foreground);
+    if (r.role == Role::Normal) EXPECT_EQ(MonoAttributes(attr), plain);
+    else EXPECT_NE(MonoAttributes(attr), plain) << int(r.role);
+  }
+  // A highlight bar stands apart from the list it moves in.
+  auto attrOf = [](Role role) {
+    const RoleColors& r = kRoleColors[static_cast<size_t>(role)];
+    return static_cast<uint8_t>(r.background * 16 + r.foreground);
+  };
+  EXPECT_NE(MonoAttributes(attrOf(Role::MenuBar)), MonoAttributes(attrOf(Role::Menu)));
+  EXPECT_NE(MonoAttributes(attrOf(Role::Cursor)), MonoAttributes(attrOf(Role::Normal)));
+  EXPECT_NE(MonoAttributes(attrOf(Role::Notice)), MonoAttributes(attrOf(Role::Heading)));
   // A highlight bar on blanks still shows: reverse video does.
   EXPECT_NE(MonoAttributes(0x5F) & look::Reverse, 0);
   // The bar moved on vt220: the old line plain again, the new one reversed.
@@ -1076,6 +1089,13 @@ TEST(RenderTerminals, KeysTypedInTheCodesetAreTheSameCharacters) {
   a.Feed("\xe4k", 0);
   EXPECT_EQ(a.Next(), (KeyEvent{false, 'k'}));
   EXPECT_FALSE(a.HasKey());
+}
+
+TEST(RenderTerminals, MessagesGoOutInTheCodeset) {
+  const std::string text = "pallo: TERM=dumb ei osaa koko näyttöä\nÅbo – Łódź\n";
+  EXPECT_EQ(Charset::Utf8().FromUtf8(text), text);
+  EXPECT_EQ(Charset::ForCodeset("ISO-8859-1").FromUtf8(text), "pallo: TERM=dumb ei osaa koko n\xe4ytt\xf6\xe4\n\xc5" "bo - L\xf3" "dz\n");
+  EXPECT_EQ(Charset::ForCodeset("ANSI_X3.4-1968").FromUtf8(text), "pallo: TERM=dumb ei osaa koko nayttoa\nAbo - Lodz\n");
 }
 
 TEST(RenderTerminals, UnknownTypeHasNoDescriptionAndEntryKeysAreRead) {

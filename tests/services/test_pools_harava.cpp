@@ -177,7 +177,8 @@ TEST_F(HaravaTest, LimitsAreShownAndStoredAndNothingIsKeptOnNo) {
   EXPECT_EQ(StoredCoupons().at(0), original);
   EXPECT_FALSE(std::filesystem::exists("harava7.txt"));
 
-  // Again with a yes: the limits go into the coupon and the rows keep them.
+  // Again with a yes: the limits go into the coupon, the guarantee holds
+  // for the lines inside them.
   Key(key::Enter);
   Keys("11");
   Key(key::Enter);
@@ -195,6 +196,24 @@ TEST_F(HaravaTest, LimitsAreShownAndStoredAndNothingIsKeptOnNo) {
   EXPECT_EQ(stored.system.draws, (SignLimit{true, 1, 2}));
   EXPECT_FALSE(stored.system.aways.active);
   EXPECT_TRUE(VerifySystem(RequestOf(stored, stored.system), stored.system.rows).Ok());
+  EXPECT_EQ(FileLines("harava7.txt").size(), stored.system.rows.size());
+}
+
+TEST_F(HaravaTest, TenRightIsOfferedStoredAndVerified) {
+  WriteCouponFile({MakeCoupon(5, 4)});
+  Key(key::Enter);
+  Keys("10");
+  for (int i = 0; i < 5; ++i) Key(key::Enter);  // 10 right, no limits
+  Key('k');
+  Key(' ');
+  EXPECT_EQ(Run(), test::kReturned);
+  EXPECT_NE(test::Row(21).find("Takuu 10 oikein, kun oikea rivi on merkittyjen merkkien sisällä"), std::string::npos)
+      << test::Row(21);
+  const Coupon stored = StoredCoupons().at(0);
+  EXPECT_EQ(stored.system.guarantee, 10);
+  EXPECT_TRUE(VerifySystem(RequestOf(stored, stored.system), stored.system.rows).Ok());
+  std::string why;
+  EXPECT_LT(stored.system.rows.size(), MakeReducedSystem(MakeCoupon(5, 4), 11, {}, {}, why)->rows.size());
   EXPECT_EQ(FileLines("harava7.txt").size(), stored.system.rows.size());
 }
 
@@ -270,7 +289,7 @@ int Score(const Row& row, const std::array<int8_t, kGames>& correct) {
 
 TEST_F(HaravaTest, CheckCountsOfAStoredSystemMatchBruteForce) {
   std::mt19937 rng(5);
-  for (auto [fulls, halves, guarantee] : {std::tuple{4, 0, 12}, {3, 4, 12}, {5, 3, 11}, {2, 6, 11}}) {
+  for (auto [fulls, halves, guarantee] : {std::tuple{4, 0, 12}, {3, 4, 12}, {5, 3, 11}, {2, 6, 11}, {4, 5, 10}}) {
     Coupon c = MakeCoupon(fulls, halves);
     std::string why;
     const auto s = MakeReducedSystem(c, guarantee, {}, {}, why);

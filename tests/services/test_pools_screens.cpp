@@ -629,7 +629,15 @@ class PoolsStoredTest : public PoolsScreenTest {
 };
 
 TEST_F(PoolsStoredTest, ChangedInPlace) {
-  Open(1, '1');  // round 5
+  Key('m');
+  Ext(scan::Down);
+  Key(13);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  ExpectAt(2, 25, "1: muuta   2: kopioi uudelle kierrokselle   3: poista   Esc: takaisin ");
+  ExpectAt(3, 2, "TALLENNETUT VAKIOKUPONGIT: valitse kuponki");
+  EXPECT_EQ(Attr(3, 6), AttrOf(Role::Cursor));  // round 5, the second newest
+  ExpectAt(3, 6, "   5 19.12.26");
+  Open(1, '1');
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(3, 2, "MUUTA VAKIOKUPONKIA");
   Open(1, '1');

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "core/help.h"
 #include "harness.h"
 #include "shell/cli.h"
 #include "shell/initfiles.h"
@@ -197,7 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"TwoCommands", {"--echo", "--init"}, 2, 0, 0, {}},
                       LineCase{"HelpWinsOverTwoCommands", {"--echo", "--init", "-h"}, 0, 0, 0, {}},
                       LineCase{"InitTakesNothing", {"--init", "x"}, 2, 0, 0, {}},
-                      LineCase{"FatalErrorOfACommand", {"--fail"}, 5, 0, 0, {}}),
+                      LineCase{"FatalErrorOfACommand", {"--fail"}, 5, 0, 0, {}},
+                      LineCase{"ValueAfterAnEqualsSign", {"--echo=1", "x"}, 7, 1, 0, {"1", "x"}},
+                      LineCase{"SubOptionWithEqualsSign", {"--echo", "--to=3"}, 7, 1, 0, {"--to", "3"}},
+                      LineCase{"EqualsSignKeptInAValue", {"--echo", "--to=a=b"}, 7, 1, 0, {"--to", "a=b"}},
+                      LineCase{"DashDashEndsTheOptions", {"--echo", "--", "--help", "-V", "--init"}, 7, 1, 0,
+                               {"--help", "-V", "--init"}},
+                      LineCase{"DashDashBeforeTheCommand", {"--", "--echo"}, 2, 0, 0, {}},
+                      LineCase{"DashDashAlone", {"--"}, 9, 0, 1, {}},
+                      LineCase{"CombinedShortOptions", {"-hV"}, 0, 0, 0, {}},
+                      LineCase{"CombinedTheOtherWay", {"-Vh", "--echo"}, 0, 0, 0, {}},
+                      LineCase{"CombinedWithAnUnknownLetter", {"-hq"}, 2, 0, 0, {}},
+                      LineCase{"InitWithAValue", {"--init=x"}, 2, 0, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpNamesTheCommandsTheOptionsAndTheKeys) {
@@ -218,9 +231,75 @@ TEST(CommandLine, HelpNamesTheCommandsTheOptionsAndTheKeys) {
   }
 }
 
-// Every option and environment variable the built program's --help names is
-// also in the README and the man page: a command added later is documented
-// with it.
+// The real program: the option forms, "--" and what each exit status says.
+struct StatusCase {
+  const char* name;
+  const char* before;  // a shell line run first in the data directory
+  const char* args;    // shell words after the program
+  int status;
+  const char* out;     // in the output, "" for nothing asked
+};
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitStatusTest : public test::ProgramTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(ExitStatusTest, TheProgramEndsWithTheStatusOfTheCase) {
+  const StatusCase& c = GetParam();
+  WriteDataFiles();
+  test::StoreLeague(1, {"Ahma", "Hölmö"});
+  {
+    std::ofstream f("-h");  // a results file named like an option
+    f << "Date,HomeTeam,AwayTeam,FTHG,FTAG\n02/08/25,Ahma,Hölmö,2,1\n";
+  }
+  int status = -1;
+  const std::string out = e2e::Run("cd " + e2e::Quote(dir_) + " && " + c.before + " && " +
+                                       e2e::Quote(PALLO_BINARY) + " " + c.args + " 2>&1 </dev/null",
+                                   &status);
+  EXPECT_EQ(status, c.status) << out;
+  EXPECT_NE(out.find(c.out), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitStatusTest,
+    ::testing::Values(
+        StatusCase{"ExportWithEquals", "true", "--export=1", 0, "Date,HomeTeam,AwayTeam"},
+        StatusCase{"ExportWithAWord", "true", "--export 1", 0, "Date,HomeTeam,AwayTeam"},
+        StatusCase{"ExportOfNoLeague", "true", "--export=11", 2, "pallo: --export: "},
+        StatusCase{"DashDashMakesAFileOfAnOptionWord", "true", "--import=1 -- -h", 0, "Tuotu sarja 1"},
+        StatusCase{"WithoutDashDashTheWordIsTheHelp", "true", "--import 1 -h", 0, "Käyttö: pallo"},
+        StatusCase{"SystemWithEquals", "true", "--system='1X2 1' --guarantee=13", 0, "21\n"},
+        StatusCase{"HelpAndVersionCombined", "true", "-hV", 0, "Käyttö: pallo"},
+        StatusCase{"HelpAfterDashDashIsNoOption", "true", "-- --help", 2, "pallo: tuntematon"},
+        StatusCase{"UnknownOptionWithAValue", "true", "--nope=1", 2, "tuntematon valitsin '--nope'"},
+        StatusCase{"BadArgumentIs2", "true", "--import 1", 2, "pallo: --import: "},
+        StatusCase{"MissingDataFileIs2Too", "rm pitka.dat", "--import 1 -- -h", 2, "Runtime error 002 at "},
+        StatusCase{"NoTerminalIs1", "true", "", 1, "pallo: ohjelma toimii vain päätteessä"},
+        StatusCase{"DirectoryInUseIs1", "exec 9<. && flock -n 9", "--import 1 -- -h", 1, "toinen pallo"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every line of every --help a user runs fits in 80 columns.
+TEST(CommandLine, EveryHelpLineFitsIn80Columns) {
+  for (const char* tool : {PALLO_BINARY, PALLO_REPLAY_TOOL, PALLO_DEMO_TOOL}) {
+    for (const char* option : {"--help", "-h"}) {
+      int status = -1;
+      const std::string help = e2e::Run(e2e::Quote(tool) + " " + option, &status);
+      EXPECT_EQ(status, 0) << tool << " " << option;
+      EXPECT_NE(help.find("Käyttö: "), std::string::npos) << tool;
+      std::istringstream lines(help);
+      std::string line;
+      while (std::getline(lines, line)) {
+        size_t shown = 0;
+        for (char ch : line) shown += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        EXPECT_LE(shown, 80u) << tool << ": " << line;
+      }
+    }
+  }
+}
+
+// Every option, environment variable and exit status the built program's
+// --help names is also in the README and both man pages: a command added
+// later is documented with it. The help's menus and keys are the table
+// screen's help page, line for line.
 std::string FileText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream all;
@@ -232,7 +311,7 @@ TEST(CommandLine, ReadmeAndManPageNameEveryOptionOfTheHelp) {
   int status = -1;
   const std::string help = e2e::Run(e2e::Quote(PALLO_BINARY) + " --help", &status);
   ASSERT_EQ(status, 0) << help;
-  std::vector<std::string> options, variables;
+  std::vector<std::string> options, variables, statuses;
   std::istringstream lines(help);
   std::string line, section;
   while (std::getline(lines, line)) {
@@ -248,25 +327,43 @@ TEST(CommandLine, ReadmeAndManPageNameEveryOptionOfTheHelp) {
       }
     } else if (section == "Ympäristö:" && words >> word) {
       variables.push_back(word.substr(0, word.find('=')));
+    } else if (section == "Paluuarvo:" && words >> word && std::isdigit(static_cast<unsigned char>(word[0]))) {
+      statuses.push_back(word.substr(0, word.find('-')));  // "3-5": its first
     }
   }
+  EXPECT_EQ(statuses, (std::vector<std::string>{"0", "1", "2", "3", "70", "100", "208"})) << help;
+  for (const HelpSection& sec : HelpPageOf(HelpTopic::Table).sections)
+    for (const HelpLine& l : sec.lines) {
+      std::string want = l.text;
+      if (l.key) {
+        std::string key = l.key;
+        size_t shown = 0;
+        for (char ch : key) shown += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        want = "  " + key + std::string(shown < 10 ? 10 - shown : 0, ' ') + " " + l.text;
+      }
+      EXPECT_NE(help.find(want + "\n"), std::string::npos) << want;
+    }
   for (const char* want : {"--init", "--import", "--export", "-h", "--help", "-V", "--version"})
     EXPECT_NE(std::find(options.begin(), options.end(), want), options.end()) << want << "\n" << help;
   EXPECT_EQ(variables, (std::vector<std::string>{"PALLO_NOMOUSE", "ESCDELAY"}));
 
   const std::string readme = FileText(std::string(PALLO_SOURCE_DIR) + "/README.md");
-  const std::string man = FileText(std::string(PALLO_SOURCE_DIR) + "/doc/pallo.1");
   ASSERT_FALSE(readme.empty());
-  ASSERT_FALSE(man.empty());
-  for (const std::string& o : options) {
-    std::string inMan;  // roff writes a dash as \-
-    for (char c : o) inMan += c == '-' ? std::string("\\-") : std::string(1, c);
-    EXPECT_NE(readme.find(o), std::string::npos) << o << " is not in the README";
-    EXPECT_NE(man.find(inMan), std::string::npos) << o << " is not in the man page";
-  }
-  for (const std::string& v : variables) {
-    EXPECT_NE(readme.find(v), std::string::npos) << v << " is not in the README";
-    EXPECT_NE(man.find(".B " + v), std::string::npos) << v << " is not in the man page";
+  for (const std::string& o : options) EXPECT_NE(readme.find(o), std::string::npos) << o << " is not in the README";
+  for (const std::string& v : variables) EXPECT_NE(readme.find(v), std::string::npos) << v << " is not in the README";
+  for (const std::string& s : statuses)
+    EXPECT_NE(readme.find("| " + s + " |"), std::string::npos) << "exit status " << s << " is not in the README";
+  for (const char* page : {"/doc/pallo.1", "/doc/pallo.fi.1"}) {
+    const std::string man = FileText(std::string(PALLO_SOURCE_DIR) + page);
+    ASSERT_FALSE(man.empty()) << page;
+    for (const std::string& o : options) {
+      std::string inMan;  // roff writes a dash as \-
+      for (char c : o) inMan += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_NE(man.find(inMan), std::string::npos) << o << " is not in " << page;
+    }
+    for (const std::string& v : variables) EXPECT_NE(man.find(".B " + v), std::string::npos) << v << " is not in " << page;
+    for (const std::string& s : statuses)
+      EXPECT_NE(man.find("\n.TP\n.B " + s), std::string::npos) << "exit status " << s << " is not in " << page;
   }
 }
 

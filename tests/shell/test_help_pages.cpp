@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "core/help.h"
 #include "harness.h"
@@ -295,9 +297,91 @@ TEST(HelpTerminal, F1OnAFewScreensAndBack) {
       ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Lines() == before; })) << s.title;
       EXPECT_FALSE(before[static_cast<size_t>(s.row - 1)].empty());
     }
+    // Out of the settings (they are saved) and out of the program, before
+    // the directory goes.
     tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.WaitForText(23, "Yhteensä"));
+    tmux.Keys("F10 Down Enter");
+    EXPECT_TRUE(tmux.WaitDead());
   }
   std::filesystem::remove_all(dir);
 }
 
 }  // namespace
+
+namespace {
+
+// The roff of the Finnish man page's screens section, made from the table.
+std::string Roff(const std::string& utf8) {
+  std::string out;
+  for (char c : utf8) out += c == '-' ? std::string("\\-") : c == '\\' ? std::string("\\e") : std::string(1, c);
+  return out;
+}
+
+void RoffSection(const HelpSection& s, std::string& out) {
+  bool paragraph = true;  // plain text would join the item above
+  if (s.heading) {
+    out += ".PP\n.I \"" + Roff(s.heading) + "\"\n.br\n";
+    paragraph = false;
+  }
+  for (const HelpLine& l : s.lines) {
+    if (!l.key) {
+      if (paragraph) out += ".PP\n";
+      out += Roff(l.text) + "\n";
+      paragraph = false;
+      continue;
+    }
+    out += ".TP 10\n.B \"" + Roff(l.key) + "\"\n" + Roff(l.text) + "\n";
+    paragraph = true;
+  }
+}
+
+std::string ScreensRoff() {
+  std::string out;
+  for (const HelpPage& p : HelpPages()) {
+    out += ".SS \"" + Roff(p.title) + "\"\n";
+    for (const HelpSection& s : p.sections) RoffSection(s, out);
+  }
+  out += ".SS \"Kentät ja kysymykset\"\n";
+  for (KeyEntry e : HelpEntries()) RoffSection(EntryHelp(e), out);
+  return out;
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t a = text.find(from);
+  const size_t b = text.find(to);
+  if (a == std::string::npos || b == std::string::npos || b < a) return "";
+  return text.substr(a + from.size(), b - a - from.size());
+}
+
+std::string SourceFile(const std::string& name) {
+  std::ifstream in(std::string(PALLO_SOURCE_DIR) + "/" + name);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+}  // namespace
+
+// The Finnish man page holds every help page word for word: a page changed
+// in the program without the man page fails here, with the text to paste.
+TEST(HelpPages, TheFinnishManPageHoldsEveryPage) {
+  const std::string man = SourceFile("doc/pallo.fi.1");
+  ASSERT_FALSE(man.empty());
+  const std::string block = Between(man, ".\\\" ohjeen sivut alkavat\n", ".\\\" ohjeen sivut loppuvat\n");
+  EXPECT_EQ(block, ScreensRoff()) << "doc/pallo.fi.1 between the marks should read:\n" << ScreensRoff();
+}
+
+// The English man page names every page by its title, in the order of the
+// table, each under a heading of its own.
+TEST(HelpPages, TheEnglishManPageNamesEveryPage) {
+  const std::string man = SourceFile("doc/pallo.1");
+  ASSERT_FALSE(man.empty());
+  size_t at = man.find(".SH SCREENS");
+  ASSERT_NE(at, std::string::npos);
+  for (const HelpPage& p : HelpPages()) {
+    const size_t found = man.find(".SS \"" + Roff(p.title) + "\"\n", at);
+    EXPECT_NE(found, std::string::npos) << p.title;
+    if (found != std::string::npos) at = found;
+  }
+}
