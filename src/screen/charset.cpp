@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -81,6 +82,22 @@ Charset Charset::ForCodeset(const std::string& codeset) {
   }
   if (out != reinterpret_cast<iconv_t>(-1)) ::iconv_close(out);
   return c;
+}
+
+std::string Charset::FromUtf8(const std::string& utf8) const {
+  if (utf8_) return utf8;
+  std::string out;
+  size_t at = 0;
+  while (at <= utf8.size()) {
+    size_t end = std::min(utf8.find('\n', at), utf8.size());
+    for (char c : Cp437OrPlain(utf8.substr(at, end - at))) {
+      auto b = static_cast<uint8_t>(c);
+      out += !out_[b].empty() ? out_[b] : std::string(1, PlainStandIn(b));
+    }
+    if (end < utf8.size()) out += '\n';
+    at = end + 1;
+  }
+  return out;
 }
 
 std::string LocaleCodeset() {

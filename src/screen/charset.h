@@ -20,6 +20,9 @@ class Charset {
   // The CP437 character of byte b (0x80 and up) of a one-byte codeset;
   // -1 where there is none.
   int In(uint8_t b) const { return b < 0x80 ? b : in_[b - 0x80]; }
+  // UTF-8 text (a message) in this codeset: each character as itself where
+  // the codeset has it, else its plain stand-in.
+  std::string FromUtf8(const std::string& utf8) const;
 
  private:
   bool utf8_ = true;

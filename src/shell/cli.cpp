@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/help.h"
 #include "core/item.h"
+#include "screen/charset.h"
 #include "shell/settings.h"
 
 namespace {
@@ -102,11 +103,17 @@ std::string InitHint(int code, const std::string& place) {
   return "Tyhjät datatiedostot luodaan komennolla pallo --init.";
 }
 
+void PrintForUser(std::FILE* to, const std::string& utf8) {
+  static const Charset charset = Charset::ForCodeset(LocaleCodeset());
+  std::fputs(charset.FromUtf8(utf8).c_str(), to);
+}
+
 void PrintFatal(std::FILE* to, const ProgramEnd& e) {
-  std::fprintf(to, "%s\n", FatalReport(e).c_str());
-  if (!e.detail.empty()) std::fprintf(to, "%s\n", e.detail.c_str());
+  std::string text = FatalReport(e) + "\n";
+  if (!e.detail.empty()) text += e.detail + "\n";
   const std::string hint = InitHint(e.code, e.place);
-  if (!hint.empty()) std::fprintf(to, "%s\n", hint.c_str());
+  if (!hint.empty()) text += hint + "\n";
+  PrintForUser(to, text);
 }
 
 std::vector<CommandWord> CommandLineWords(int argc, char** argv, const std::string& shorts) {

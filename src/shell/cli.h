@@ -42,6 +42,9 @@ int WriteOutput(const std::string& text, std::FILE* out, std::FILE* err, const c
 std::string InitHint(int code, const std::string& place);
 // The fatal report of e and, when due, the hint, a line each.
 void PrintFatal(std::FILE* to, const ProgramEnd& e);
+// A message (UTF-8) to `to` in the character set of the user's locale,
+// which is the terminal's.
+void PrintForUser(std::FILE* to, const std::string& utf8);
 
 // One word of a command line as the commands take it.
 struct CommandWord {

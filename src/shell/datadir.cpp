@@ -50,13 +50,13 @@ int TakeDataDirectory() {
   try {
     if (!LockDataDirectory()) {
       char cwd[PATH_MAX];
-      std::fprintf(stderr, "pallo: hakemistoa %s käyttää jo toinen pallo-ohjelma; tätä ei käynnistetty\n",
-                   QuotedName(::getcwd(cwd, sizeof cwd) ? cwd : ".").c_str());
+      PrintForUser(stderr, "pallo: hakemistoa " + QuotedName(::getcwd(cwd, sizeof cwd) ? cwd : ".") +
+                               " käyttää jo toinen pallo-ohjelma; tätä ei käynnistetty\n");
       return 1;
     }
     RecoverDataDirectory(DataFileNames());
   } catch (const ProgramEnd& e) {
-    PrintFatal(stdout, e);
+    PrintFatal(stderr, e);
     return e.code;
   }
   return -1;

@@ -26,7 +26,7 @@ const char* TerminalTypeProblem(const char* type) {
 
 int RunOnTerminal(const char* programPath) {
   if (!TtyConsole::StdioIsTerminal()) {
-    std::fprintf(stderr, "pallo: ohjelma toimii vain päätteessä: vakiosyöttö ja vakiotulostus eivät ole pääte\n");
+    PrintForUser(stderr, "pallo: ohjelma toimii vain päätteessä: vakiosyöttö ja vakiotulostus eivät ole pääte\n");
     return 1;
   }
   const char* type = std::getenv("TERM");
@@ -38,8 +38,7 @@ int RunOnTerminal(const char* programPath) {
     if (!caps) problem = std::string("päätetyyppiä TERM=") + type + " ei tunneta";
   }
   if (!problem.empty()) {
-    std::fprintf(stderr, "pallo: %s: ohjelma tarvitsee koko näytön päätteen (esimerkiksi TERM=xterm-256color)\n",
-                 problem.c_str());
+    PrintForUser(stderr, "pallo: " + problem + ": ohjelma tarvitsee koko näytön päätteen (esimerkiksi TERM=xterm-256color)\n");
     return 1;
   }
 
@@ -68,7 +67,7 @@ int RunOnTerminal(const char* programPath) {
     status = 1;
   } catch (const std::exception& e) {
     tty.Stop();
-    std::fprintf(stderr, "pallo: sisäinen virhe: %s\n", e.what());
+    PrintForUser(stderr, std::string("pallo: sisäinen virhe: ") + e.what() + "\n");
     status = 70;
   }
   return status;

@@ -261,7 +261,8 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
   tmux.reset();
   tmux = std::make_unique<e2e::Tmux>(dir_);
   tmux->Start(p + " -h | head -1; " + p + " -V; echo \"s=$?\"; " + p + " --bogus; echo \"s=$?\"; TERM=dumb " + p +
-                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; TERM=nosuchterm " + p + "; echo \"s=$?\"; sleep 30",
+                  "; echo \"s=$?\"; env -u TERM " + p + "; echo \"s=$?\"; TERM=nosuchterm " + p + "; echo \"s=$?\"; LC_ALL=C TERM=dumb " + p +
+                  "; echo \"s=$?\"; sleep 30",
               120, 25);
   std::vector<std::string> want = {"Käyttö: pallo [VALITSIN]",
                                    "pallo 0.1",
@@ -276,8 +277,12 @@ TEST_F(EndToEnd, CommandLineOptionsAndTerminalTypes) {
                                    "s=1",
                                    "pallo: päätetyyppiä TERM=nosuchterm ei tunneta: ohjelma tarvitsee koko näytön "
                                    "päätteen (esimerkiksi TERM=xterm-256color)",
+                                   "s=1",
+                                   // In the C locale the message keeps to ASCII.
+                                   "pallo: TERM=dumb ei osaa koko nayttoa: ohjelma tarvitsee koko nayton paatteen "
+                                   "(esimerkiksi TERM=xterm-256color)",
                                    "s=1"};
-  ASSERT_TRUE(tmux->WaitForText(11, "s=")) << tmux->Line(1);
+  ASSERT_TRUE(tmux->WaitForText(13, "s=")) << tmux->Line(1);
   auto lines = tmux->Lines();
   ASSERT_GE(lines.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]) << i;
@@ -300,6 +305,21 @@ TEST_F(EndToEnd, SmallWindowSaysQEndsAndQDoes) {
   ASSERT_TRUE(WaitForFile("status"));
   EXPECT_EQ(std::stoi(ReadFile("status")), 0);
   ExpectRestored();
+}
+
+// Under LANG=C the screen keeps to ASCII: the frame in the terminal's line
+// drawing (tmux keeps such cells as their VT100 letters), ä as a.
+TEST_F(EndToEnd, AsciiLocaleDrawsWithLineDrawingAndPlainLetters) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartProgram(kBinary, "LANG=C LC_ALL=C ");
+  ASSERT_TRUE(tmux->WaitForText(23, "Yhteensa")) << tmux->Line(23);
+  EXPECT_EQ(tmux->Line(1), "l" + std::string(78, 'q') + "k");
+  EXPECT_NE(tmux->Line(2).find("PITKA"), std::string::npos) << tmux->Line(2);
+  EXPECT_EQ(tmux->Line(2).substr(0, 1), "x");
+  EXPECT_NE(tmux->Line(8).find("Holmo"), std::string::npos) << tmux->Line(8);
+  for (const std::string& l : tmux->Lines())
+    for (unsigned char c : l) EXPECT_LT(c, 0x80) << l;
 }
 
 // A window of 60x20 that the terminal does not enlarge: the notice keeps

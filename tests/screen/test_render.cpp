@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <random>
+#include <regex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include <functional>
 
 #include "screen/charset.h"
+#include "screen/colors.h"
 #include "screen/cp437.h"
 #include "screen/keydecoder.h"
 #include "screen/render.h"
@@ -931,6 +933,39 @@ TEST(RenderTerminals, EachTypeShowsTheStepsInItsOwnDialect) {
   }
 }
 
+// Terminals that take an xterm entry do not all repeat a character of
+// several bytes (tmux repeats only a one-byte one), so a repeat follows
+// only a character sent as one byte: in UTF-8 the rules go out whole, in
+// a one-byte codeset they are still repeated through the line-drawing set.
+TEST(RenderTerminals, RepeatFollowsOnlyACharacterOfOneByte) {
+  ASSERT_FALSE(DialectOf("xterm-256color")->caps.repeatSuffix[9].empty());
+  const std::regex rep("\x1b\\[[0-9]+b");
+  for (const char* codeset : {"UTF-8", "ISO-8859-1"}) {
+    auto d = DialectOf("xterm-256color", codeset);
+    ASSERT_TRUE(d);
+    ScreenBuffer rules = TableScreen();
+    Put(rules, 3, 21, std::string(40, 'x'), 0x0F);
+    for (const auto& frame : {TableScreen(), PullDown(0), rules}) {
+      Renderer r(d);
+      const std::string out = r.Render(frame);
+      for (auto it = std::sregex_iterator(out.begin(), out.end(), rep); it != std::sregex_iterator(); ++it) {
+        size_t at = static_cast<size_t>(it->position());
+        ASSERT_GT(at, 0u);
+        EXPECT_LT(static_cast<unsigned char>(out[at - 1]), 0x80) << codeset << ": repeat after byte " << std::hex
+                                                                 << int(static_cast<unsigned char>(out[at - 1]));
+      }
+    }
+    // The run of x is repeated in both; the rules only where they are one byte.
+    Renderer r(d);
+    const std::string out = r.Render(rules);
+    EXPECT_NE(out.find("x" + d->caps.repeatSuffix[39]), std::string::npos) << codeset;
+    const Dialect::Glyph& rule = d->glyphs[0xC4];
+    EXPECT_EQ(out.find(std::string(rule.bytes, rule.len) + d->caps.repeatSuffix[77]) != std::string::npos,
+              rule.len == 1)
+        << codeset;
+  }
+}
+
 TEST(RenderTerminals, ColoursFollowWhatTheEntryHas) {
   EXPECT_EQ(DialectOf("xterm-256color")->caps.colors, 16);
   EXPECT_EQ(DialectOf("linux")->caps.colors, 8);
@@ -939,7 +974,19 @@ TEST(RenderTerminals, ColoursFollowWhatTheEntryHas) {
   // from plain text, and so do headings and notices.
   const int plain = MonoAttributes(0x0F);
   EXPECT_EQ(plain, 0);
-  for (uint8_t attr : {0x5F, 0x5B, 0x5A, 0x0B, 0x0D, 0x0E, 0x0C, 0x0A}) EXPECT_NE(MonoAttributes(attr), plain) << int(attr);
+  for (const RoleColors& r : kRoleColors) {
+    const uint8_t attr = static_cast<uint8_t>(r.background * 16 + r.foreground);
+    if (r.role == Role::Normal) EXPECT_EQ(MonoAttributes(attr), plain);
+    else EXPECT_NE(MonoAttributes(attr), plain) << int(r.role);
+  }
+  // A highlight bar stands apart from the list it moves in.
+  auto attrOf = [](Role role) {
+    const RoleColors& r = kRoleColors[static_cast<size_t>(role)];
+    return static_cast<uint8_t>(r.background * 16 + r.foreground);
+  };
+  EXPECT_NE(MonoAttributes(attrOf(Role::MenuBar)), MonoAttributes(attrOf(Role::Menu)));
+  EXPECT_NE(MonoAttributes(attrOf(Role::Cursor)), MonoAttributes(attrOf(Role::Normal)));
+  EXPECT_NE(MonoAttributes(attrOf(Role::Notice)), MonoAttributes(attrOf(Role::Heading)));
   // A highlight bar on blanks still shows: reverse video does.
   EXPECT_NE(MonoAttributes(0x5F) & look::Reverse, 0);
   // The bar moved on vt220: the old line plain again, the new one reversed.
@@ -1076,6 +1123,13 @@ TEST(RenderTerminals, KeysTypedInTheCodesetAreTheSameCharacters) {
   a.Feed("\xe4k", 0);
   EXPECT_EQ(a.Next(), (KeyEvent{false, 'k'}));
   EXPECT_FALSE(a.HasKey());
+}
+
+TEST(RenderTerminals, MessagesGoOutInTheCodeset) {
+  const std::string text = "pallo: TERM=dumb ei osaa koko näyttöä\nÅbo – Łódź\n";
+  EXPECT_EQ(Charset::Utf8().FromUtf8(text), text);
+  EXPECT_EQ(Charset::ForCodeset("ISO-8859-1").FromUtf8(text), "pallo: TERM=dumb ei osaa koko n\xe4ytt\xf6\xe4\n\xc5" "bo - L\xf3" "dz\n");
+  EXPECT_EQ(Charset::ForCodeset("ANSI_X3.4-1968").FromUtf8(text), "pallo: TERM=dumb ei osaa koko nayttoa\nAbo - Lodz\n");
 }
 
 TEST(RenderTerminals, UnknownTypeHasNoDescriptionAndEntryKeysAreRead) {

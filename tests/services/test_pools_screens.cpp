@@ -7,7 +7,9 @@
 
 #include "../tools/demo_data.h"
 #include "fixtures/fixturelist.h"
+#include "fixtures/result.h"
 #include "harness.h"
+#include "league/roster.h"
 #include "pools_samples.h"
 #include "pools/coupon.h"
 #include "pools/scoring.h"
@@ -629,7 +631,15 @@ class PoolsStoredTest : public PoolsScreenTest {
 };
 
 TEST_F(PoolsStoredTest, ChangedInPlace) {
-  Open(1, '1');  // round 5
+  Key('m');
+  Ext(scan::Down);
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  ExpectAt(2, 25, "1: muuta   2: kopioi uudelle kierrokselle   3: poista   Esc: takaisin ");
+  ExpectAt(3, 2, "TALLENNETUT VAKIOKUPONGIT: valitse kuponki");
+  EXPECT_EQ(Attr(3, 6), AttrOf(Role::Cursor));  // round 5, the second newest
+  ExpectAt(3, 6, "   5 19.12.26");
+  Open(1, '1');
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(3, 2, "MUUTA VAKIOKUPONKIA");
   Open(1, '1');
@@ -895,11 +905,14 @@ class PoolsResultsTest : public PoolsScreenTest {
     Link(5, 1, 2, "19.12.26");  // no result yet
     coupon_.games[5].league = 3;  // and of another league
   }
+  // A game of league 1 named as the league names its teams.
   void Link(int g, int16_t h, int16_t a, const char* date) {
     Game& game = coupon_.games[g];
     game.league = 1;
     game.homeTeam = h;
     game.awayTeam = a;
+    game.homeName = League.teams[static_cast<size_t>(h)].name;
+    game.awayName = League.teams[static_cast<size_t>(a)].name;
     game.date = date;
   }
   Coupon coupon_;
@@ -926,6 +939,42 @@ TEST_F(PoolsResultsTest, FilledFromTheResultsOfTheSameDateAndPairing) {
   EXPECT_FALSE(c.games[0].fromLeague);
   EXPECT_EQ(c.games[1].correct, 1);
   ExpectLeaguesUntouched();
+}
+
+// A team removed from the league moves the later teams up a place: the
+// coupon's games still name their own teams, and take the results of
+// those teams, never of the pair that now has the stored numbers.
+TEST_F(PoolsResultsTest, AfterATeamRemovalTheCouponKeepsItsGames) {
+  LeagueData d = EmptyLeague();
+  for (const char* n : {"Pois", "Alfa", "Beeta", "Gamma", "Delta"}) d.teams[++d.teamCount].name = n;
+  WriteLeagueFile(1, d);
+  Coupon c = coupon_;
+  for (Game& g : c.games) g.league = 0;
+  auto link = [&](int g, int16_t h, int16_t a) {
+    c.games[g].league = 1;
+    c.games[g].homeTeam = h;
+    c.games[g].awayTeam = a;
+    c.games[g].homeName = d.teams[static_cast<size_t>(h)].name;
+    c.games[g].awayName = d.teams[static_cast<size_t>(a)].name;
+    c.games[g].date = "12.12.26";
+  };
+  link(0, 2, 3);  // Alfa - Beeta
+  link(1, 4, 5);  // Gamma - Delta
+  link(2, 1, 2);  // Pois - Alfa
+  CurrentLeague = 1;
+  FullLeagueLoad = 1;
+  svc::LoadLeague();
+  RemoveTeamPlace(1);  // Alfa is 1 now, Beeta 2, Gamma 3, Delta 4
+  ApplyGameResult(MatchRecord{"12.12.26", 1, 2, 0}, 2, 0);  // Alfa - Beeta 2-0
+  ApplyGameResult(MatchRecord{"12.12.26", 3, 4, 0}, 1, 1);  // Gamma - Delta 1-1
+  svc::SaveLeague();
+  EXPECT_EQ(FillFromLeagues(c), 2);
+  EXPECT_EQ(c.games[0].correct, 0);
+  EXPECT_EQ(c.games[1].correct, 1);
+  EXPECT_EQ(c.games[2].correct, kUnknown);  // its home team left: 1 - 2 is Alfa - Beeta now
+  EXPECT_EQ(GameText(c.games[0]), "Alfa - Beeta");
+  EXPECT_EQ(c.games[0].homeTeam, 1);  // the numbers follow the teams
+  EXPECT_EQ(c.games[1].awayTeam, 4);
 }
 
 TEST_F(PoolsResultsTest, ResultsScreenFillsTypesDrawsByLotAndSavesOnLeaving) {

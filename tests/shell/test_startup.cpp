@@ -256,8 +256,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OwnBadModuleTest, ::testing::ValuesIn(test::kBad
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModuleFile, ACutOrBentHeaderIsDamageFoundBeforeMapping) {
-  const std::string dir = ::testing::TempDir() + "/modfile";
-  std::filesystem::create_directories(dir);
+  // A directory of its own: other runs of the suite may share /tmp.
+  char tmpl[] = "/tmp/pallo-modfile-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
   const std::string path = dir + "/PALLOSA.OVR";
   std::filesystem::copy_file(PALLO_MODULE, path, std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(ModuleFileProblem(path), "");

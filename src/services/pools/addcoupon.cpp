@@ -460,8 +460,7 @@ void ManageStored(std::vector<Coupon>& coupons) {
     if (chosen < 0) return;
     offered = chosen;
     const Coupon& picked = coupons[static_cast<size_t>(chosen)];
-    ShowHint("Kierros " + std::to_string(picked.round) +
-             ":   1: muuta   2: kopioi uudelle kierrokselle   3: poista   Esc: takaisin");
+    ShowHint("1: muuta   2: kopioi uudelle kierrokselle   3: poista   Esc: takaisin");
     int key = 0;
     while (key != '1' && key != '2' && key != '3' && key != key::Esc) {
       key = ReadKey();

@@ -163,11 +163,30 @@ int8_t SignOfGoals(int16_t homeGoals, int16_t awayGoals) {
   return 2;
 }
 
+namespace {
+
+// The league's number now of the team a coupon stored as number and name:
+// a removal moves later teams up a place, so the name decides; 0 when the
+// team is no longer there.
+int16_t TeamNow(const LeagueData& data, int16_t number, const std::string& name) {
+  auto named = [&](int t) { return data.teams[static_cast<size_t>(t)].name.substr(0, kMaxNameLength) == name; };
+  if (number >= 1 && number <= data.teamCount && named(number)) return number;
+  for (int16_t t = 1; t <= data.teamCount; ++t)
+    if (named(t)) return t;
+  return 0;
+}
+
+}  // namespace
+
 int FillFromResults(Coupon& c, int16_t league, const LeagueData& data) {
   int filled = 0;
   for (Game& g : c.games) {
     if (g.league != league || g.league == 0) continue;
     if (g.correct != kUnknown && !g.fromLeague) continue;  // typed by the user
+    const int16_t home = TeamNow(data, g.homeTeam, g.homeName), away = TeamNow(data, g.awayTeam, g.awayName);
+    if (home == 0 || away == 0) continue;
+    g.homeTeam = home;
+    g.awayTeam = away;
     const DateValue date = DateParts(g.date);
     for (int r = kResultPlaces; r >= 1; --r) {
       const ResultRecord& res = data.results[r];
