@@ -150,9 +150,9 @@ void SearchReal(const Countries& countries) {
   std::vector<Knob> knobs = {
       {"prior goals", &w.strengthPriorGoals, {4, 6, 8, 10, 12, 16}},
       {"latest", &w.latestGameWeight, {0, 0.1, 0.25, 0.4, 0.6}},
-      // The spread weight is not searched: the scores hardly tell its
-      // values apart, and 5 brings the slopes of every tier near 1 (see
-      // "at" above to compare).
+      // The spread weight and scale are not searched: the scores hardly
+      // tell their values apart, and 10 and 2 bring the slopes of the
+      // tiers nearest 1 together (see "at" below to compare).
       {"keep", &keep, {0.3, 0.4, 0.5, 0.6, 0.7}},
       {"draw shift", &w.drawShift, {0, 0.04, 0.07, 0.1, 0.13, 0.16, 0.2}},
       {"draw slope", &w.drawSlope, {0, 0.05, 0.1, 0.15, 0.2, 0.3, 0.45}},
@@ -197,13 +197,15 @@ int main(int argc, char** argv) {
     if (argc > 3 && std::strcmp(argv[3], "show") == 0) {
       PrintReal(RunReal(countries, nullptr, -1));
     } else if (argc > 9 && std::strcmp(argv[3], "at") == 0) {
-      // The scores at the weights given: prior goals, latest, spread weight, keep, draw shift, draw slope.
+      // The scores at the weights given: prior goals, latest, spread
+      // weight, keep, draw shift, draw slope[, own spread scale].
       svc::ModelWeights w;
       w.strengthPriorGoals = std::atof(argv[4]);
       w.latestGameWeight = std::atof(argv[5]);
       w.usualSpreadWeight = std::atof(argv[6]);
       w.drawShift = std::atof(argv[8]);
       w.drawSlope = std::atof(argv[9]);
+      if (argc > 10) w.ownSpreadScale = std::atof(argv[10]);
       PrintReal(RunReal(countries, &w, std::atof(argv[7])));
     } else {
       SearchReal(countries);

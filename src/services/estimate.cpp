@@ -115,7 +115,8 @@ LeagueFigures Figures() {
 // it (the latest games lie in the season already): each strength's
 // squared distance from 1 less what Poisson luck alone would give it,
 // weighed by how much the team's figures hold, then drawn toward the
-// sport's usual spread (1 / the weights' pseudo-goals). A prior holds a
+// sport's usual spread (1 / the weights' pseudo-goals), the league's own
+// taken ownSpreadScale times. A prior holds a
 // reset's keep of the goals behind it, so a goal of it varies that much
 // less. Returned as pseudo-goals, within a quarter and four times the
 // usual ones.
@@ -138,7 +139,7 @@ double PriorGoalsOf(const GoalRates& league, const ModelWeights& w) {
     for (const auto& [goals, expected, noise] : sides) {
       if (!(expected > 0)) continue;
       const double ratio = goals / expected, k = expected / (expected + w.strengthPriorGoals);
-      sum += k * ((ratio - 1) * (ratio - 1) - noise / (expected * expected));
+      sum += k * w.ownSpreadScale * ((ratio - 1) * (ratio - 1) - noise / (expected * expected));
       weight += k;
     }
   }
@@ -157,7 +158,7 @@ ModelWeights WeightsOf(int league) {
   // probability scores, and of weights within their noise the best
   // calibrated in every tier), ice hockey's on simulated ones, which have
   // no dependence between the goal counts to correct.
-  static const ModelWeights football{}, hockey{30.0, 0.25, 1e9, 0, 0};
+  static const ModelWeights football{}, hockey{30.0, 0.25, 1e9, 1, 0, 0};
   return IsHockey(league) ? hockey : football;
 }
 

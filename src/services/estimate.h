@@ -27,7 +27,12 @@ struct ModelWeights {
   // strengths; the league's own figures show its own spread, and this is
   // the weight of the usual one against them, in team strengths. Lower
   // tiers, whose sides differ less, so get more pseudo-goals.
-  double usualSpreadWeight = 5;
+  double usualSpreadWeight = 10;
+  // The league's own spread, as it enters beside the usual one, times
+  // this: on real seasons fewer pseudo-goals than the plain estimate of
+  // the spread gives predict better (the two sides' strengths are each
+  // drawn toward 1, and their product more so).
+  double ownSpreadScale = 2;
   // The draw against independent goal counts: its odds are multiplied by
   // exp(drawShift - drawSlope * z * z), z the expected goal difference
   // over its standard deviation. More draws between equals, fewer in
