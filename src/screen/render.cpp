@@ -337,6 +337,9 @@ bool Frame::TryRepeat(int& x, int y) {
   if (n < 2) return false;
   const Cell& c = next_.at(x, y);
   const Dialect::Glyph& g = d_.glyphs[c.ch];
+  // Only a character of one byte: terminals that take an xterm entry (tmux
+  // among them) do not all repeat one of several, and the run would be lost.
+  if (g.len != 1) return false;
   const std::string& suffix = c_.repeatSuffix[n - 1];
   if (suffix.empty() || g.len + suffix.size() >= g.len * static_cast<size_t>(n)) return false;
   Go(x, y, d_.lookOf[c.attr]);

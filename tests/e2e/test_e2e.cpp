@@ -307,6 +307,21 @@ TEST_F(EndToEnd, SmallWindowSaysQEndsAndQDoes) {
   ExpectRestored();
 }
 
+// Under LANG=C the screen keeps to ASCII: the frame in the terminal's line
+// drawing (tmux keeps such cells as their VT100 letters), ä as a.
+TEST_F(EndToEnd, AsciiLocaleDrawsWithLineDrawingAndPlainLetters) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  StartProgram(kBinary, "LANG=C LC_ALL=C ");
+  ASSERT_TRUE(tmux->WaitForText(23, "Yhteensa")) << tmux->Line(23);
+  EXPECT_EQ(tmux->Line(1), "l" + std::string(78, 'q') + "k");
+  EXPECT_NE(tmux->Line(2).find("PITKA"), std::string::npos) << tmux->Line(2);
+  EXPECT_EQ(tmux->Line(2).substr(0, 1), "x");
+  EXPECT_NE(tmux->Line(8).find("Holmo"), std::string::npos) << tmux->Line(8);
+  for (const std::string& l : tmux->Lines())
+    for (unsigned char c : l) EXPECT_LT(c, 0x80) << l;
+}
+
 // A window of 60x20 that the terminal does not enlarge: the notice keeps
 // inside its 60 columns, broken between words.
 TEST_F(EndToEnd, SmallWindowNoticeFitsSixtyColumns) {

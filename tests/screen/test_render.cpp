@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <random>
+#include <regex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -929,6 +930,39 @@ TEST(RenderTerminals, EachTypeShowsTheStepsInItsOwnDialect) {
       emu.Feed(r.Render(frame));
       ASSERT_TRUE(ShowsOn(emu, frame, d->caps.colors, Unicode)) << type << ", random " << i;
     }
+  }
+}
+
+// Terminals that take an xterm entry do not all repeat a character of
+// several bytes (tmux repeats only a one-byte one), so a repeat follows
+// only a character sent as one byte: in UTF-8 the rules go out whole, in
+// a one-byte codeset they are still repeated through the line-drawing set.
+TEST(RenderTerminals, RepeatFollowsOnlyACharacterOfOneByte) {
+  ASSERT_FALSE(DialectOf("xterm-256color")->caps.repeatSuffix[9].empty());
+  const std::regex rep("\x1b\\[[0-9]+b");
+  for (const char* codeset : {"UTF-8", "ISO-8859-1"}) {
+    auto d = DialectOf("xterm-256color", codeset);
+    ASSERT_TRUE(d);
+    ScreenBuffer rules = TableScreen();
+    Put(rules, 3, 21, std::string(40, 'x'), 0x0F);
+    for (const auto& frame : {TableScreen(), PullDown(0), rules}) {
+      Renderer r(d);
+      const std::string out = r.Render(frame);
+      for (auto it = std::sregex_iterator(out.begin(), out.end(), rep); it != std::sregex_iterator(); ++it) {
+        size_t at = static_cast<size_t>(it->position());
+        ASSERT_GT(at, 0u);
+        EXPECT_LT(static_cast<unsigned char>(out[at - 1]), 0x80) << codeset << ": repeat after byte " << std::hex
+                                                                 << int(static_cast<unsigned char>(out[at - 1]));
+      }
+    }
+    // The run of x is repeated in both; the rules only where they are one byte.
+    Renderer r(d);
+    const std::string out = r.Render(rules);
+    EXPECT_NE(out.find("x" + d->caps.repeatSuffix[39]), std::string::npos) << codeset;
+    const Dialect::Glyph& rule = d->glyphs[0xC4];
+    EXPECT_EQ(out.find(std::string(rule.bytes, rule.len) + d->caps.repeatSuffix[77]) != std::string::npos,
+              rule.len == 1)
+        << codeset;
   }
 }
 

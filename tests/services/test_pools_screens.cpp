@@ -633,7 +633,7 @@ class PoolsStoredTest : public PoolsScreenTest {
 TEST_F(PoolsStoredTest, ChangedInPlace) {
   Key('m');
   Ext(scan::Down);
-  Key(13);
+  Key(key::Enter);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
   ExpectAt(2, 25, "1: muuta   2: kopioi uudelle kierrokselle   3: poista   Esc: takaisin ");
   ExpectAt(3, 2, "TALLENNETUT VAKIOKUPONGIT: valitse kuponki");
