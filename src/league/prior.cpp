@@ -154,6 +154,9 @@ void CarrySeasonIntoPriors(double keep) {
   for (int t = 1; t <= kMaxTeams; ++t) {
     const TeamRecord& r = Teams[t];
     TeamPrior& p = TeamPriors[t];
+    // Added since the last reset and not played yet: it comes into the
+    // new season with what it was given, and still learns the level.
+    if (p.lent && GamesAt(r, kHome) + GamesAt(r, kAway) == 0) continue;
     const TeamPrior season = SeasonOf(r, home, away);
     if (p.cameFrom >= 1 && p.cameFrom <= kLeagues && t <= TeamCount && GamesAt(r, kHome) + GamesAt(r, kAway) >= kLevelGames) {
       LeagueLevel& level = League.levels[p.cameFrom];

@@ -37,7 +37,9 @@ constexpr int kWeakSides = 3;
 // goals measured against the season's own home and away rates. A league
 // that played no games keeps its priors. A team that came from another
 // league adds what its first season here showed to the level of that
-// league. The teams that left the league are kept one reset more.
+// league. A team added since the last reset that has played nothing keeps
+// the prior it was given. The teams that left the league are kept one
+// reset more.
 void CarrySeasonIntoPriors(double keep);
 // The average prior of the kWeakSides weakest of teams 1..TeamCount that
 // have one of their own (not lent: so several newcomers get the same, in

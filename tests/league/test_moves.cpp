@@ -125,6 +125,21 @@ TEST_F(MovesTest, ItsFirstSeasonHereTeachesTheLevel) {
   EXPECT_EQ(League.levels[2].teams, 1);
 }
 
+// Added before the reset that starts its first season here (the old
+// season's figures still in): the reset leaves its prior as it came, so
+// the season after still teaches the level.
+TEST_F(MovesTest, ATeamAddedBeforeTheResetKeepsWhatItBrought) {
+  for (int16_t t = 1; t <= 6; ++t) Season(Teams[t], 20 + t, 25);
+  ASSERT_TRUE(AppendTeam("Pohja"));
+  const TeamPrior brought = TeamPriors[7];
+  StartNewSeason();
+  EXPECT_EQ(TeamPriors[7], brought);
+  EXPECT_EQ(TeamPriors[1].lent, 0);
+  for (int16_t t = 1; t <= 7; ++t) Season(Teams[t], 25, 25);
+  StartNewSeason();
+  EXPECT_EQ(League.levels[2].teams, 1);
+}
+
 TEST_F(MovesTest, ATeamThatLeftIsFoundAmongTheDeparted) {
   LeagueData other = OtherLeague();
   std::swap(League, other);
