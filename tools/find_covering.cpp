@@ -5,7 +5,7 @@
 //
 //   find_covering [--radius R] HALVES FULLS START_SIZE [SECONDS] [SEED] [START_FILE]
 //   find_covering [--radius R] --radices "9 9 3 3" START_SIZE [SECONDS] [SEED] [START_FILE]
-//   find_covering --matrix Q N M START_SIZE [SECONDS] [SEED]
+//   find_covering --matrix Q N M START_SIZE [SECONDS] [SEED] [STEPS]
 //
 // The radius is 1 unless given. A tabu search: with M words placed, a line not yet covered is picked at
 // random, and of every move of one word onto a point of that line's ball the
@@ -231,7 +231,8 @@ void Print(const Space& sp, const std::vector<uint32_t>& words) {
   std::fflush(stdout);
 }
 
-// The matrix construction: with an m x n matrix H over F_q, the code
+// The matrix construction (STEPS: tabu steps per matrix, else 2000 + 200 per
+// word): with an m x n matrix H over F_q, the code
 // {x : Hx in S} covers with radius 1 when S together with every multiple of
 // every column of H added to it is all of F_q^m. The search looks for such
 // an S in the small space F_q^m, a fresh random H each try; a code found is
@@ -270,7 +271,7 @@ struct Group : Balls {
   }
 };
 
-int MatrixMain(int q, int n, int m, size_t start, double seconds, uint64_t seed) {
+int MatrixMain(int q, int n, int m, size_t start, double seconds, uint64_t seed, uint64_t steps) {
   const auto begin = std::chrono::steady_clock::now();
   const auto until = begin + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
   Rng rng{seed * 0x9E3779B97F4A7C15ull | 1};
@@ -308,7 +309,7 @@ int MatrixMain(int q, int n, int m, size_t start, double seconds, uint64_t seed)
     Search search(group, rng.Next());
     for (uint32_t w : kept) search.Add(w);
     search.RandomFill(target);
-    if (!search.Run(until, 2000 + 200 * target)) {
+    if (!search.Run(until, steps != 0 ? steps : 2000 + 200 * target)) {
       kept = search.Words();
       const size_t j = rng.Below(cols.size());
       cols.erase(cols.begin() + static_cast<long>(j));
@@ -360,7 +361,8 @@ int MatrixMain(int q, int n, int m, size_t start, double seconds, uint64_t seed)
 int main(int argc, char** argv) {
   if (argc >= 6 && std::string(argv[1]) == "--matrix")
     return MatrixMain(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::strtoul(argv[5], nullptr, 10),
-                      argc > 6 ? std::atof(argv[6]) : 60, argc > 7 ? std::strtoull(argv[7], nullptr, 10) : 1);
+                      argc > 6 ? std::atof(argv[6]) : 60, argc > 7 ? std::strtoull(argv[7], nullptr, 10) : 1,
+                      argc > 8 ? std::strtoull(argv[8], nullptr, 10) : 0);
   int radius = 1;
   if (argc >= 3 && std::string(argv[1]) == "--radius") {
     radius = std::atoi(argv[2]);

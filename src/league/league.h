@@ -53,8 +53,9 @@ inline constexpr const char kFreeGameDate[] = "00.00.00";
 // estimates blend it with the season's figures; the tables never show it.
 struct TeamPrior {
   double scored = 0, scoredExpected = 0, conceded = 0, concededExpected = 0;
-  // 1 while the prior is one lent from the league's weak sides to a team
-  // added later, until a reset puts the team's own season in.
+  // 1 while the prior is not of this league's own seasons (lent from its
+  // weak or strong sides, or brought from another league) to a team added
+  // later, until a reset puts the team's own season in.
   uint8_t lent = 0;
   // The league the team came from (1..10), while its first season here
   // is still to be carried in; 0 for none. Its log strengths there, of

@@ -154,6 +154,9 @@ void CarrySeasonIntoPriors(double keep) {
   for (int t = 1; t <= kMaxTeams; ++t) {
     const TeamRecord& r = Teams[t];
     TeamPrior& p = TeamPriors[t];
+    // Added since the last reset and not played yet: it comes into the
+    // new season with what it was given, and still learns the level.
+    if (p.lent && GamesAt(r, kHome) + GamesAt(r, kAway) == 0) continue;
     const TeamPrior season = SeasonOf(r, home, away);
     if (p.cameFrom >= 1 && p.cameFrom <= kLeagues && t <= TeamCount && GamesAt(r, kHome) + GamesAt(r, kAway) >= kLevelGames) {
       LeagueLevel& level = League.levels[p.cameFrom];
@@ -197,18 +200,28 @@ TeamPrior NewcomerPrior(const std::string& name, const LeagueSource& source) {
   if (found.league == 0) return WeakSidePrior();
   const double attack = Attack(found.figures), defence = Defence(found.figures);
   const LeagueLevel& level = League.levels[found.league];
+  // Its strength there, moved by the level.
+  auto converted = [&](double attackShift, double defenceShift) {
+    const double keep = kMovedShare * SeasonPriorKeepOf(CurrentLeague);
+    TeamPrior c;
+    c.scoredExpected = std::min(keep * found.figures.scoredExpected, kMaxPriorGoals);
+    c.concededExpected = std::min(keep * found.figures.concededExpected, kMaxPriorGoals);
+    c.scored = std::min(c.scoredExpected * std::exp(attack + attackShift), kMaxPriorGoals);
+    c.conceded = std::min(c.concededExpected * std::exp(defence + defenceShift), kMaxPriorGoals);
+    return c;
+  };
   TeamPrior p;
   if (level.teams > 0) {
-    const double keep = kMovedShare * SeasonPriorKeepOf(CurrentLeague);
-    const double scored = keep * found.figures.scoredExpected, conceded = keep * found.figures.concededExpected;
-    p.scoredExpected = std::min(scored, kMaxPriorGoals);
-    p.concededExpected = std::min(conceded, kMaxPriorGoals);
-    p.scored = std::min(p.scoredExpected * std::exp(attack + level.attack / level.teams), kMaxPriorGoals);
-    p.conceded = std::min(p.concededExpected * std::exp(defence + level.defence / level.teams), kMaxPriorGoals);
+    p = converted(level.attack / level.teams, level.defence / level.teams);
   } else {
     // A side from the lower half came down, one from the upper half came up.
     p = found.place >= 0.5 ? StrongSidePrior() : WeakSidePrior();
+    // A league with no priors yet has no sides to compare with: the
+    // strength there as it is.
+    if (!HasPrior(p)) p = converted(0, 0);
   }
+  // Not one of this league's own: the side priors leave it out.
+  p.lent = 1;
   p.cameFrom = static_cast<uint8_t>(found.league);
   p.attackThere = attack;
   p.defenceThere = defence;

@@ -37,7 +37,9 @@ constexpr int kWeakSides = 3;
 // goals measured against the season's own home and away rates. A league
 // that played no games keeps its priors. A team that came from another
 // league adds what its first season here showed to the level of that
-// league. The teams that left the league are kept one reset more.
+// league. A team added since the last reset that has played nothing keeps
+// the prior it was given. The teams that left the league are kept one
+// reset more.
 void CarrySeasonIntoPriors(double keep);
 // The average prior of the kWeakSides weakest of teams 1..TeamCount that
 // have one of their own (not lent: so several newcomers get the same, in
@@ -59,6 +61,7 @@ void RememberDeparture(int16_t team);
 // that left it lately), it brings its strength there, converted by the
 // level that teams who came from there showed here; while none has, it
 // gets the prior of the strongest sides here when it stood in the lower
-// half there, of the weakest when in the upper half. Found nowhere, the
-// weak sides' prior.
+// half there, of the weakest when in the upper half (in a league with no
+// priors yet, its strength there as it is). Found nowhere, the weak
+// sides' prior.
 TeamPrior NewcomerPrior(const std::string& name, const LeagueSource& source);

@@ -4,8 +4,11 @@
 // system_codes.h, products of smaller shapes, a ternary code folded onto
 // binary coordinates, a greedy covering search),
 // found by a small search over the shapes below it; small spaces then get a
-// local search for a smaller cover. The code is placed on the coupon's games
-// and pruned, and with sign limits filtered and repaired.
+// local search for a smaller cover. The sizes that search finds are stored
+// (system_plans.h), so a build makes only the constructions its plan uses.
+// The code is placed on the coupon's games and pruned; with sign limits it
+// is filtered and repaired, or pruned against the limited lines alone where
+// that is smaller.
 #include "pools/system_builder.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "league/edit.h"
 #include "league/league.h"
 #include "league/ranking.h"
+#include "league/roster.h"
 #include "league/storage.h"
 #include "longodds/cursor.h"
 #include "longodds/listscreen.h"
@@ -29,6 +30,7 @@ void ResetProgramState() {
   pools::ForgetCouponFileKeptInPlace();
   ResetRankingValues();
   ResetEditValues();
+  SetLeagueSource({});  // the other leagues' files again
 
   ResetFixtureListValues();
   ResetTeamGamesValues();

@@ -79,6 +79,22 @@ TEST_F(MovesTest, BeforeAnyLevelTheTableItLeftDecides) {
   EXPECT_EQ(TeamPriors[9], weak);
 }
 
+// A league with no priors yet has no sides to compare with: the teams
+// bring their strengths as they were there.
+TEST_F(MovesTest, ALeagueWithoutPriorsTakesTheStrengthsAsTheyAre) {
+  League = EmptyLeague();
+  ASSERT_TRUE(AppendTeam("Huippu"));
+  ASSERT_TRUE(AppendTeam("Pohja"));
+  const TeamPrior &top = TeamPriors[1], &bottom = TeamPriors[2];
+  EXPECT_NEAR(std::log(Ratio(top.scored, top.scoredExpected)), top.attackThere, 1e-9);
+  EXPECT_NEAR(std::log(Ratio(bottom.conceded, bottom.concededExpected)), bottom.defenceThere, 1e-9);
+  EXPECT_GT(Ratio(top.scored, top.scoredExpected), 1.5);
+  EXPECT_GT(Ratio(bottom.conceded, bottom.concededExpected), 1.5);
+  // Found nowhere: nothing, as before.
+  ASSERT_TRUE(AppendTeam("Outo"));
+  EXPECT_EQ(TeamPriors[3], TeamPrior{});
+}
+
 TEST_F(MovesTest, ALearnedLevelConvertsTheStrengthItBrings) {
   // Two earlier sides from league 2 scored half as much here, relatively,
   // and let in as much.
@@ -86,7 +102,7 @@ TEST_F(MovesTest, ALearnedLevelConvertsTheStrengthItBrings) {
   ASSERT_TRUE(AppendTeam("Huippu"));
   const TeamPrior& p = TeamPriors[7];
   EXPECT_EQ(p.cameFrom, 2);
-  EXPECT_EQ(p.lent, 0);
+  EXPECT_EQ(p.lent, 1);  // not among the league's own sides
   EXPECT_NEAR(Ratio(p.scored, p.scoredExpected), 0.5 * std::exp(p.attackThere), 1e-9);
   EXPECT_NEAR(Ratio(p.conceded, p.concededExpected), std::exp(p.defenceThere), 1e-9);
   EXPECT_GT(p.scoredExpected, 5);  // a part of what it showed there
@@ -104,6 +120,21 @@ TEST_F(MovesTest, ItsFirstSeasonHereTeachesTheLevel) {
   EXPECT_NEAR(level.defence, -defenceThere, 0.05);
   EXPECT_EQ(TeamPriors[7].cameFrom, 0);
   // Learned once: the next reset adds nothing.
+  for (int16_t t = 1; t <= 7; ++t) Season(Teams[t], 25, 25);
+  StartNewSeason();
+  EXPECT_EQ(League.levels[2].teams, 1);
+}
+
+// Added before the reset that starts its first season here (the old
+// season's figures still in): the reset leaves its prior as it came, so
+// the season after still teaches the level.
+TEST_F(MovesTest, ATeamAddedBeforeTheResetKeepsWhatItBrought) {
+  for (int16_t t = 1; t <= 6; ++t) Season(Teams[t], 20 + t, 25);
+  ASSERT_TRUE(AppendTeam("Pohja"));
+  const TeamPrior brought = TeamPriors[7];
+  StartNewSeason();
+  EXPECT_EQ(TeamPriors[7], brought);
+  EXPECT_EQ(TeamPriors[1].lent, 0);
   for (int16_t t = 1; t <= 7; ++t) Season(Teams[t], 25, 25);
   StartNewSeason();
   EXPECT_EQ(League.levels[2].teams, 1);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -426,14 +427,22 @@ TEST(PoolsSystemCommand, AFullOrClosedOutputEndsWithStatusOne) {
   int status = -1;
   e2e::Run("cd " + e2e::Quote(dir) + " && " + e2e::Quote(PALLO_BINARY) + " --init", &status);
   ASSERT_EQ(status, 0);
-  std::vector<std::string> outputs = {">&-"};
-  if (std::filesystem::exists("/dev/full")) outputs.push_back(">/dev/full");
+  // Each a shell command around the run, {} standing for it.
+  std::vector<std::string> outputs = {"{} 2>&1 >&-"};
+  if (std::filesystem::exists("/dev/full")) outputs.push_back("{} 2>&1 >/dev/full");
+  // A real full file system where one may be mounted (as root, in a mount
+  // namespace of its own): 64 KB of tmpfs, filled first.
+  if (::geteuid() == 0 && std::system("unshare -m true 2>/dev/null") == 0)
+    outputs.push_back("unshare -m sh -c 'mkdir -p full && mount -t tmpfs -o size=64k none full && "
+                      "head -c 65536 /dev/zero >full/fill 2>/dev/null; {} 2>&1 >full/out'");
   for (const std::string& output : outputs) {
-    // All 13 games' full system, 196,830 bytes: more than any buffer holds.
-    for (const std::string cmd : {"--system '1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2'", "--export 1"}) {
+    // Nine games' full system, 196,830 bytes: more than any buffer holds.
+    for (const std::string cmd : {"--system \"1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2 1X2\"", "--export 1"}) {
       SCOPED_TRACE(cmd + " " + output);
-      const std::string said = e2e::Run("cd " + e2e::Quote(dir) + " && " + e2e::Quote(PALLO_BINARY) + " " + cmd +
-                                        " 2>&1 " + output + "; echo status $?");
+      std::string run = output;
+      run.replace(run.find("{}"), 2, "\"$PALLO\" " + cmd);
+      const std::string said = e2e::Run("cd " + e2e::Quote(dir) + " && export PALLO=" + e2e::Quote(PALLO_BINARY) +
+                                        " && " + run + "; echo status $?");
       const std::string option = cmd.substr(0, cmd.find(' '));
       EXPECT_EQ(said, "pallo: " + option + ": tulostetta ei voitu kirjoittaa loppuun\nstatus 1\n");
     }

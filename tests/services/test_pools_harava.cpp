@@ -158,6 +158,32 @@ TEST_F(HaravaTest, ARowsFileThatCannotBeWrittenLeavesTheCouponAsItWas) {
   ::chmod(dir_.c_str(), 0777);
 }
 
+// The file holds at most kMaxStoredRows rows in all: a Harava that would
+// pass them is not saved, and row 25 says so.
+TEST_F(HaravaTest, ASystemPastTheRowsTheFileHoldsIsNotSaved) {
+  std::vector<Coupon> coupons;
+  for (int i = 0; i < 6; ++i) {
+    Coupon big = MakeCoupon(4, 0);
+    for (Game& g : big.games) g.correct = 0;  // checked: never offered
+    big.system.kind = SystemKind::Reduced;
+    big.system.guarantee = 12;
+    big.system.rows.assign(static_cast<size_t>(kMaxStoredRows / 6), Row{});
+    coupons.push_back(big);
+  }
+  coupons.push_back(MakeCoupon(4, 0));  // 9 rows more would pass the cap
+  ASSERT_GT(StoredRowCount(coupons) + 9, static_cast<uint64_t>(kMaxStoredRows));
+  WriteCouponFile(coupons);
+  const std::vector<uint8_t> before = test::ReadBytes(kCouponFileName);
+  Key(key::Enter);
+  for (int i = 0; i < 5; ++i) Key(key::Enter);
+  Key('k');
+  EXPECT_EQ(Run(), test::kWaitingForKey);
+  EXPECT_NE(test::Row(25).find("Haravaa ei tallennettu: tiedostoon mahtuu 1000000 riviä."), std::string::npos)
+      << test::Row(25);
+  EXPECT_EQ(test::ReadBytes(kCouponFileName), before);
+  EXPECT_EQ(test::Entries(), std::vector<std::string>{"vakio.dat"});  // no rows file either
+}
+
 TEST_F(HaravaTest, LimitsAreShownAndStoredAndNothingIsKeptOnNo) {
   const Coupon original = MakeCoupon(3, 4);
   WriteCouponFile({original});

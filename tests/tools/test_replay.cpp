@@ -248,6 +248,11 @@ TEST_F(ReplayTest, TheToolPrintsTheFigures) {
       {"", 2, "anna ainakin yhden kauden tiedosto", "RPS"},
       {"'" + dir_ + "/ei.csv'", 2, "ei.csv ei voi lukea", "RPS"},
       {"'" + dir_ + "/short.csv'", 0, "Ei pisteytettäviä otteluita", "0.0000"},
+      // Several leagues: each number once, each with its files.
+      {"--league 1" + two + " --league 1" + two, 2, "sarja 1 on annettu kahdesti", "RPS"},
+      {"--league 1" + two + " --league 2", 2, "sarjalle 2 ei ole annettu kauden tiedostoa", "RPS"},
+      {"--league 3" + two + " --league 5 '" + dir_ + "/short.csv'", 0, "sarja  5      0", "sarja  1"},
+      {"--league 3" + two + " --league 5 '" + dir_ + "/short.csv'", 0, "Tulokkaiden ottelut", "nan"},
   };
   for (const Case& c : cases) {
     std::FILE* run = ::popen((std::string("'") + PALLO_REPLAY_TOOL + "' " + c.args + " 2>&1").c_str(), "r");
