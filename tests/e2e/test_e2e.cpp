@@ -492,8 +492,15 @@ struct ProcState {
   int foreground = 0;
 };
 ProcState StateOf(int pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string all;
+  // A process that ends between the open and the read makes the read fail
+  // (ESRCH), which the stream library throws.
+  try {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    all.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return {};
+  }
   const size_t paren = all.rfind(')');
   if (paren == std::string::npos) return {};
   std::istringstream rest(all.substr(paren + 2));

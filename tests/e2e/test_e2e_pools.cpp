@@ -70,7 +70,7 @@ TEST_F(PoolsTerminalTest, MakeACouponEnterItsResultsAndCheckIt) {
   ASSERT_TRUE(tmux->WaitFor([&] { return tmux->Line(6).find(" 1     *") != std::string::npos; })) << tmux->Line(6);
   tmux->Keys("Down");
   tmux->Literal("p");
-  ASSERT_TRUE(Shows(25, "Yleisön osuus"));
+  ASSERT_TRUE(Shows(25, "Yleisön osuudet 1, X ja 2"));
   for (const char* share : {"70", "20", "10"}) {
     tmux->Literal(share);
     tmux->Keys("Enter");

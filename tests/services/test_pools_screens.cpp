@@ -266,7 +266,10 @@ TEST_F(PoolsScreenTest, PublicPerCentsAreKeptOnEscAndRefusedOverAHundred) {
       Keys(v);
       Key(key::Enter);
     }
-    if (!withNotice) Key(' ');
+    if (!withNotice) {
+      Key(' ');
+      Key(key::Esc);  // asked again, and left: the old shares stay
+    }
   };
   entries(true);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
@@ -528,6 +531,70 @@ TEST_F(PoolsScreenTest, FaultsAPlayerMet) {
   }
 }
 
+// A refusal on row 25 stands alone there: no end of the hint it covers is
+// left beside it, and the next key gives the hint back.
+TEST_F(PoolsScreenTest, RefusalHidesTheHintUntilTheNextKey) {
+  struct Case {
+    const char* name;
+    std::function<void()> steps;  // files and keys up to the refusal
+    std::function<void()> command;
+    const char* notice;
+    const char* hint;
+  };
+  auto add = [] { svc::PoolsAddCoupon(); };
+  const std::vector<Case> cases = {
+      {"a stored round",
+       [&] {
+         WriteCouponFile({OpenCoupon(5), OpenCoupon(6)});
+         Keys("5");
+         Key(key::Enter);
+       },
+       add, "Kierros 5 on jo tallessa, vapaa: 7.",
+       "Enter: hyväksy   m: muuta, kopioi tai poista tallennettu   Esc: takaisin"},
+      {"a row price of 0",
+       [&] {
+         std::filesystem::remove(kCouponFileName);
+         Key(key::Enter);
+         Key('k');
+         Keys("0");
+         Key(key::Enter);
+       },
+       add, "Anna luku väliltä 1-10000.", "Rivihinta senttein 1-10000   Enter: hyväksy   Esc: takaisin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.steps();
+    EXPECT_EQ(RunUntilKeysEnd(c.command), test::kWaitingForKey);
+    ExpectAt(2, 25, "   " + Pad(c.notice, 75));
+    ExpectAt(1, 25, " ");
+    EXPECT_EQ(Attr(5, 25), AttrOf(Role::Notice));
+    c.steps();
+    Key(key::Backspace);  // the next key puts the hint back
+    EXPECT_EQ(RunUntilKeysEnd(c.command), test::kWaitingForKey);
+    ExpectAt(2, 25, c.hint);
+  }
+}
+
+// Public shares that add up to more than 100 % are asked again as typed,
+// and the corrected ones are kept.
+TEST_F(PoolsScreenTest, PublicSharesOverAHundredAreAskedAgain) {
+  Header();
+  Key('p');
+  Keys("60\r30\r30\r");
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  ExpectAt(2, 25, "Yleisön osuudet ovat yhteensä yli 100 %. <Press key>");
+  Header();
+  Key('p');
+  Keys("60\r30\r30\r ");
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  ExpectAt(2, 25, "Yleisön osuudet 1, X ja 2 prosentteina 0-100   Enter: seuraava   Esc: peru ");
+  Header();
+  Key('p');
+  Keys("60\r30\r30\r \r\r10\r");
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  ExpectAt(59, 6, " 60  30  10 ");
+}
+
 // Two coupons of one round in a file written before rounds were kept
 // apart: each has its own rows file.
 TEST_F(PoolsScreenTest, RowsFilesOfOneRoundAreKeptApart) {
@@ -580,7 +647,7 @@ TEST_F(PoolsScreenTest, RowTwentyFiveNamesTheKeys) {
          Header();
          Key('p');
        },
-       add, "Yleisön osuus merkeistä 1, X ja 2 prosentteina (0-100)   Enter: seuraava   Esc"},
+       add, "Yleisön osuudet 1, X ja 2 prosentteina 0-100   Enter: seuraava   Esc: peru "},
       {"a typed name", [&] { typeName("Aa"); }, add, "Kotijoukkue: Aa            (enintään 12 merkkiä, Enter: valmis)"},
       {"a typed name past 12 characters", [&] { typeName("Abcdefghijklmnop"); }, add,
        "Kotijoukkue: Abcdefghijkl  (enintään 12 merkkiä, Enter: valmis)"},

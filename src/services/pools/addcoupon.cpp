@@ -212,18 +212,20 @@ void EnterPublic(Coupon& c, int g) {
   Game& game = c.games[g];
   const int16_t row = static_cast<int16_t>(kFirstGameRow + g);
   std::array<uint8_t, kSigns> shares = game.publicShare;
-  ShowHint("Yleisön osuus merkeistä 1, X ja 2 prosentteina (0-100)   Enter: seuraava   Esc: peru"_cp);
-  for (int s = 0; s < kSigns; ++s) {
-    int64_t v = 0;
-    if (!ReadOfferedNumber(static_cast<int16_t>(kPublicColumn + 4 * s), row, 3, shares[static_cast<size_t>(s)], 0,
-                           100, v))
-      return;
-    shares[static_cast<size_t>(s)] = static_cast<uint8_t>(v);
-  }
-  const int sum = shares[0] + shares[1] + shares[2];
-  if (sum > 100 + kSigns) {
+  int sum = 0;
+  // Shares that add up to too much are asked again, as typed.
+  for (;;) {
+    ShowHint("Yleisön osuudet 1, X ja 2 prosentteina 0-100   Enter: seuraava   Esc: peru"_cp);
+    for (int s = 0; s < kSigns; ++s) {
+      int64_t v = 0;
+      if (!ReadOfferedNumber(static_cast<int16_t>(kPublicColumn + 4 * s), row, 3, shares[static_cast<size_t>(s)],
+                             0, 100, v))
+        return;
+      shares[static_cast<size_t>(s)] = static_cast<uint8_t>(v);
+    }
+    sum = shares[0] + shares[1] + shares[2];
+    if (sum <= 100 + kSigns) break;
     Notice("Yleisön osuudet ovat yhteensä yli 100 %."_cp);
-    return;
   }
   game.publicShare = shares;
   game.hasPublic = sum > 0;

@@ -70,8 +70,9 @@ int ReadField(int16_t x, int16_t y, int width, std::string typed, const std::str
               const std::string& leave, Accept accept) {
   bool offered = true;  // the first character replaces the offer
   KeyEntryScope entry(KeyEntry::Number);
-  // A refusal on row 25 stands after the field when the field is there.
-  svc::RefusalNotice notice(y == 25 ? x + width + 2 : 5);
+  // A refusal on row 25 stands after the field when the field is there;
+  // elsewhere it hides the whole hint of row 25 while it is shown.
+  svc::RefusalNotice notice(y == 25 ? x + width + 2 : 5, y != 25);
   for (;;) {
     SetColors(Role::Field);
     const std::string shown = typed.substr(0, static_cast<size_t>(width));
