@@ -51,8 +51,8 @@ void BM_CheckFullSystem3Pow13(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckFullSystem3Pow13);
 
-// The same count by scoring each of the 1,594,323 rows, for scale.
-void BM_CheckFullSystem3Pow13ByRows(benchmark::State& state) {
+// Every one of the 1,594,323 rows of 13 games.
+std::vector<Row> EveryRow() {
   std::vector<Row> rows(1594323);
   for (uint32_t code = 0; code < rows.size(); ++code) {
     uint32_t c = code;
@@ -61,10 +61,25 @@ void BM_CheckFullSystem3Pow13ByRows(benchmark::State& state) {
       c /= 3;
     }
   }
+  return rows;
+}
+
+// The same count by scoring each of the 1,594,323 rows, for scale.
+void BM_CheckFullSystem3Pow13ByRows(benchmark::State& state) {
+  const std::vector<Row> rows = EveryRow();
   std::array<int8_t, kGames> correct{};
   for (auto _ : state) benchmark::DoNotOptimize(CountRows(rows, correct));
 }
 BENCHMARK(BM_CheckFullSystem3Pow13ByRows)->Unit(benchmark::kMillisecond);
+
+// The same rows as a coupon stores them, packed, with two games unknown.
+void BM_CheckStoredRows3Pow13(benchmark::State& state) {
+  const PackedRows rows = EveryRow();
+  std::array<int8_t, kGames> correct{};
+  correct[3] = correct[9] = kUnknown;
+  for (auto _ : state) benchmark::DoNotOptimize(CountRows(rows, correct));
+}
+BENCHMARK(BM_CheckStoredRows3Pow13)->Unit(benchmark::kMillisecond);
 
 Coupon MixedCoupon() {
   Coupon c;
@@ -91,9 +106,11 @@ void BM_ModelChancesStoredRows(benchmark::State& state) {
   std::uniform_int_distribution<int> sign(0, 2);
   c.system.kind = SystemKind::Reduced;
   c.system.guarantee = 12;
-  c.system.rows.resize(static_cast<size_t>(state.range(0)));
-  for (Row& r : c.system.rows)
+  for (int64_t n = 0; n < state.range(0); ++n) {
+    Row r{};
     for (uint8_t& s : r) s = static_cast<uint8_t>(sign(rng));
+    c.system.rows.push_back(r);
+  }
   for (auto _ : state) benchmark::DoNotOptimize(PlayedChances(c));
 }
 BENCHMARK(BM_ModelChancesStoredRows)->Arg(100)->Arg(59049)->Unit(benchmark::kMillisecond);

@@ -249,12 +249,12 @@ void DecodeCoupon(ByteReader& r, Coupon& c, uint16_t version) {
   r.Check(static_cast<uint64_t>(count) * kRowBytes <= r.left());
   if (!r.ok()) return;
   s.rows.resize(count);
-  for (Row& row : s.rows) {
+  for (size_t i = 0; i < count; ++i) {
     uint32_t code = r.U8();
     code |= static_cast<uint32_t>(r.U8()) << 8;
     code |= static_cast<uint32_t>(r.U8()) << 16;
     r.Check(code < kRowCodes);
-    row = RowOfCode(code);
+    s.rows.Set(i, RowOfCode(code));
   }
   if (version < 2) return;
   const uint8_t hasPrizes = r.U8();

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,81 @@ using Row = std::array<uint8_t, kGames>;
 // "1X21X1122X1X2"
 std::string RowText(const Row& row);
 
+// Stored rows kept compact: a 32-bit word a row, 2 bits a game (game g in
+// bits 2g and 2g+1), so that the largest file read takes little more
+// memory than its own size. Rows go in and come out whole.
+class PackedRows {
+ public:
+  using Word = uint32_t;
+  static constexpr Word Pack(const Row& row) {
+    Word w = 0;
+    for (int g = 0; g < kGames; ++g) w |= static_cast<Word>(row[g] & 3u) << (2 * g);
+    return w;
+  }
+  static constexpr Row Unpack(Word w) {
+    Row row{};
+    for (int g = 0; g < kGames; ++g) row[g] = static_cast<uint8_t>((w >> (2 * g)) & 3u);
+    return row;
+  }
+
+  PackedRows() = default;
+  PackedRows(const std::vector<Row>& rows) { *this = rows; }  // NOLINT: rows as built
+  PackedRows& operator=(const std::vector<Row>& rows) {
+    words_.clear();
+    words_.reserve(rows.size());
+    for (const Row& row : rows) words_.push_back(Pack(row));
+    return *this;
+  }
+
+  size_t size() const { return words_.size(); }
+  bool empty() const { return words_.empty(); }
+  void clear() { words_.clear(); }
+  void reserve(size_t n) { words_.reserve(n); }
+  void resize(size_t n) { words_.resize(n); }  // new rows all '1'
+  void assign(size_t n, const Row& row) { words_.assign(n, Pack(row)); }
+  void push_back(const Row& row) { words_.push_back(Pack(row)); }
+  Row operator[](size_t i) const { return Unpack(words_[i]); }
+  void Set(size_t i, const Row& row) { words_[i] = Pack(row); }
+  Word WordAt(size_t i) const { return words_[i]; }
+  std::vector<Row> Unpacked() const {
+    std::vector<Row> out;
+    out.reserve(words_.size());
+    for (Word w : words_) out.push_back(Unpack(w));
+    return out;
+  }
+  bool operator==(const PackedRows&) const = default;
+
+  // Iterates whole rows, by value.
+  class const_iterator {
+   public:
+    using value_type = Row;
+    using difference_type = std::ptrdiff_t;
+    using reference = Row;
+    using pointer = void;
+    using iterator_category = std::input_iterator_tag;
+    explicit const_iterator(const Word* at = nullptr) : at_(at) {}
+    Row operator*() const { return Unpack(*at_); }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const const_iterator&) const = default;
+
+   private:
+    const Word* at_;
+  };
+  const_iterator begin() const { return const_iterator(words_.data()); }
+  const_iterator end() const { return const_iterator(words_.data() + words_.size()); }
+
+ private:
+  std::vector<Word> words_;
+};
+
 enum class SystemKind : uint8_t { Full = 0, Reduced = 1 };
 
 // A sign limit: the number of signs of one kind in a row, min..max.
@@ -94,7 +170,7 @@ struct System {
   uint8_t guarantee = 0;  // 12, 11 or 10 for a reduced system, 0 for full
   SignLimit draws, aways;  // limits on the X and the 2 signs of a row
   // Reduced only: the rows exactly as they were built and played.
-  std::vector<Row> rows;
+  PackedRows rows;
   bool operator==(const System&) const = default;
 };
 

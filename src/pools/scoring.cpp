@@ -1,6 +1,7 @@
 #include "pools/scoring.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -42,6 +43,29 @@ ScoreCounts CountRows(const std::vector<Row>& rows, const std::array<int8_t, kGa
   for (const Row& row : rows) ++out.rows[RowScore(row, correct)];
   return out;
 }
+
+ScoreCounts CountRows(const PackedRows& rows, const std::array<int8_t, kGames>& correct) {
+  // A known game's correct sign in its two bits, and a mask of the known
+  // games: a row's game is right where its bits match.
+  PackedRows::Word line = 0, known = 0;
+  for (int g = 0; g < kGames; ++g)
+    if (correct[g] != kUnknown) {
+      line |= static_cast<PackedRows::Word>(correct[g] & 3) << (2 * g);
+      known |= PackedRows::Word{3} << (2 * g);
+    }
+  constexpr PackedRows::Word kLow = 0x1555555;  // the low bit of every game
+  const int knownGames = std::popcount(known) / 2;
+  ScoreCounts out;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const PackedRows::Word diff = (rows.WordAt(i) ^ line) & known;
+    // A game differs where either of its two bits does.
+    const PackedRows::Word wrong = (diff | (diff >> 1)) & kLow;
+    ++out.rows[knownGames - std::popcount(wrong)];
+  }
+  return out;
+}
+
+Chances RowsChances(const PackedRows& rows, const Probabilities& p) { return RowsChances(rows.Unpacked(), p); }
 
 ScoreCounts CountPlayed(const Coupon& c) {
   if (c.system.kind == SystemKind::Reduced) return CountRows(c.system.rows, CorrectLine(c));

@@ -25,6 +25,7 @@ ScoreCounts CountFullSystem(const std::array<SignSet, kGames>& marked,
                             const std::array<int8_t, kGames>& correct);
 // Stored rows, each scored in turn.
 ScoreCounts CountRows(const std::vector<Row>& rows, const std::array<int8_t, kGames>& correct);
+ScoreCounts CountRows(const PackedRows& rows, const std::array<int8_t, kGames>& correct);
 // The coupon's own system, whichever kind it is.
 ScoreCounts CountPlayed(const Coupon& c);
 // The prizes of the rows played; 0 until the prizes are typed.
@@ -47,6 +48,7 @@ Chances FullSystemChances(const std::array<SignSet, kGames>& marked, const Proba
 // Stored rows: a distance pass over every line of the 3^13 space from the
 // rows outward.
 Chances RowsChances(const std::vector<Row>& rows, const Probabilities& p);
+Chances RowsChances(const PackedRows& rows, const Probabilities& p);
 Chances PlayedChances(const Coupon& c);
 // chance[k] + ... + chance[13]
 double ChanceAtLeast(const Chances& c, int k);

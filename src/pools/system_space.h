@@ -68,7 +68,9 @@ inline std::string ShortRowText(const SystemRow& row, int games) {
 }
 
 // Rows as a text file has them: one row of `games` signs a line.
-inline std::string RowsText(const std::vector<SystemRow>& rows, int games) {
+// (a std::vector<SystemRow> or the PackedRows a coupon stores).
+template <class Rows>
+std::string RowsText(const Rows& rows, int games) {
   std::string out;
   out.reserve(rows.size() * static_cast<size_t>(games + 1));
   for (const SystemRow& row : rows) out += ShortRowText(row, games) + '\n';

@@ -89,7 +89,7 @@ LeagueData FullLeague() {
   d.teams[1].wins[kAway] = -32768;
   d.teams[2].goalsAgainst[kHome] = -1;
   for (int p = 1; p <= kFixturePlaces; ++p) {
-    char date[16];
+    char date[32];  // wide enough for any int: no truncation warning
     std::snprintf(date, sizeof date, "%02d.%02d.%02d", p % 28 + 1, p % 12 + 1, 26 + p / 30);
     d.fixtures[p] = {date, static_cast<int16_t>(p % 28 + 1), static_cast<int16_t>((p + 5) % 28 + 1),
                      static_cast<uint8_t>(p % 2)};

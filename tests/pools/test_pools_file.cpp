@@ -1,9 +1,12 @@
 // vakio.dat: what goes in comes back, and nothing damaged is trusted.
 #include <gtest/gtest.h>
-#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -239,8 +242,9 @@ TEST_F(PoolsFileTest, AbsurdNumbersAreDamage) {
       {"row sign 3", [](Coupon& c) {
          c.system.kind = SystemKind::Reduced;
          c.system.guarantee = 11;
-         c.system.rows.assign(1, Row{});
-         c.system.rows[0][0] = 3;
+         Row bad{};
+         bad[0] = 3;
+         c.system.rows.assign(1, bad);
        }},
   };
   std::vector<Coupon> out;
@@ -279,9 +283,10 @@ TEST_F(PoolsFileTest, AThousandCouponsFitAndMoreAreDamage) {
 
 // The largest file a sound vakio.dat can be: a thousand coupons sharing
 // every row the file may store, 3.8 MB. It is accepted, one row more is
-// damage, and what it takes in memory is bounded: rows take 13 bytes in
-// memory for their 3 in the file, so about four times the file stays (the
-// time it takes is measured in bench/bench_pools.cpp).
+// damage, and reading it takes at most three times its size: a child with
+// that much address space more than it started with reads it whole (and
+// one with only its size cannot, so the limit bites). The time it takes is
+// measured in bench/bench_pools.cpp.
 TEST_F(PoolsFileTest, TheLargestAcceptedFileReadsInBoundedMemoryAndOneRowMoreIsDamage) {
   std::vector<Coupon> full(kMaxCoupons, SampleCoupon(2));
   const int perCoupon = kMaxStoredRows / kMaxCoupons;
@@ -289,7 +294,11 @@ TEST_F(PoolsFileTest, TheLargestAcceptedFileReadsInBoundedMemoryAndOneRowMoreIsD
     c.system.kind = SystemKind::Reduced;
     c.system.guarantee = 12;
     c.system.rows.resize(static_cast<size_t>(perCoupon));
-    for (int r = 0; r < perCoupon; ++r) c.system.rows[static_cast<size_t>(r)].fill(static_cast<uint8_t>(r % 3));
+    for (int r = 0; r < perCoupon; ++r) {
+      Row row;
+      row.fill(static_cast<uint8_t>(r % 3));
+      c.system.rows.Set(static_cast<size_t>(r), row);
+    }
   }
   ASSERT_EQ(StoredRowCount(full), static_cast<uint64_t>(kMaxStoredRows));
   WriteCouponFile(full);
@@ -297,16 +306,34 @@ TEST_F(PoolsFileTest, TheLargestAcceptedFileReadsInBoundedMemoryAndOneRowMoreIsD
   EXPECT_LE(size, MaxCouponFileSize());
   EXPECT_LT(MaxCouponFileSize(), size_t{5} << 20);
   std::vector<Coupon> out;
-  const struct mallinfo2 before = ::mallinfo2();
   ASSERT_EQ(ReadCouponFile(out).outcome, CouponLoad::Loaded);
-  const struct mallinfo2 after = ::mallinfo2();
   EXPECT_EQ(out, full);
-#ifndef __SANITIZE_ADDRESS__  // its allocator answers no such counts
-  const size_t kept = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
-  EXPECT_LT(kept, 9 * size / 2) << kept << " bytes for a file of " << size;
-#else
-  (void)before;
-  (void)after;
+#ifndef __SANITIZE_ADDRESS__  // its shadow memory alone is larger than any such limit
+  auto readWithin = [](rlim_t moreMemory) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      long pages = 0;
+      std::ifstream("/proc/self/statm") >> pages;
+      const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + moreMemory;
+      struct rlimit lim {limit, limit};
+      if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(252);
+      int code = 253;
+      try {
+        std::vector<Coupon> read;
+        code = ReadCouponFile(read).outcome == CouponLoad::Loaded && read.size() == kMaxCoupons ? 0 : 1;
+      } catch (const std::bad_alloc&) {
+        code = 254;
+      } catch (...) {
+        code = 255;
+      }
+      ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  };
+  EXPECT_EQ(readWithin(3 * size), 0) << "a file of " << size << " bytes";
+  EXPECT_NE(readWithin(size), 0);
 #endif
   full[0].system.rows.push_back(full[0].system.rows[0]);
   EXPECT_FALSE(DecodeCoupons(EncodeCoupons(full), out));

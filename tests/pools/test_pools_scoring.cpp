@@ -233,7 +233,31 @@ TEST(PoolsScoring, StoredRowsChancesMatchEveryOutcome) {
   const Marks m = Parse("1X 12 X2 1X2 1 X 2 1 X 2 1 X 2");
   const Probabilities p = RandomModel(rng, 13);
   ExpectChancesNear(RowsChances(ListRows(m), p), FullSystemChances(m, p));
-  EXPECT_EQ(RowsChances({}, p), Chances{});
+  EXPECT_EQ(RowsChances(std::vector<Row>{}, p), Chances{});
+}
+
+// A coupon keeps its rows packed: each row comes back as it went in (a
+// sign 3, which the file refuses, too), and the packed rows score and
+// give chances as the rows themselves do, with games yet unknown as well.
+TEST(PoolsScoring, PackedRowsScoreAsTheRowsThemselves) {
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> sign(0, 2);
+  for (int trial = 0; trial < 20; ++trial) {
+    std::vector<Row> rows(1 + trial * 7);
+    for (Row& r : rows)
+      for (uint8_t& s : r) s = static_cast<uint8_t>(sign(rng));
+    rows[0][trial % kGames] = 3;
+    const PackedRows packed = rows;
+    ASSERT_EQ(packed.size(), rows.size());
+    EXPECT_EQ(packed.Unpacked(), rows);
+    EXPECT_TRUE(std::equal(packed.begin(), packed.end(), rows.begin()));
+    Line correct{};
+    for (int8_t& c : correct) c = static_cast<int8_t>(rng() % 4 == 0 ? kUnknown : sign(rng));
+    EXPECT_EQ(CountRows(packed, correct).rows, BruteCounts(rows, correct).rows);
+    rows[0][trial % kGames] = 0;
+    const Probabilities p = RandomModel(rng, 4);
+    EXPECT_EQ(RowsChances(PackedRows(rows), p), RowsChances(rows, p));
+  }
 }
 
 // The best product of covered chances over every sign set per game on the

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <chrono>
 #include <random>
-#include <regex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -939,7 +938,6 @@ TEST(RenderTerminals, EachTypeShowsTheStepsInItsOwnDialect) {
 // a one-byte codeset they are still repeated through the line-drawing set.
 TEST(RenderTerminals, RepeatFollowsOnlyACharacterOfOneByte) {
   ASSERT_FALSE(DialectOf("xterm-256color")->caps.repeatSuffix[9].empty());
-  const std::regex rep("\x1b\\[[0-9]+b");
   for (const char* codeset : {"UTF-8", "ISO-8859-1"}) {
     auto d = DialectOf("xterm-256color", codeset);
     ASSERT_TRUE(d);
@@ -948,8 +946,11 @@ TEST(RenderTerminals, RepeatFollowsOnlyACharacterOfOneByte) {
     for (const auto& frame : {TableScreen(), PullDown(0), rules}) {
       Renderer r(d);
       const std::string out = r.Render(frame);
-      for (auto it = std::sregex_iterator(out.begin(), out.end(), rep); it != std::sregex_iterator(); ++it) {
-        size_t at = static_cast<size_t>(it->position());
+      // Each repeat: ESC [ digits b.
+      for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        size_t end = at + 2;
+        while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+        if (end == at + 2 || end >= out.size() || out[end] != 'b') continue;
         ASSERT_GT(at, 0u);
         EXPECT_LT(static_cast<unsigned char>(out[at - 1]), 0x80) << codeset << ": repeat after byte " << std::hex
                                                                  << int(static_cast<unsigned char>(out[at - 1]));

@@ -112,7 +112,7 @@ TEST_F(HaravaTest, FourFullsWithTwelveRightStoresNineRowsAndWritesTheFile) {
   EXPECT_EQ(s.guarantee, 12);
   EXPECT_FALSE(s.draws.active || s.aways.active);
   ASSERT_EQ(s.rows.size(), 9u);
-  EXPECT_TRUE(VerifySystem(RequestOf(stored[0], s), s.rows).Ok());
+  EXPECT_TRUE(VerifySystem(RequestOf(stored[0], s), s.rows.Unpacked()).Ok());
   const std::vector<std::string> lines = FileLines("harava7.txt");
   ASSERT_EQ(lines.size(), 9u);
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], RowText(s.rows[i]));
@@ -221,7 +221,7 @@ TEST_F(HaravaTest, LimitsAreShownAndStoredAndNothingIsKeptOnNo) {
   EXPECT_EQ(stored.system.guarantee, 11);
   EXPECT_EQ(stored.system.draws, (SignLimit{true, 1, 2}));
   EXPECT_FALSE(stored.system.aways.active);
-  EXPECT_TRUE(VerifySystem(RequestOf(stored, stored.system), stored.system.rows).Ok());
+  EXPECT_TRUE(VerifySystem(RequestOf(stored, stored.system), stored.system.rows.Unpacked()).Ok());
   EXPECT_EQ(FileLines("harava7.txt").size(), stored.system.rows.size());
 }
 
@@ -237,7 +237,7 @@ TEST_F(HaravaTest, TenRightIsOfferedStoredAndVerified) {
       << test::Row(21);
   const Coupon stored = StoredCoupons().at(0);
   EXPECT_EQ(stored.system.guarantee, 10);
-  EXPECT_TRUE(VerifySystem(RequestOf(stored, stored.system), stored.system.rows).Ok());
+  EXPECT_TRUE(VerifySystem(RequestOf(stored, stored.system), stored.system.rows.Unpacked()).Ok());
   std::string why;
   EXPECT_LT(stored.system.rows.size(), MakeReducedSystem(MakeCoupon(5, 4), 11, {}, {}, why)->rows.size());
   EXPECT_EQ(FileLines("harava7.txt").size(), stored.system.rows.size());
@@ -294,7 +294,7 @@ TEST_F(HaravaTest, CouponSystemsHaveTheKnownSizes) {
     EXPECT_EQ(s->rows.size(), k.rows) << k.fulls << " fulls, " << k.halves << " halves";
     EXPECT_EQ(s->kind, SystemKind::Reduced);
     EXPECT_EQ(s->guarantee, k.guarantee);
-    EXPECT_TRUE(VerifySystem(RequestOf(c, *s), s->rows).Ok()) << k.fulls << " fulls, " << k.halves << " halves";
+    EXPECT_TRUE(VerifySystem(RequestOf(c, *s), s->rows.Unpacked()).Ok()) << k.fulls << " fulls, " << k.halves << " halves";
   }
 }
 

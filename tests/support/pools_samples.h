@@ -77,9 +77,11 @@ inline pools::Coupon SampleCoupon(unsigned seed) {
     c.system.guarantee = seed % 2 ? 12 : 11;
     c.system.draws = {true, 1, 5};
     c.system.aways = {seed % 2 == 0, 0, 4};
-    c.system.rows.resize(3 + seed % 20);
-    for (pools::Row& r : c.system.rows)
+    for (unsigned n = 0; n < 3 + seed % 20; ++n) {
+      pools::Row r{};
       for (uint8_t& s : r) s = static_cast<uint8_t>(sign(rng));
+      c.system.rows.push_back(r);
+    }
   }
   return c;
 }

@@ -39,12 +39,13 @@ std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const Si
   s.guarantee = static_cast<uint8_t>(guarantee);
   s.draws = draws;
   s.aways = aways;
-  s.rows = BuildSystem(req);
+  const std::vector<SystemRow> rows = BuildSystem(req);
+  s.rows = rows;
   if (s.rows.empty()) {
     why = "Yksikään rivi ei täytä merkkirajoja."_cp;
     return std::nullopt;
   }
-  const VerifyResult v = VerifySystem(req, s.rows);
+  const VerifyResult v = VerifySystem(req, rows);
   if (!v.Ok()) {
     why = v.fault == VerifyResult::kLineUncovered
               ? "Sisäinen virhe: takuu ei pidä riville "_cp + RowText(v.line) + "; haravaa ei tallennettu."
