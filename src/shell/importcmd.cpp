@@ -169,5 +169,9 @@ int ExportCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) return BadArguments(kExport, "anna sarjan numero 1-10");
   const int league = LeagueNumber(args[0]);
   if (league == 0) return BadArguments(kExport, "sarjan numero on 1-10, ei '" + args[0] + "'");
+  // Only the lock's holder completes a commit left half done by a crash:
+  // without it the export could print the league without a result the
+  // user saw saved.
+  if (int status = TakeDataDirectory(); status >= 0) return status;
   return ExportLeague(league, stdout, stderr);
 }

@@ -725,6 +725,67 @@ TEST_F(EndToEnd, SecondInstanceRefusedUntilTheFirstIsKilled) {
   EXPECT_TRUE(next.WaitForText(23, "Yhteensä")) << next.Line(23);
 }
 
+// Every command that reads or writes the data directory takes it as the
+// program does: while a copy runs there each is refused with the same line
+// and status, before it reads or changes anything. --system reads nothing
+// there and runs.
+TEST_F(EndToEnd, EveryCommandIsRefusedWhileTheProgramRuns) {
+  WriteDataFiles();
+  StoreLeagueOne();
+  const std::string text = "Date,HomeTeam,AwayTeam,FTHG,FTAG\n02/08/25,Ahma,Peura,2,1\n";
+  {
+    std::ofstream csv(dir_ + "/../f23.csv");
+    csv << text;
+  }
+  const std::string csv = dir_ + "/../f23.csv";
+  StartProgram();
+  ASSERT_TRUE(TableShown());
+  std::filesystem::remove(dir_ + "/pitka.dat");  // read at the start; what --init would make
+  struct Case {
+    std::string args;
+    int whileRunning, afterwards;
+  };
+  const Case cases[] = {
+      {"", 1, -1},  // the program itself; afterwards it would wait for keys
+      {"--init", 1, 0},
+      {"--import 1 " + Quote(csv), 1, 0},
+      {"--export 1", 1, 0},
+      {"--system '1X2 1X2'", 0, 0},
+  };
+  auto listing = [&] {
+    std::string names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names += e.path().filename().string() + " ";
+    return names;
+  };
+  const auto league = test::ReadBytes("sarja01.dat");
+  const std::string files = listing();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pallo " + c.args);
+    int status = -1;
+    const std::string out =
+        e2e::Run("cd " + Quote(dir_) + " && " + Quote(kBinary) + " " + c.args + " </dev/null 2>&1", &status);
+    EXPECT_EQ(status, c.whileRunning) << out;
+    EXPECT_EQ(out.find("käyttää jo toinen pallo-ohjelma") != std::string::npos, c.whileRunning == 1) << out;
+    EXPECT_EQ(test::ReadBytes("sarja01.dat"), league);
+    EXPECT_EQ(listing(), files);
+  }
+  const int pid = std::stoi(tmux->Format("#{pane_pid}"));
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(tmux->WaitDead());
+  for (const Case& c : cases) {
+    if (c.afterwards < 0) continue;
+    SCOPED_TRACE("pallo " + c.args + " once the program is gone");
+    int status = -1;
+    const std::string out =
+        e2e::Run("cd " + Quote(dir_) + " && " + Quote(kBinary) + " " + c.args + " </dev/null 2>&1", &status);
+    EXPECT_EQ(status, c.afterwards) << out;
+    EXPECT_EQ(out.find("käyttää jo toinen pallo-ohjelma"), std::string::npos) << out;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/pitka.dat"));
+  EXPECT_NE(test::ReadBytes("sarja01.dat"), league);
+  std::filesystem::remove(csv);
+}
+
 // A FIFO in place of pitka.dat: start-up ends at once with 5 naming it.
 TEST_F(EndToEnd, FifoAsADataFileIsRefusedAtOnce) {
   WriteDataFiles();

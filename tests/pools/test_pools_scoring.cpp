@@ -393,7 +393,9 @@ TEST(PoolsValue, SuggestionMatchesAnExhaustiveSearchWithAndWithoutLockedGames) {
         const Marks got = Suggestion(c, budget, true);
         for (int g = 0; g < kGames; ++g) {
           ASSERT_GE(SignCount(got[g]), 1) << "game " << g;
-          if (c.games[g].locked) EXPECT_EQ(got[g], c.games[g].marked) << "locked game " << g;
+          if (c.games[g].locked) {
+            EXPECT_EQ(got[g], c.games[g].marked) << "locked game " << g;
+          }
         }
         if (lockedRows > budget) {
           // Nothing fits beside the locked games: singles elsewhere.
@@ -405,8 +407,11 @@ TEST(PoolsValue, SuggestionMatchesAnExhaustiveSearchWithAndWithoutLockedGames) {
         EXPECT_NEAR(ListedValue(c, got), best, 1e-9 * best);
         // The model's suggestion keeps the locked games just the same.
         const Marks byModel = Suggestion(c, budget, false);
-        for (int g = 0; g < kGames; ++g)
-          if (c.games[g].locked) EXPECT_EQ(byModel[g], c.games[g].marked);
+        for (int g = 0; g < kGames; ++g) {
+          if (c.games[g].locked) {
+            EXPECT_EQ(byModel[g], c.games[g].marked);
+          }
+        }
         EXPECT_LE(FullRowCount(byModel), budget);
       }
     }
