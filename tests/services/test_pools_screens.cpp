@@ -769,6 +769,40 @@ TEST_F(PoolsStoredTest, CopiedToANewRound) {
   EXPECT_EQ(after[3], expected);
 }
 
+// Leaving the stored coupons, or finding none, goes back to the new
+// coupon's round, not out of "Lis. vakio".
+TEST_F(PoolsStoredTest, LeavingTheListGoesBackToTheRound) {
+  auto expectRound = [] {
+    ExpectAt(3, 2, "LISÄÄ VAKIOKUPONKI");
+    ExpectAt(2, 25, "Enter: hyväksy   m: muuta, kopioi tai poista tallennettu   Esc: takaisin");
+    EXPECT_EQ(Attr(25, 5), AttrOf(Role::Field));
+  };
+  Key('m');
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  expectRound();
+  ExpectAt(25, 5, "7  ");
+
+  std::filesystem::remove(kCouponFileName);
+  Key('m');
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  ExpectAt(2, 25, "Ei tallennettuja kuponkeja. <Press key>");
+  Key('m');
+  Key(' ');
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  expectRound();
+  ExpectAt(25, 5, "1  ");
+  // Deleting the last one: the notice, then the round again.
+  WriteCouponFile({OpenCoupon(5)});
+  Open(0, '3');
+  Key('k');
+  Key(' ');
+  Key(' ');
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  expectRound();
+  EXPECT_TRUE(Stored().empty());
+}
+
 TEST_F(PoolsStoredTest, DeletedAfterAYesAndNotOnceItHasResults) {
   Open(0, '3');  // round 6
   Key('e');      // no: kept, back in the list
@@ -791,6 +825,7 @@ TEST_F(PoolsStoredTest, DeletedAfterAYesAndNotOnceItHasResults) {
   Key(key::Enter);
   Key('1');
   Key(' ');
+  Key(key::Esc);  // the list left: the round of a new coupon, left too
   Key(key::Esc);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   EXPECT_EQ(Stored(), (std::vector<Coupon>{stored_[0], stored_[1]}));
