@@ -1231,6 +1231,32 @@ TEST_F(PoolsResultsTest, PrizesTypedAndTheMoneyInTheList) {
   ExpectAt(3, 4, "Kier Sulkeut.   Rivit        Hinta");
 }
 
+// The winnings column of the money view: blank while something is still to
+// be typed, 0,00 once checked with no winning row to type a prize for.
+TEST(PoolsListTest, WinningsShownOnceKnown) {
+  struct Case {
+    const char* name;
+    int8_t correct;  // every game's sign; kUnknown for none
+    bool prizes;
+    const char* won;
+  };
+  const Case cases[] = {
+      {"no results", kUnknown, false, ""},
+      {"winning rows, prizes not typed", 0, false, ""},
+      {"winning rows, prizes typed", 0, true, "1000,00"},
+      {"no winning row", 2, false, "0,00"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Coupon c = OpenCoupon(3);
+    for (Game& g : c.games) g.correct = k.correct;
+    c.hasPrizes = k.prizes;
+    c.prizeCents = {100000, 0, 0, 0};
+    const std::string line = MoneyListLine(c, 810, 0);
+    EXPECT_EQ(line.substr(26, 16), std::string(16 - std::string(k.won).size(), ' ') + k.won) << line;
+  }
+}
+
 // The widest price keeps the columns of the list.
 TEST(PoolsListTest, TheWidestPriceKeepsTheColumns) {
   Coupon cheap = OpenCoupon(1), dear = OpenCoupon(999);

@@ -85,12 +85,6 @@ void ShowCheck(const Coupon& c) {
   ShowWinnings(c);
 }
 
-bool HasWinningRows(const ScoreCounts& s) {
-  for (int k = kLowestPrizeClass; k <= kGames; ++k)
-    if (s.rows[k] != 0) return true;
-  return false;
-}
-
 // The prize of a row of each class with winning rows, typed on row 25;
 // false on Esc (the prizes stay as they were).
 bool TypePrizes(Coupon& c) {
