@@ -1180,7 +1180,7 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   // Rows: 2 * 3 * 2 = 12. Covered: games 1, 2 and 5..9.
   const ScoreCounts s = CountFullSystem(MarkedSigns(c), CorrectLine(c));
   EXPECT_EQ(s.Best(), 7);
-  ExpectAt(3, 20, "Tasan             13 oikein  12 oikein  11 oikein  10 oikein     Rivejä");
+  ExpectAt(3, 20, "Tasan               13 oikein    12 oikein    11 oikein    10 oikein  Rivejä");
   EXPECT_EQ(Attr(22, 20), AttrOf(Role::Heading));
   ExpectAt(3, 21, test::CheckCountsText(s, 12));
   EXPECT_EQ(Attr(3, 21), AttrOf(Role::Heading));
@@ -1188,9 +1188,27 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   ExpectAt(3, 23, "Paras rivi      1X11111111111  (7 oikein)");
   const Chances ch = FullSystemChances(MarkedSigns(c), ModelOf(c));
   std::string chances = "Mallin ennuste  ";
-  for (int k = 13; k >= 10; --k) chances += Pad(std::string(11 - ChanceText(ch[k]).size(), ' ') + ToUtf8(ChanceText(ch[k])), 11);
+  for (int k = 13; k >= 10; --k) chances += Pad(std::string(13 - ChanceText(ch[k]).size(), ' ') + ToUtf8(ChanceText(ch[k])), 13);
   ExpectAt(3, 22, chances);
   ExpectAt(2, 25, "<Press key>");
+}
+
+// The smallest chances keep their columns apart: 13 singles on signs of
+// 10 % give 13, 12 and 11 right below 0,000001 % and 10 right 286 x 0,9^3
+// x 0,1^10 = 0,0000021 %.
+TEST_F(PoolsScreenTest, TheSmallestChancesKeepTheirColumns) {
+  Coupon c = OpenCoupon(5);
+  for (Game& g : c.games) {
+    g.marked = kSignHome;
+    g.model = {0.1, 0.1, 0.8};
+    g.hasModel = true;
+    g.correct = 2;
+  }
+  WriteCouponFile({c});
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
+  ExpectAt(3, 22, "Mallin ennuste   < 0,000001 % < 0,000001 % < 0,000001 %  0,0000021 %        ");
+  ExpectAt(3, 21, "Osuneet rivit               0            0            0            0       1");
 }
 
 // Prizes typed in Tarkistus for each class with winning rows, and the
