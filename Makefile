@@ -13,7 +13,7 @@ DESTDIR ?=
 # optimised build; tools/install.sh keeps the record uninstall goes by.
 INSTALL_ROOT = $(DESTDIR)$(PREFIX)
 
-.PHONY: all build program run demo deps test sanitize bench install uninstall clean
+.PHONY: all build program program-deps run demo deps test sanitize bench install uninstall clean
 
 all: build
 
@@ -23,9 +23,16 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only what running needs: the program, its module and the demo tool.
-program: $(BUILD)/CMakeCache.txt
+# Only what running needs: the program, its module and the demo tool. The
+# terminfo library's headers are the one package the build needs beyond
+# the compiler, make and cmake; they are installed first when missing.
+program: program-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pallo pallosa make_demo
+
+program-deps:
+	bash tools/install-deps.sh --program
+
+$(BUILD)/CMakeCache.txt: | program-deps
 
 # A ready data directory with sample leagues; existing files are kept.
 demo: program

@@ -4,9 +4,12 @@
 # is one; without either it prints the apt-get line to run and fails, so that
 # nothing is compiled against a half-ready machine.
 #
-#   tools/install-deps.sh [--bench]     --bench: the benchmark library too
+#   tools/install-deps.sh [--bench|--program]
+#     --bench: the benchmark library too
+#     --program: only what building the program needs beyond the compiler,
+#                make and cmake (`make run`, `make install`)
 #
-# Shared by `make test` and .ci/run. Exit status: 0 ready, 1 not ready.
+# Shared by `make test`, `make run` and .ci/run. Exit status: 0 ready, 1 not ready.
 set -euo pipefail
 
 # libncurses-dev: the terminfo library the program reads its terminal from;
@@ -16,7 +19,8 @@ packages=(cmake g++ make pkg-config libncurses-dev ncurses-term locales libgtest
 case "${1:-}" in
   "") ;;
   --bench) packages+=(libbenchmark-dev) ;;
-  *) echo "usage: tools/install-deps.sh [--bench]" >&2; exit 2 ;;
+  --program) packages=(libncurses-dev) ;;
+  *) echo "usage: tools/install-deps.sh [--bench|--program]" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -22,6 +22,7 @@ struct InstallCase {
   int status;
   const char* log;     // the commands run, as the stand-ins wrote them
   const char* output;  // a line the script must print, "" for none
+  const char* args;    // the script's argument, "" for none
 };
 
 constexpr const char kAll[] =
@@ -30,20 +31,25 @@ constexpr const char kNoTmuxNoVterm[] =
     "cmake\ng++\nmake\npkg-config\nlibncurses-dev\nncurses-term\nlocales\nlibgtest-dev\nprocps\n";
 
 const InstallCase kInstallCases[] = {
-    {"NothingMissing", kAll, "1000", false, false, 0, "", ""},
+    {"NothingMissing", kAll, "1000", false, false, 0, "", "", ""},
     {"RootInstallsDirectly", kNoTmuxNoVterm, "0", true, false, 0,
      "noninteractive apt-get update\n"
      "noninteractive apt-get install -y --no-install-recommends libvterm-dev tmux\n",
-     "missing: libvterm-dev tmux"},
+     "missing: libvterm-dev tmux", ""},
     {"UserGoesThroughSudo", kNoTmuxNoVterm, "1000", true, false, 0,
      "sudo env DEBIAN_FRONTEND=noninteractive apt-get update\n"
      "noninteractive apt-get update\n"
      "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends libvterm-dev tmux\n"
      "noninteractive apt-get install -y --no-install-recommends libvterm-dev tmux\n",
-     ""},
+     "", ""},
     {"UserWithoutSudoIsToldTheLine", kNoTmuxNoVterm, "1000", false, false, 1, "",
-     "  apt-get install -y libvterm-dev tmux"},
-    {"FailedInstallFails", "", "0", false, true, 100, "noninteractive apt-get update\n", ""},
+     "  apt-get install -y libvterm-dev tmux", ""},
+    {"FailedInstallFails", "", "0", false, true, 100, "noninteractive apt-get update\n", "", ""},
+    {"RunNeedsOnlyTheTerminfoLibrary", "", "0", false, false, 0,
+     "noninteractive apt-get update\n"
+     "noninteractive apt-get install -y --no-install-recommends libncurses-dev\n",
+     "missing: libncurses-dev", "--program"},
+    {"RunWithTheTerminfoLibraryInstallsNothing", "libncurses-dev\n", "1000", false, false, 0, "", "", "--program"},
 };
 
 void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
@@ -85,7 +91,8 @@ TEST_P(InstallScriptTest, DecidesWhatToRunAndHow) {
 
   int status = -1;
   std::string out = e2e::Run("PATH=" + e2e::Quote(bin_) + " /bin/bash " +
-                                 e2e::Quote(std::string(PALLO_SOURCE_DIR) + "/tools/install-deps.sh") + " 2>&1",
+                                 e2e::Quote(std::string(PALLO_SOURCE_DIR) + "/tools/install-deps.sh") + " " +
+                                 c.args + " 2>&1",
                              &status);
   EXPECT_EQ(status, c.status) << out;
   EXPECT_EQ(Read("log"), c.log) << out;

@@ -374,7 +374,7 @@ TEST_F(HaravaTest, TarkistusCountsTheStoredRows) {
   ASSERT_GE(s.rows[13] + s.rows[12], 1u);
   Key(key::Enter);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
-  EXPECT_EQ(test::Text(3, 3 + 16 + 55 - 1, 21), test::CheckCountsText(s, 9)) << test::Row(21);
+  EXPECT_EQ(test::Text(3, 3 + 16 + 4 * 13 + 8 - 1, 21), test::CheckCountsText(s, 9)) << test::Row(21);
 }
 
 class HaravaEndToEnd : public test::ProgramTest {};

@@ -769,6 +769,40 @@ TEST_F(PoolsStoredTest, CopiedToANewRound) {
   EXPECT_EQ(after[3], expected);
 }
 
+// Leaving the stored coupons, or finding none, goes back to the new
+// coupon's round, not out of "Lis. vakio".
+TEST_F(PoolsStoredTest, LeavingTheListGoesBackToTheRound) {
+  auto expectRound = [] {
+    ExpectAt(3, 2, "LISÄÄ VAKIOKUPONKI");
+    ExpectAt(2, 25, "Enter: hyväksy   m: muuta, kopioi tai poista tallennettu   Esc: takaisin");
+    EXPECT_EQ(Attr(25, 5), AttrOf(Role::Field));
+  };
+  Key('m');
+  Key(key::Esc);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  expectRound();
+  ExpectAt(25, 5, "7  ");
+
+  std::filesystem::remove(kCouponFileName);
+  Key('m');
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  ExpectAt(2, 25, "Ei tallennettuja kuponkeja. <Press key>");
+  Key('m');
+  Key(' ');
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  expectRound();
+  ExpectAt(25, 5, "1  ");
+  // Deleting the last one: the notice, then the round again.
+  WriteCouponFile({OpenCoupon(5)});
+  Open(0, '3');
+  Key('k');
+  Key(' ');
+  Key(' ');
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+  expectRound();
+  EXPECT_TRUE(Stored().empty());
+}
+
 TEST_F(PoolsStoredTest, DeletedAfterAYesAndNotOnceItHasResults) {
   Open(0, '3');  // round 6
   Key('e');      // no: kept, back in the list
@@ -791,6 +825,7 @@ TEST_F(PoolsStoredTest, DeletedAfterAYesAndNotOnceItHasResults) {
   Key(key::Enter);
   Key('1');
   Key(' ');
+  Key(key::Esc);  // the list left: the round of a new coupon, left too
   Key(key::Esc);
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kReturned);
   EXPECT_EQ(Stored(), (std::vector<Coupon>{stored_[0], stored_[1]}));
@@ -1145,7 +1180,7 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   // Rows: 2 * 3 * 2 = 12. Covered: games 1, 2 and 5..9.
   const ScoreCounts s = CountFullSystem(MarkedSigns(c), CorrectLine(c));
   EXPECT_EQ(s.Best(), 7);
-  ExpectAt(3, 20, "Tasan             13 oikein  12 oikein  11 oikein  10 oikein     Rivejä");
+  ExpectAt(3, 20, "Tasan               13 oikein    12 oikein    11 oikein    10 oikein  Rivejä");
   EXPECT_EQ(Attr(22, 20), AttrOf(Role::Heading));
   ExpectAt(3, 21, test::CheckCountsText(s, 12));
   EXPECT_EQ(Attr(3, 21), AttrOf(Role::Heading));
@@ -1153,9 +1188,27 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   ExpectAt(3, 23, "Paras rivi      1X11111111111  (7 oikein)");
   const Chances ch = FullSystemChances(MarkedSigns(c), ModelOf(c));
   std::string chances = "Mallin ennuste  ";
-  for (int k = 13; k >= 10; --k) chances += Pad(std::string(11 - ChanceText(ch[k]).size(), ' ') + ToUtf8(ChanceText(ch[k])), 11);
+  for (int k = 13; k >= 10; --k) chances += Pad(std::string(13 - ChanceText(ch[k]).size(), ' ') + ToUtf8(ChanceText(ch[k])), 13);
   ExpectAt(3, 22, chances);
   ExpectAt(2, 25, "<Press key>");
+}
+
+// The smallest chances keep their columns apart: 13 singles on signs of
+// 10 % give 13, 12 and 11 right below 0,000001 % and 10 right 286 x 0,9^3
+// x 0,1^10 = 0,0000021 %.
+TEST_F(PoolsScreenTest, TheSmallestChancesKeepTheirColumns) {
+  Coupon c = OpenCoupon(5);
+  for (Game& g : c.games) {
+    g.marked = kSignHome;
+    g.model = {0.1, 0.1, 0.8};
+    g.hasModel = true;
+    g.correct = 2;
+  }
+  WriteCouponFile({c});
+  Key(key::Enter);
+  EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsCheck(); }), test::kWaitingForKey);
+  ExpectAt(3, 22, "Mallin ennuste   < 0,000001 % < 0,000001 % < 0,000001 %  0,0000021 %        ");
+  ExpectAt(3, 21, "Osuneet rivit               0            0            0            0       1");
 }
 
 // Prizes typed in Tarkistus for each class with winning rows, and the
@@ -1229,6 +1282,32 @@ TEST_F(PoolsResultsTest, PrizesTypedAndTheMoneyInTheList) {
   Key('r');
   EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsShowLatest(30); }), test::kWaitingForKey);
   ExpectAt(3, 4, "Kier Sulkeut.   Rivit        Hinta");
+}
+
+// The winnings column of the money view: blank while something is still to
+// be typed, 0,00 once checked with no winning row to type a prize for.
+TEST(PoolsListTest, WinningsShownOnceKnown) {
+  struct Case {
+    const char* name;
+    int8_t correct;  // every game's sign; kUnknown for none
+    bool prizes;
+    const char* won;
+  };
+  const Case cases[] = {
+      {"no results", kUnknown, false, ""},
+      {"winning rows, prizes not typed", 0, false, ""},
+      {"winning rows, prizes typed", 0, true, "1000,00"},
+      {"no winning row", 2, false, "0,00"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Coupon c = OpenCoupon(3);
+    for (Game& g : c.games) g.correct = k.correct;
+    c.hasPrizes = k.prizes;
+    c.prizeCents = {100000, 0, 0, 0};
+    const std::string line = MoneyListLine(c, 810, 0);
+    EXPECT_EQ(line.substr(26, 16), std::string(16 - std::string(k.won).size(), ' ') + k.won) << line;
+  }
 }
 
 // The widest price keeps the columns of the list.

@@ -90,12 +90,12 @@ inline pools::Coupon SampleCoupon(unsigned seed) {
 // rows with 13..10 right and the rows played, each right-aligned in 11.
 inline std::string CheckCountsText(const pools::ScoreCounts& s, uint64_t played) {
   std::string out = "Osuneet rivit   ";
-  auto cell = [&](uint64_t n) {
+  auto cell = [&](uint64_t n, size_t width) {
     const std::string t = std::to_string(n);
-    out += std::string(11 - t.size(), ' ') + t;
+    out += std::string(width - t.size(), ' ') + t;
   };
-  for (int k = 13; k >= 10; --k) cell(s.rows[k]);
-  cell(played);
+  for (int k = 13; k >= 10; --k) cell(s.rows[k], 13);
+  cell(played, 8);
   return out;
 }
 

@@ -454,12 +454,17 @@ Coupon CopyForNewRound(const Coupon& c) {
 }
 
 // The stored coupons: one chosen is changed, copied to a new round or
-// deleted; back in the list after a deletion or a refusal.
-void ManageStored(std::vector<Coupon>& coupons) {
+// deleted; back in the list after a deletion or a refusal. False when the
+// list was left (or there is none): the new coupon's round is asked again.
+bool ManageStored(std::vector<Coupon>& coupons) {
   int offered = static_cast<int>(coupons.size()) - 1;
   for (;;) {
+    if (coupons.empty()) {
+      Notice("Ei tallennettuja kuponkeja.");
+      return false;
+    }
     const int chosen = ChooseCoupon(coupons, offered, "TALLENNETUT VAKIOKUPONGIT: valitse kuponki");
-    if (chosen < 0) return;
+    if (chosen < 0) return false;
     offered = chosen;
     const Coupon& picked = coupons[static_cast<size_t>(chosen)];
     ShowHint("1: muuta   2: kopioi uudelle kierrokselle   3: poista   Esc: takaisin");
@@ -489,7 +494,7 @@ void ManageStored(std::vector<Coupon>& coupons) {
     const int index = key == '1' ? chosen : -1;
     if (AskHeader(coupons, c, index, key == '1' ? HeaderFor::Change : HeaderFor::Copy) == key::Enter)
       EditCoupon(coupons, c, index);
-    return;
+    return true;
   }
 }
 
@@ -502,10 +507,12 @@ namespace svc {
 void PoolsAddCoupon() {
   const int16_t entryLeague = CurrentLeague;
   std::vector<pools::Coupon> coupons = pools::LoadCoupons();
-  pools::Coupon c;
-  const int key = pools::AskHeader(coupons, c, -1, pools::HeaderFor::New);
-  if (key == key::Enter) pools::EditCoupon(coupons, c, -1);
-  if (key == pools::kStoredKey) pools::ManageStored(coupons);
+  for (;;) {
+    pools::Coupon c;
+    const int key = pools::AskHeader(coupons, c, -1, pools::HeaderFor::New);
+    if (key == key::Enter) pools::EditCoupon(coupons, c, -1);
+    if (key != pools::kStoredKey || pools::ManageStored(coupons)) break;
+  }
   RestoreLeague(entryLeague);
   TableRedrawNeeded = 1;
 }

@@ -22,7 +22,9 @@ constexpr int16_t kHitColumn = 74;
 constexpr int kPageLines = 18;  // rows 5..22
 
 constexpr int16_t kTableColumn = 19;  // the columns of the counts below the games
-constexpr int kTableWidth = 11;
+// Wide enough for the longest chance, "< 0,000001 %", and a blank.
+constexpr int kTableWidth = 13;
+constexpr int kRowsWidth = 8;  // the last column: the rows played
 constexpr int16_t kWinningsColumn = 50;  // on the best row's line
 constexpr int kWinningsWidth = 29;
 
@@ -39,8 +41,8 @@ void ShowWinnings(const Coupon& c) {
   svc::WriteAt(kWinningsColumn + 7, 23, PriceText(WinningsCents(c)));
 }
 // text right-aligned in a column of the table.
-std::string RightIn(const std::string& text) {
-  return std::string(kTableWidth - std::min<size_t>(text.size(), kTableWidth), ' ') + text;
+std::string RightIn(const std::string& text, size_t width = kTableWidth) {
+  return std::string(width - std::min(text.size(), width), ' ') + text;
 }
 
 void ShowCheck(const Coupon& c) {
@@ -78,17 +80,11 @@ void ShowCheck(const Coupon& c) {
   }
   const auto rowsColumn = static_cast<int16_t>(kTableColumn + 4 * kTableWidth);
   SetColors(Role::Heading);
-  svc::WriteAt(rowsColumn, 20, RightIn("Rivejä"_cp));
+  svc::WriteAt(rowsColumn, 20, RightIn("Rivejä"_cp, kRowsWidth));
   SetColors(Role::Normal);
-  svc::WriteAt(rowsColumn, 21, RightIn(Count(PlayedRowCount(c))));
+  svc::WriteAt(rowsColumn, 21, RightIn(Count(PlayedRowCount(c)), kRowsWidth));
   svc::WriteAt(kTableColumn, 23, RowText(BestRow(c)) + "  (" + std::to_string(s.Best()) + " oikein)");
   ShowWinnings(c);
-}
-
-bool HasWinningRows(const ScoreCounts& s) {
-  for (int k = kLowestPrizeClass; k <= kGames; ++k)
-    if (s.rows[k] != 0) return true;
-  return false;
 }
 
 // The prize of a row of each class with winning rows, typed on row 25;

@@ -349,9 +349,17 @@ std::string MoneyListHeading() {
   return buf;
 }
 
+bool HasWinningRows(const ScoreCounts& s) {
+  for (int k = kLowestPrizeClass; k <= kGames; ++k)
+    if (s.rows[k] != 0) return true;
+  return false;
+}
+
 std::string MoneyListLine(const Coupon& c, int64_t stakes, int64_t winnings) {
-  // Winnings are blank until the prizes are typed.
-  const std::string won = c.hasPrizes && HasFullCorrectLine(c) ? PriceText(WinningsCents(c)) : "";
+  // Winnings are blank until the prizes are typed; a checked coupon with no
+  // winning row has none to type and won nothing.
+  const bool known = HasFullCorrectLine(c) && (c.hasPrizes || !HasWinningRows(CountPlayed(c)));
+  const std::string won = known ? PriceText(WinningsCents(c)) : "";
   char buf[128];
   std::snprintf(buf, sizeof buf, "%4d %-8s %*s %*s %*s %*s", c.round, c.closing.c_str(), kPriceWidth,
                 PriceText(StakeCents(c)).c_str(), kSumWidth, won.c_str(), kSumWidth, PriceText(stakes).c_str(),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pools/coupon.h"
+#include "pools/scoring.h"
 
 namespace pools {
 
@@ -90,8 +91,11 @@ int ChooseCoupon(const std::vector<Coupon>& coupons, int offered, const std::str
 std::string CouponListLine(const Coupon& c);
 // The heading above those lines.
 std::string CouponListHeading();
+// True when some played row is in a prize class.
+bool HasWinningRows(const ScoreCounts& s);
 // The money of a coupon: its stake, its winnings once its prizes are
-// typed, and the totals of stakes and winnings up to and including it.
+// typed (0 once checked with no winning row), and the totals of stakes and
+// winnings up to and including it.
 std::string MoneyListLine(const Coupon& c, int64_t stakes, int64_t winnings);
 std::string MoneyListHeading();
 // Row 25 when there are no coupons to list.
