@@ -576,6 +576,34 @@ TEST_F(CommitTest, StartUpRemovesOnlyItsOwnLeftovers) {
   EXPECT_EQ(Entries(), expected);
 }
 
+// A crash after the record was written and before the league was renamed
+// leaves a saved change pending: the export completes it first, under the
+// lock, and prints the league as it was saved.
+TEST_F(CommitTest, TheExportCompletesAPendingCommitBeforeItReads) {
+  test::StoreLeague(1, {"Alfa", "Gamma"}, {{"05.04.26", 1, 2, 0}});
+  const Bytes saved = ReadBytes("sarja01.dat");
+  test::WriteBytes("sarja01.dat", oldLeague_);
+  const std::string temp = ".sarja01.dat.tmpAbCdEf";
+  test::WriteBytes(temp, saved);
+  const std::string record = RecordOf({{temp, "sarja01.dat", std::string(saved.begin(), saved.end())}});
+  test::WriteBytes(kCommitRecordFile, Bytes(record.begin(), record.end()));
+  const std::string csv = dir_ + ".csv";
+  const int code = InChild(false, [&] {
+    if (!std::freopen(csv.c_str(), "w", stdout)) ::_exit(99);
+    const int status = ExportCommand({"1"});
+    std::fflush(stdout);
+    ::_exit(status);
+  });
+  EXPECT_EQ(code, 0);
+  const std::string out = ReadText(csv);
+  EXPECT_NE(out.find("Alfa,Gamma"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Beeta"), std::string::npos) << out;
+  EXPECT_EQ(ReadBytes("sarja01.dat"), saved);
+  EXPECT_FALSE(fs::exists(kCommitRecordFile));
+  EXPECT_FALSE(fs::exists(temp));
+  fs::remove(csv);
+}
+
 // The program's own start-up knows every data file, the coupons and the
 // rows files too.
 TEST_F(CommitTest, TakingTheDirectoryRemovesTheLeftoversOfEveryDataFile) {
