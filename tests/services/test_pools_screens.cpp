@@ -1193,6 +1193,35 @@ TEST_F(PoolsResultsTest, CheckShowsCoverCountsBestRowAndTheModelsChances) {
   ExpectAt(2, 25, "<Press key>");
 }
 
+// The coupon's chances fit the frame whole, however small: the gaps and
+// then the label give way, never the end of a figure.
+TEST_F(PoolsScreenTest, SmallChancesOfTheCouponFitWhole) {
+  struct Case {
+    double home;  // the model's chance of the single marked in every game
+    const char* row22;
+  };
+  const Case cases[] = {
+      {0.35, "Mallin mukaan: 13 oikein 0,00012 %  12 tai yli 0,0030 %  11 tai yli 0,035 % "},
+      {0.1, "13 oikein < 0,000001 %   12 tai yli < 0,000001 %   11 tai yli < 0,000001 %  "},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.home);
+    Coupon c = OpenCoupon(5);
+    for (Game& g : c.games) {
+      g.marked = kSignHome;
+      g.model = {k.home, 0.1, 0.9 - k.home};
+      g.hasModel = true;
+    }
+    WriteCouponFile({c});
+    Key('m');
+    Key(key::Enter);
+    Key('1');
+    Header();
+    EXPECT_EQ(RunUntilKeysEnd([] { svc::PoolsAddCoupon(); }), test::kWaitingForKey);
+    ExpectAt(3, 22, k.row22);
+  }
+}
+
 // The smallest chances keep their columns apart: 13 singles on signs of
 // 10 % give 13, 12 and 11 right below 0,000001 % and 10 right 286 x 0,9^3
 // x 0,1^10 = 0,0000021 %.

@@ -79,6 +79,22 @@ std::string ValueText(double v) {
   return s.substr(0, s.size() - 2);  // without " %"
 }
 
+// The model's chances of the coupon in 76 columns: the small ones have
+// long texts, and then the gaps, and at last the label, give way rather
+// than the end of a figure.
+std::string ChancesLine(const Chances& ch) {
+  const std::string parts[] = {"13 oikein " + ChanceText(ch[13]), "12 tai yli " + ChanceText(ChanceAtLeast(ch, 12)),
+                               "11 tai yli " + ChanceText(ChanceAtLeast(ch, 11))};
+  std::string line;
+  for (const char* label : {"Mallin mukaan: ", ""}) {
+    for (const char* gap : {"   ", "  ", " "}) {
+      line = label + parts[0] + gap + parts[1] + gap + parts[2];
+      if (line.size() <= 76) return line;
+    }
+  }
+  return line;
+}
+
 void DrawSummary(const Coupon& c) {
   int singles = 0, halves = 0, fulls = 0, locked = 0;
   for (const Game& g : c.games) {
@@ -102,10 +118,7 @@ void DrawSummary(const Coupon& c) {
                 PriceText(static_cast<int64_t>(rows) * c.rowPriceCents).c_str(),
                 ValueText(RelativeValue(marked, model, PublicOf(c))).c_str());
   svc::WriteAt(3, 21, PadTo(Cp437(buf), 76));
-  std::snprintf(buf, sizeof buf, "Mallin mukaan: 13 oikein %s   12 tai yli %s   11 tai yli %s",
-                ChanceText(ch[13]).c_str(), ChanceText(ChanceAtLeast(ch, 12)).c_str(),
-                ChanceText(ChanceAtLeast(ch, 11)).c_str());
-  svc::WriteAt(3, 22, PadTo(Cp437(buf), 76));
+  svc::WriteAt(3, 22, PadTo(ChancesLine(ch), 76));
 }
 
 void DrawCouponScreen(const Coupon& c, int cursor) {
