@@ -1,7 +1,9 @@
 #include "league/roster.h"
 
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/item.h"
 #include "core/module.h"
@@ -102,19 +104,42 @@ LeagueSource& Source() {
   static LeagueSource source;
   return source;
 }
-}  // namespace
 
-void SetLeagueSource(LeagueSource source) { Source() = std::move(source); }
+LeagueSource CurrentSource() { return Source() ? Source() : LeagueSource(&PeekLeagueFile); }
 
-bool AppendTeam(const std::string& name) {
+bool AppendTeamFrom(const std::string& name, const LeagueSource& source) {
   if (TeamCount >= kMaxTeams) return false;
-  const TeamPrior prior = NewcomerPrior(name, Source() ? Source() : LeagueSource(&PeekLeagueFile));
+  const TeamPrior prior = NewcomerPrior(name, source);
   TeamCount = static_cast<int16_t>(TeamCount + 1);
   Teams[TeamCount] = TeamRecord{};
   Teams[TeamCount].name = name;
   FreeLatestGames(LatestGames[TeamCount], TeamCount);
   TeamPriors[TeamCount] = prior;
   return true;
+}
+}  // namespace
+
+void SetLeagueSource(LeagueSource source) { Source() = std::move(source); }
+
+bool AppendTeam(const std::string& name) { return AppendTeamFrom(name, CurrentSource()); }
+
+void AppendTeams(const std::vector<std::string>& names) {
+  // The other leagues stay as they are while these come in: each is read
+  // once for all of them, not once a team.
+  const LeagueSource source = CurrentSource();
+  std::vector<std::optional<LeagueData>> read(kLeagues + 1);
+  std::vector<bool> tried(kLeagues + 1, false);
+  const LeagueSource once = [&](int league, LeagueData& out) {
+    if (!tried[league]) {
+      tried[league] = true;
+      LeagueData data;
+      if (source(league, data)) read[league] = std::move(data);
+    }
+    if (!read[league]) return false;
+    out = *read[league];
+    return true;
+  };
+  for (const std::string& name : names) AppendTeamFrom(name, once);
 }
 
 void ClearSeason() {

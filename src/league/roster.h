@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "league/prior.h"
 
@@ -26,6 +27,8 @@ void SetLeagueSource(LeagueSource source);
 // another league, else the league's weak sides' (NewcomerPrior); false
 // when the league already has 28 teams.
 bool AppendTeam(const std::string& name);
+// AppendTeam of each name in turn, the other leagues read once for all.
+void AppendTeams(const std::vector<std::string>& names);
 // Every figure, fixture, result and latest game cleared; the teams stay.
 void ClearSeason();
 // The reset's work: the season's figures go into the priors (keep of

@@ -198,4 +198,30 @@ TEST_F(MovesTest, AGivenSourceIsAskedInstead) {
   EXPECT_EQ(asked, 4);  // the other football leagues until found: 2, 3, 4, 5
 }
 
+// Teams that come in together (an import) ask each other league once, and
+// get what each would get alone.
+TEST_F(MovesTest, TeamsAddedTogetherReadEachLeagueOnce) {
+  int asked[kLeagues + 1] = {};
+  SetLeagueSource([&](int league, LeagueData& out) {
+    ++asked[league];
+    if (league != 5) return false;
+    out = OtherLeague();
+    return true;
+  });
+  const LeagueData start = League;
+  for (const char* name : {"Huippu", "Pohja", "Outo"}) ASSERT_TRUE(AppendTeam(name));
+  const LeagueData alone = League;
+  EXPECT_EQ(asked[2], 3);
+
+  League = start;
+  for (int& n : asked) n = 0;
+  AppendTeams({"Huippu", "Pohja", "Outo"});
+  SetLeagueSource({});
+  for (int k = 1; k <= kLeagues; ++k) EXPECT_EQ(asked[k], k >= 2 && k <= 7 ? 1 : 0) << "league " << k;
+  EXPECT_EQ(League, alone);
+  EXPECT_EQ(TeamPriors[7].cameFrom, 5);
+  EXPECT_EQ(TeamPriors[8].cameFrom, 5);
+  EXPECT_EQ(TeamPriors[9].cameFrom, 0);  // found nowhere
+}
+
 }  // namespace
