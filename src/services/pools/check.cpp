@@ -116,23 +116,33 @@ bool TypePrizes(Coupon& c) {
 
 // One page of the latest list, with its keys on row 23: the rows and
 // counts, or (money) the stakes, the winnings and their running totals.
-void DrawLatestPage(const std::vector<Coupon>& coupons, int shown, int page, int pages, bool money) {
+// The running totals of stakes and winnings, from the oldest coupon to
+// each one.
+struct RunningTotals {
+  std::vector<int64_t> stakes, winnings;
+};
+
+RunningTotals TotalsOf(const std::vector<Coupon>& coupons) {
+  RunningTotals t{std::vector<int64_t>(coupons.size()), std::vector<int64_t>(coupons.size())};
+  for (size_t i = 0; i < coupons.size(); ++i) {
+    t.stakes[i] = StakeCents(coupons[i]) + (i > 0 ? t.stakes[i - 1] : 0);
+    t.winnings[i] = WinningsCents(coupons[i]) + (i > 0 ? t.winnings[i - 1] : 0);
+  }
+  return t;
+}
+
+void DrawLatestPage(const std::vector<Coupon>& coupons, const RunningTotals& totals, int shown, int page, int pages,
+                    bool money) {
   OpenScreen("VIIMEISIMMÄT VAKIOKUPONGIT"_cp);
   SetColors(Role::Heading);
   svc::WriteAt(3, 4, money ? MoneyListHeading() : CouponListHeading());
   SetColors(Role::Normal);
-  // The totals run from the oldest coupon to each one.
-  std::vector<int64_t> stakes(coupons.size()), winnings(coupons.size());
-  for (size_t i = 0; i < coupons.size(); ++i) {
-    stakes[i] = StakeCents(coupons[i]) + (i > 0 ? stakes[i - 1] : 0);
-    winnings[i] = WinningsCents(coupons[i]) + (i > 0 ? winnings[i - 1] : 0);
-  }
   for (int i = 0; i < kPageLines; ++i) {
     const int line = page * kPageLines + i;
     if (line >= shown) break;
     const size_t at = coupons.size() - 1 - static_cast<size_t>(line);
     svc::WriteAt(3, static_cast<int16_t>(5 + i),
-                 money ? MoneyListLine(coupons[at], stakes[at], winnings[at]) : CouponListLine(coupons[at]));
+                 money ? MoneyListLine(coupons[at], totals.stakes[at], totals.winnings[at]) : CouponListLine(coupons[at]));
   }
   SetColors(Role::Heading);
   std::string keys = "Sivu " + std::to_string(page + 1) + "/" + std::to_string(pages);
@@ -165,9 +175,11 @@ void PoolsShowLatest(int16_t count) {
   const int pages = (shown + kPageLines - 1) / kPageLines;
   int page = 0;
   bool money = false;
+  // Scored once: the list only pages and toggles.
+  const RunningTotals totals = TotalsOf(coupons);
   KeyEntryScope entry(KeyEntry::AnyKey);
   for (;;) {
-    DrawLatestPage(coupons, shown, page, pages, money);
+    DrawLatestPage(coupons, totals, shown, page, pages, money);
     int key = ReadKey();
     const int ext = key == 0 ? ReadKey() : -1;
     int to = page;
