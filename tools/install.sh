@@ -20,6 +20,8 @@ root=$2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 moddir=$root/lib/pallo
 record=$moddir/asennus
+# What an install puts under ROOT beside its record.
+files="bin/pallo lib/pallo/PALLOSA.OVR share/man/man1/pallo.1 share/man/fi/man1/pallo.1"
 
 # The directories mkdir -p would create for $1, outermost first.
 missing_dirs() {
@@ -64,7 +66,7 @@ $new"
   install -m 644 "$source_dir/doc/pallo.1" "$root/share/man/man1/pallo.1"
   install -m 644 "$source_dir/doc/pallo.fi.1" "$root/share/man/fi/man1/pallo.1"
   {
-    for f in bin/pallo lib/pallo/PALLOSA.OVR share/man/man1/pallo.1 share/man/fi/man1/pallo.1; do
+    for f in $files; do
       echo "file $root/$f"
     done
     echo "file $record"
@@ -77,7 +79,7 @@ uninstall)
   if [ ! -f "$record" ]; then
     # Nothing installed here, or an install older than the record: only
     # the files of an install go, and the module directory when empty.
-    rm -f "$root/bin/pallo" "$moddir/PALLOSA.OVR" "$root/share/man/man1/pallo.1" "$root/share/man/fi/man1/pallo.1"
+    for f in $files; do rm -f "$root/$f"; done
     rmdir "$moddir" 2>/dev/null || true
     exit 0
   fi
