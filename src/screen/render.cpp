@@ -51,11 +51,6 @@ void MakeGlyph(Dialect& d, int b) {
 
 }  // namespace
 
-int PcToAnsiColor(int pc) {
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kAnsi[pc & 7] + (pc & 8);
-}
-
 int MonoAttributes(uint8_t attr) {
   int fg = attr & 15, bg = (attr >> 4) & 7;
   bool brightColour = fg >= 9 && fg <= 14;

@@ -23,9 +23,6 @@ inline constexpr std::string_view kSetup = "\x1b[?1049h\x1b[?7l\x1b[?25l";
 inline constexpr std::string_view kRestore = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 }  // namespace term
 
-// The ANSI colour number (0..15) that shows PC colour `pc` (0..15).
-int PcToAnsiColor(int pc);
-
 // Attributes that stand in for colours on a terminal without them, and for
 // bright foregrounds on one with eight.
 namespace look {

@@ -22,9 +22,8 @@ TermCaps MakeBuiltin() {
   t.bold = "\x1b[1m";
   t.underline = "\x1b[4m";
   t.reverse = "\x1b[7m";
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (int pc = 0; pc < 16; ++pc) t.fg[pc] = Number(pc < 8 ? "\x1b[3" : "\x1b[9", kAnsi[pc & 7], "m");
-  for (int pc = 0; pc < 8; ++pc) t.bg[pc] = Number("\x1b[4", kAnsi[pc], "m");
+  for (int pc = 0; pc < 16; ++pc) t.fg[pc] = Number(pc < 8 ? "\x1b[3" : "\x1b[9", PcToAnsiColor(pc & 7), "m");
+  for (int pc = 0; pc < 8; ++pc) t.bg[pc] = Number("\x1b[4", PcToAnsiColor(pc), "m");
   t.cup.resize(kScreenWidth * kScreenHeight);
   for (int y = 1; y <= kScreenHeight; ++y)
     for (int x = 1; x <= kScreenWidth; ++x)
@@ -41,6 +40,11 @@ TermCaps MakeBuiltin() {
 }
 
 }  // namespace
+
+int PcToAnsiColor(int pc) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[pc & 7] + (pc & 8);
+}
 
 const TermCaps& BuiltinCaps() {
   static const TermCaps caps = MakeBuiltin();

@@ -52,6 +52,9 @@ struct TermCaps {
   std::vector<std::pair<std::string, uint8_t>> keys;
 };
 
+// The ANSI colour number (0..15) that shows PC colour `pc` (0..15).
+int PcToAnsiColor(int pc);
+
 // The description the renderer has always assumed: an xterm with 16
 // colours, autowrap that can be turned off, and none of bce, rep or ech.
 const TermCaps& BuiltinCaps();

@@ -58,15 +58,14 @@ TermCaps FromCurrentEntry(const std::string& name) {
   bool ansi = !setaf.empty() && !setab.empty();
   bool pc = !ansi && !setf.empty() && !setb.empty();
   t.colors = colors >= 16 && (ansi || pc) ? 16 : colors >= 8 && (ansi || pc) ? 8 : 0;
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   if (t.colors > 0) {
     // setf and setb number the colours in PC order, setaf and setab in ANSI order.
     for (int c = 0; c < 16; ++c) {
-      int base = ansi ? kAnsi[c & 7] : c & 7;
+      int base = ansi ? PcToAnsiColor(c & 7) : c & 7;
       int bright = t.colors >= 16 && c >= 8 ? 8 : 0;
       t.fg[c] = ansi ? Param(setaf, base + bright) : Param(setf, base + bright);
     }
-    for (int c = 0; c < 8; ++c) t.bg[c] = ansi ? Param(setab, kAnsi[c]) : Param(setb, c);
+    for (int c = 0; c < 8; ++c) t.bg[c] = ansi ? Param(setab, PcToAnsiColor(c)) : Param(setb, c);
   }
   t.backColorErase = Flag("bce");
   t.autoMargin = Flag("am");
