@@ -20,6 +20,8 @@ namespace {
 
 using test::Entries;
 using test::InChild;
+using test::ReadBytes;
+using test::WriteBytes;
 
 namespace fs = std::filesystem;
 
@@ -27,14 +29,6 @@ std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
   std::vector<uint8_t> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
   return v;
-}
-void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-std::vector<uint8_t> Get(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 mode_t ModeOf(const std::string& name) {
   struct stat st {};
@@ -89,7 +83,7 @@ TEST_P(FileIoReadFaultTest, EndsWithCode) {
   if (c.fileSize == -2)
     fs::create_directory("rec.dat");
   else if (c.fileSize >= 0)
-    Put("rec.dat", Bytes(static_cast<size_t>(c.fileSize), 1));
+    WriteBytes("rec.dat", Bytes(static_cast<size_t>(c.fileSize), 1));
   EXPECT_EQ(ReadCode("rec.dat", 20), c.code);
 }
 
@@ -103,17 +97,17 @@ INSTANTIATE_TEST_SUITE_P(FileIo, FileIoReadFaultTest,
 
 TEST_F(FileIoTest, ReadRecordUsesOnlyTheFirstBytesOfALongerFile) {
   auto content = Bytes(100, 3);
-  Put("rec.dat", content);
+  WriteBytes("rec.dat", content);
   std::vector<uint8_t> dest(30, 0xEE);
   ReadRecordFile("rec.dat", dest.data(), 20);
   EXPECT_TRUE(std::equal(dest.begin(), dest.begin() + 20, content.begin()));
   EXPECT_EQ(std::count(dest.begin() + 20, dest.end(), 0xEE), 10);  // nothing past the record
-  EXPECT_EQ(Get("rec.dat"), content);
+  EXPECT_EQ(ReadBytes("rec.dat"), content);
 }
 
 TEST_F(FileIoTest, ReadRecordOfAWriteProtectedFileIsFive) {
   OpenDirectory(false);
-  Put("rec.dat", Bytes(20, 5));
+  WriteBytes("rec.dat", Bytes(20, 5));
   ASSERT_EQ(::chmod("rec.dat", 0444), 0);
   EXPECT_EQ(InChild(true, [] { std::vector<uint8_t> d(20); ReadRecordFile("rec.dat", d.data(), 20); }),
             errcode::AccessDenied);
@@ -123,10 +117,10 @@ TEST_F(FileIoTest, ReadRecordOfAWriteProtectedFileIsFive) {
 }
 
 TEST_F(FileIoTest, WriteReplacesWholeContentAndLeavesNoTempFile) {
-  Put("data.dat", Bytes(5000, 9));
+  WriteBytes("data.dat", Bytes(5000, 9));
   auto shorter = Bytes(300, 40);
   WriteFileAtomic("data.dat", shorter.data(), shorter.size());
-  EXPECT_EQ(Get("data.dat"), shorter);
+  EXPECT_EQ(ReadBytes("data.dat"), shorter);
   WriteFileAtomic("data.dat", nullptr, 0);
   EXPECT_EQ(fs::file_size("data.dat"), 0u);
   EXPECT_EQ(Entries(), std::vector<std::string>{"data.dat"});
@@ -135,12 +129,12 @@ TEST_F(FileIoTest, WriteReplacesWholeContentAndLeavesNoTempFile) {
 TEST_F(FileIoTest, WriteKeepsTheModeOfTheOldFile) {
   for (mode_t mode : {0600, 0640, 0604}) {
     SCOPED_TRACE(mode);
-    Put("data.dat", Bytes(10, 1));
+    WriteBytes("data.dat", Bytes(10, 1));
     ASSERT_EQ(::chmod("data.dat", mode), 0);
     auto next = Bytes(12, 2);
     WriteFileAtomic("data.dat", next.data(), next.size());
     EXPECT_EQ(ModeOf("data.dat"), mode);
-    EXPECT_EQ(Get("data.dat"), next);
+    EXPECT_EQ(ReadBytes("data.dat"), next);
   }
 }
 
@@ -151,14 +145,14 @@ TEST_F(FileIoTest, NewFileGetsTheUsualModeUnderTheUmask) {
   ::umask(077);
   WriteFileAtomic("private.dat", data.data(), data.size());
   EXPECT_EQ(ModeOf("private.dat"), 0600u);
-  EXPECT_EQ(Get("fresh.dat"), data);
+  EXPECT_EQ(ReadBytes("fresh.dat"), data);
 }
 
 TEST_F(FileIoTest, WriteGoesThroughASubdirectoryPath) {
   fs::create_directory("sub");
   auto data = Bytes(64, 4);
   WriteFileAtomic("sub/data.dat", data.data(), data.size());
-  EXPECT_EQ(Get("sub/data.dat"), data);
+  EXPECT_EQ(ReadBytes("sub/data.dat"), data);
   std::vector<std::string> inSub;
   for (const auto& e : fs::directory_iterator("sub")) inSub.push_back(e.path().filename().string());
   EXPECT_EQ(inSub, std::vector<std::string>{"data.dat"});
@@ -168,17 +162,17 @@ TEST_F(FileIoTest, WriteGoesThroughASubdirectoryPath) {
 TEST_F(FileIoTest, WriteProtectedFileIsFiveAndStaysAsItWas) {
   OpenDirectory(true);  // the directory is no obstacle: only the file's mode is
   auto old = Bytes(50, 7);
-  Put("data.dat", old);
+  WriteBytes("data.dat", old);
   ASSERT_EQ(::chmod("data.dat", 0444), 0);
   auto next = Bytes(80, 8);
   EXPECT_EQ(InChild(true, [&] { WriteFileAtomic("data.dat", next.data(), next.size()); }),
             errcode::AccessDenied);
-  EXPECT_EQ(Get("data.dat"), old);
+  EXPECT_EQ(ReadBytes("data.dat"), old);
   EXPECT_EQ(Entries(), std::vector<std::string>{"data.dat"});
   // Writable for everyone, the same user replaces it.
   ASSERT_EQ(::chmod("data.dat", 0666), 0);
   EXPECT_EQ(InChild(true, [&] { WriteFileAtomic("data.dat", next.data(), next.size()); }), 0);
-  EXPECT_EQ(Get("data.dat"), next);
+  EXPECT_EQ(ReadBytes("data.dat"), next);
 }
 
 TEST_F(FileIoTest, WriteOverADirectoryIsFive) {
@@ -199,7 +193,7 @@ TEST_F(FileIoTest, WriteOverADirectoryIsFive) {
 // as a full disk would.
 TEST_F(FileIoTest, FailedWriteIs101AndKeepsTheOldFile) {
   auto old = Bytes(100, 1);
-  Put("data.dat", old);
+  WriteBytes("data.dat", old);
   auto big = Bytes(64 * 1024, 2);
   int code = InChild(false, [&] {
     ::signal(SIGXFSZ, SIG_IGN);
@@ -208,16 +202,16 @@ TEST_F(FileIoTest, FailedWriteIs101AndKeepsTheOldFile) {
     WriteFileAtomic("data.dat", big.data(), big.size());
   });
   EXPECT_EQ(code, errcode::WriteFault);
-  EXPECT_EQ(Get("data.dat"), old);
+  EXPECT_EQ(ReadBytes("data.dat"), old);
   EXPECT_EQ(Entries(), std::vector<std::string>{"data.dat"});
 }
 
 TEST_F(FileIoTest, CreateOnlyWhereNothingStands) {
   auto first = Bytes(20, 1), second = Bytes(30, 2);
   EXPECT_TRUE(CreateFileAtomic("new.dat", first.data(), first.size()));
-  EXPECT_EQ(Get("new.dat"), first);
+  EXPECT_EQ(ReadBytes("new.dat"), first);
   EXPECT_FALSE(CreateFileAtomic("new.dat", second.data(), second.size()));
-  EXPECT_EQ(Get("new.dat"), first);
+  EXPECT_EQ(ReadBytes("new.dat"), first);
   EXPECT_EQ(Entries(), std::vector<std::string>{"new.dat"});
 }
 
@@ -227,10 +221,10 @@ TEST_F(FileIoTest, ReadWholeFile) {
   EXPECT_TRUE(out.empty());
   // Larger than one read buffer, and not a multiple of it.
   auto big = Bytes(200001, 3);
-  Put("big.dat", big);
+  WriteBytes("big.dat", big);
   ASSERT_TRUE(ReadWholeFile("big.dat", out));
   EXPECT_EQ(out, big);
-  Put("empty.dat", {});
+  WriteBytes("empty.dat", {});
   ASSERT_TRUE(ReadWholeFile("empty.dat", out));
   EXPECT_TRUE(out.empty());
   fs::create_directory("dir.dat");
@@ -246,11 +240,11 @@ TEST_F(FileIoTest, ReadWholeFile) {
 TEST_F(FileIoTest, WriteThroughALinkReplacesItsTargetAndKeepsTheLink) {
   fs::create_directory("data");
   const std::vector<uint8_t> old = {1, 2, 3}, next = {4, 5, 6, 7};
-  test::WriteBytes("data/real.dat", old);
+  WriteBytes("data/real.dat", old);
   fs::create_symlink("data/real.dat", "link.dat");
   WriteFileAtomic("link.dat", next.data(), next.size());
   EXPECT_TRUE(fs::is_symlink("link.dat"));
-  EXPECT_EQ(test::ReadBytes("data/real.dat"), next);
+  EXPECT_EQ(ReadBytes("data/real.dat"), next);
   EXPECT_EQ(Entries("data"), std::vector<std::string>{"real.dat"});
 }
 

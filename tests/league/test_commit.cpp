@@ -101,6 +101,11 @@ class CommitTest : public test::ProgramTest {
     test::WriteBytes("sarja01.dat", oldLeague_);
     test::WriteBytes(kLongOddsFile, oldItems_);
   }
+  // The files as a finished change leaves them, for Files() to tell apart.
+  void KeepNewFiles() {
+    newLeague_ = ReadBytes("sarja01.dat");
+    newItems_ = ReadBytes(kLongOddsFile);
+  }
 
   // Enters 2-1 for the fixture in a child, with the hook stopping at step
   // stopAt (0: never); the child's status, or its exit code.
@@ -159,8 +164,7 @@ class CommitTest : public test::ProgramTest {
 TEST_F(CommitTest, KillAtEveryStepLeavesFilesThatAgree) {
   Restore();
   ASSERT_EQ(EnterResultInChild(0, false), 0);
-  newLeague_ = ReadBytes("sarja01.dat");
-  newItems_ = ReadBytes(kLongOddsFile);
+  KeepNewFiles();
   ASSERT_NE(newLeague_, oldLeague_);
   ASSERT_NE(newItems_, oldItems_);
   ExpectOnlyDataFiles();
@@ -213,8 +217,7 @@ TEST_F(CommitTest, ALeagueLinkedElsewhereAgreesAndLeavesNoTemporaryFileThere) {
   };
   link();
   ASSERT_EQ(EnterResultInChild(0, false), 0);
-  newLeague_ = ReadBytes("sarja01.dat");
-  newItems_ = ReadBytes(kLongOddsFile);
+  KeepNewFiles();
   bool refused = false, completed = false;
   for (int n = 1; n <= 60; ++n) {
     link();
@@ -296,8 +299,7 @@ TEST_F(CommitTest, ImportKilledAtEveryStepLeavesFilesThatAgree) {
   test::WriteBytes(CsvPath(), Bytes(csv.begin(), csv.end()));
   Restore();
   ASSERT_EQ(EnterResultInChild(0, false), 0);
-  newLeague_ = ReadBytes("sarja01.dat");
-  newItems_ = ReadBytes(kLongOddsFile);
+  KeepNewFiles();
   Restore();
   ASSERT_EQ(ImportResultInChild(0, false), 0);
   // The same files as the result typed in.
@@ -328,8 +330,7 @@ TEST_F(CommitTest, ImportKilledAtEveryStepLeavesFilesThatAgree) {
 TEST_F(CommitTest, FullDiskAtEveryStepBeforeTheRecordKeepsTheOldFiles) {
   Restore();
   ASSERT_EQ(EnterResultInChild(0, false), 0);
-  newLeague_ = ReadBytes("sarja01.dat");
-  newItems_ = ReadBytes(kLongOddsFile);
+  KeepNewFiles();
 
   bool recordDone = false;
   int failed = 0;
@@ -387,8 +388,7 @@ TEST_F(CommitTest, FileSizeLimitEndsWith101AndChangesNothing) {
 TEST_F(CommitTest, RecordIsCompletedOnlyWhenEachTemporaryFileMatches) {
   Restore();
   ASSERT_EQ(EnterResultInChild(0, false), 0);
-  newLeague_ = ReadBytes("sarja01.dat");
-  newItems_ = ReadBytes(kLongOddsFile);
+  KeepNewFiles();
   // Find the first rename.
   int firstRename = 0;
   for (int n = 1; n <= 60 && firstRename == 0; ++n) {
@@ -662,8 +662,7 @@ TEST_F(CommitTest, TeamRemovalChangingItemsIsOneCommit) {
     });
   };
   ASSERT_EQ(removeAlfa(nullptr), 0);
-  newLeague_ = ReadBytes("sarja01.dat");
-  newItems_ = ReadBytes(kLongOddsFile);
+  KeepNewFiles();
   ASSERT_NE(newItems_, oldItems_);
 
   Restore();

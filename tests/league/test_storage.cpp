@@ -34,18 +34,12 @@ namespace {
 
 using test::Entries;
 using test::InChild;
+using test::ReadBytes;
+using test::WriteBytes;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-void Put(const std::string& name, const Bytes& bytes) {
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-Bytes Get(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 class StorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -208,7 +202,7 @@ TEST_F(StorageTest, FullLeagueComesBackWhole) {
   EXPECT_EQ(back.teams[1].wins[kAway], -32768);
   EXPECT_EQ(back.latestGames[28].awayGoals[6], -32762);
   // Loading changes nothing on disk: the file keeps the names it had.
-  EXPECT_EQ(Get("sarja04.dat"), EncodeLeague(full, 4));
+  EXPECT_EQ(ReadBytes("sarja04.dat"), EncodeLeague(full, 4));
 }
 
 TEST_F(StorageTest, EmptyLeagueAndOddNumbersComeBack) {
@@ -332,13 +326,13 @@ TEST_F(StorageTest, FilesOfEarlierVersionsLoadWithWhatTheyLackEmpty) {
       p.attackThere = p.defenceThere = 0;
       if (!c.priors) p = TeamPrior{};
     }
-    Put("sarja05.dat", Wrap(*c.payload, 5, c.version));
+    WriteBytes("sarja05.dat", Wrap(*c.payload, 5, c.version));
     LeagueData back = Junk();
     EXPECT_EQ(ReadLeagueFile(5, back).outcome, LoadOutcome::Loaded);
     EXPECT_EQ(back, expect);
     WriteLeagueFile(5, back);
-    EXPECT_EQ(Get("sarja05.dat"), EncodeLeague(back, 5));
-    EXPECT_EQ(Get("sarja05.dat")[8], kLeagueFormatVersion);
+    EXPECT_EQ(ReadBytes("sarja05.dat"), EncodeLeague(back, 5));
+    EXPECT_EQ(ReadBytes("sarja05.dat")[8], kLeagueFormatVersion);
   }
   // Any version with another's length is damage.
   LeagueData back;
@@ -429,14 +423,14 @@ TEST_F(StorageTest, UnreadableLeagueFileIsFatalAndStays) {
   ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
   WriteLeagueFile(2, FullLeague());
   ASSERT_EQ(::chmod("sarja02.dat", 0600), 0);
-  Bytes before = Get("sarja02.dat");
+  Bytes before = ReadBytes("sarja02.dat");
   EXPECT_EQ(InChild(true, [] {
               LeagueData d;
               ReadLeagueFile(2, d);
             }),
             errcode::AccessDenied);
   EXPECT_EQ(Entries(), std::vector<std::string>{"sarja02.dat"});
-  EXPECT_EQ(Get("sarja02.dat"), before);
+  EXPECT_EQ(ReadBytes("sarja02.dat"), before);
 }
 
 // Damaged files: each case spoils a good image of league 5 in one way.
@@ -456,20 +450,20 @@ class StorageDamagedFileTest : public StorageTest, public ::testing::WithParamIn
 
 TEST_P(StorageDamagedFileTest, IsKeptAsideAndTheLeagueLoadsEmpty) {
   Bytes spoilt = GetParam().spoil(EncodeLeague(FullLeague(), 5));
-  Put("sarja05.dat", spoilt);
+  WriteBytes("sarja05.dat", spoilt);
   LeagueData d = FullLeague();
   LoadResult r = ReadLeagueFile(5, d);
   EXPECT_EQ(r.outcome, LoadOutcome::Damaged);
   EXPECT_EQ(r.keptAs, "sarja05.dat.vioittunut");
   EXPECT_EQ(d, EmptyLeague());
   EXPECT_EQ(Entries(), std::vector<std::string>{"sarja05.dat.vioittunut"});
-  EXPECT_EQ(Get("sarja05.dat.vioittunut"), spoilt);
+  EXPECT_EQ(ReadBytes("sarja05.dat.vioittunut"), spoilt);
   // The league is now never saved; saving it again works as usual.
   EXPECT_EQ(ReadLeagueFile(5, d).outcome, LoadOutcome::NeverSaved);
   WriteLeagueFile(5, FullLeague());
   EXPECT_EQ(ReadLeagueFile(5, d).outcome, LoadOutcome::Loaded);
   EXPECT_EQ(d, AsRead(FullLeague()));
-  EXPECT_EQ(Get("sarja05.dat.vioittunut"), spoilt);
+  EXPECT_EQ(ReadBytes("sarja05.dat.vioittunut"), spoilt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -500,20 +494,20 @@ TEST_F(StorageTest, LaterDamagedFilesNeverReplaceKeptOnes) {
   Bytes unrelated = {'k', 'e', 'e', 'p'};
   LeagueData d;
 
-  Put("sarja01.dat", first);
+  WriteBytes("sarja01.dat", first);
   EXPECT_EQ(ReadLeagueFile(1, d).keptAs, "sarja01.dat.vioittunut");
-  Put("sarja01.dat", second);
+  WriteBytes("sarja01.dat", second);
   EXPECT_EQ(ReadLeagueFile(1, d).keptAs, "sarja01.dat.vioittunut.2");
-  Put("sarja01.dat.vioittunut.3", unrelated);
-  Put("sarja01.dat", third);
+  WriteBytes("sarja01.dat.vioittunut.3", unrelated);
+  WriteBytes("sarja01.dat", third);
   LoadResult r = ReadLeagueFile(1, d);
   EXPECT_EQ(r.outcome, LoadOutcome::Damaged);
   EXPECT_EQ(r.keptAs, "sarja01.dat.vioittunut.4");
 
-  EXPECT_EQ(Get("sarja01.dat.vioittunut"), first);
-  EXPECT_EQ(Get("sarja01.dat.vioittunut.2"), second);
-  EXPECT_EQ(Get("sarja01.dat.vioittunut.3"), unrelated);
-  EXPECT_EQ(Get("sarja01.dat.vioittunut.4"), third);
+  EXPECT_EQ(ReadBytes("sarja01.dat.vioittunut"), first);
+  EXPECT_EQ(ReadBytes("sarja01.dat.vioittunut.2"), second);
+  EXPECT_EQ(ReadBytes("sarja01.dat.vioittunut.3"), unrelated);
+  EXPECT_EQ(ReadBytes("sarja01.dat.vioittunut.4"), third);
   EXPECT_FALSE(fs::exists("sarja01.dat"));
 }
 
@@ -523,7 +517,7 @@ TEST_F(StorageTest, LeftoverTempFileOfAnInterruptedSave) {
   LeagueData old = FullLeague();
   WriteLeagueFile(1, old);
   Bytes half = Cut(EncodeLeague(EmptyLeague(), 1), 300);
-  Put(".sarja01.dat.tmpAb12Cd", half);
+  WriteBytes(".sarja01.dat.tmpAb12Cd", half);
   LeagueData d;
   EXPECT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
   EXPECT_EQ(d, AsRead(old));
@@ -533,7 +527,7 @@ TEST_F(StorageTest, LeftoverTempFileOfAnInterruptedSave) {
   WriteLeagueFile(1, next);
   EXPECT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
   EXPECT_EQ(d, next);
-  EXPECT_EQ(Get(".sarja01.dat.tmpAb12Cd"), half);
+  EXPECT_EQ(ReadBytes(".sarja01.dat.tmpAb12Cd"), half);
 }
 
 // The save fails while writing (a file size limit stands in for a full
@@ -543,7 +537,7 @@ TEST_F(StorageTest, SaveThatFailsWhileWritingKeepsTheOldFile) {
   old.teamCount = 1;
   old.teams[1].name = "Vanha";
   WriteLeagueFile(1, old);
-  Bytes before = Get("sarja01.dat");
+  Bytes before = ReadBytes("sarja01.dat");
   const rlim_t limit = before.size() + 16;  // the old size fits, the new one not
   ASSERT_GT(EncodeLeague(FullLeague(), 1).size(), limit);
   int code = InChild(false, [&] {
@@ -553,7 +547,7 @@ TEST_F(StorageTest, SaveThatFailsWhileWritingKeepsTheOldFile) {
     WriteLeagueFile(1, FullLeague());
   });
   EXPECT_EQ(code, errcode::WriteFault);
-  EXPECT_EQ(Get("sarja01.dat"), before);
+  EXPECT_EQ(ReadBytes("sarja01.dat"), before);
   EXPECT_EQ(Entries(), std::vector<std::string>{"sarja01.dat"});
   LeagueData d;
   EXPECT_EQ(ReadLeagueFile(1, d).outcome, LoadOutcome::Loaded);
@@ -574,7 +568,7 @@ TEST_F(StorageTest, SaveIntoAReadOnlyDirectoryWritesTheFileInPlace) {
     WriteLeagueFile(1, EmptyLeague());
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(Get("sarja01.dat"), EncodeLeague(EmptyLeague(), 1));
+  EXPECT_EQ(ReadBytes("sarja01.dat"), EncodeLeague(EmptyLeague(), 1));
   EXPECT_EQ(Entries(), std::vector<std::string>{"sarja01.dat"});
   struct stat st {};
   ASSERT_EQ(::stat("sarja01.dat", &st), 0);
@@ -867,9 +861,9 @@ TEST_F(DemoToolTest, WritesTheDataSetAndKeepsExistingFiles) {
   fs::current_path(target);
   const auto leagues = demo::BuildAll();
   auto flags = demo::BetFlags();
-  EXPECT_EQ(Get("bfil.dat"), Bytes(flags.begin(), flags.end()));
-  EXPECT_EQ(Get("pitka.dat"), demo::LongOddsFile(leagues));
-  EXPECT_EQ(Get("vakio.dat"), pools::EncodeCoupons(demo::Coupons(leagues)));
+  EXPECT_EQ(ReadBytes("bfil.dat"), Bytes(flags.begin(), flags.end()));
+  EXPECT_EQ(ReadBytes("pitka.dat"), demo::LongOddsFile(leagues));
+  EXPECT_EQ(ReadBytes("vakio.dat"), pools::EncodeCoupons(demo::Coupons(leagues)));
   for (const auto& l : leagues) {
     LeagueData d;
     EXPECT_EQ(ReadLeagueFile(l.league, d).outcome, LoadOutcome::Loaded) << l.league;
@@ -878,16 +872,16 @@ TEST_F(DemoToolTest, WritesTheDataSetAndKeepsExistingFiles) {
 
   // A second run keeps what is there and fills in only what is missing.
   Bytes mine = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  Put("bfil.dat", mine);
-  Bytes league1 = Get("sarja01.dat");
+  WriteBytes("bfil.dat", mine);
+  Bytes league1 = ReadBytes("sarja01.dat");
   LeagueData other = EmptyLeague();
   other.teamCount = 1;
   other.teams[1].name = "Oma";
   WriteLeagueFile(8, other);
   fs::remove("sarja03.dat");
   ASSERT_EQ(RunTool(target), 0);
-  EXPECT_EQ(Get("bfil.dat"), mine);
-  EXPECT_EQ(Get("sarja01.dat"), league1);
+  EXPECT_EQ(ReadBytes("bfil.dat"), mine);
+  EXPECT_EQ(ReadBytes("sarja01.dat"), league1);
   LeagueData d;
   ASSERT_EQ(ReadLeagueFile(8, d).outcome, LoadOutcome::Loaded);
   EXPECT_EQ(d, other);
