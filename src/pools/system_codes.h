@@ -1,5 +1,5 @@
-// Covering codes that a search of our own found: tools/find_covering or
-// tools/find_matrix_code or tools/find_syndrome_cover, run as noted by each
+// Covering codes that a search of our own found: tools/find_covering,
+// tools/find_syndrome_cover or tools/find_parity_cover, run as noted by each
 // code (START: the rows that `pallo --system` gave for the shape just before
 // the code was added, as the tool's digits). A code is either its words or,
 // where it is large, a matrix H and a set S of the small space F_q^m (q = 2
@@ -84,7 +84,7 @@ inline constexpr SearchedCode kSearchedCodes[] = {
      "102111 102200 110021 110202 111110 111210 112210 120001 121020 "
      "121112 122001 122201 200110 200202 201021 201121 202121 210212 "
      "211020 211201 212112 212212 220000 220200 221000 222022 222111"},
-    // 10206 words: find_matrix_code --columns 30 11 6 44 900 14
+    // 10206 words: find_parity_cover --columns 30 11 6 44 900 14
     {0, 11,
      "110002 102200 012021 000122 102202 112122 012120 110020 110101 011010 "
      "111021",

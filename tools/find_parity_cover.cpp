@@ -3,9 +3,9 @@
 // pasted into src/pools/system_codes.h, where the builder's tests check the
 // codes with the independent verifier.
 //
-//   find_matrix_code [--q Q] [--neg] [--tabu P C] [--patience STEPS]
+//   find_parity_cover [--q Q] [--neg] [--tabu P C] [--patience STEPS]
 //                    [--columns PER_MILLE] [--start COLUMNS] N M SIZE [SECONDS] [SEED]
-//   find_matrix_code --orbits [--q Q] [--neg] [--polynomial C.C..] [--order MIN MAX]
+//   find_parity_cover --orbits [--q Q] [--neg] [--polynomial C.C..] [--order MIN MAX]
 //                    [--solver-seconds S] N M TRIES [SECONDS] [SEED]
 //
 // With an m x n matrix H over F_q and a set S of F_q^m, the code
@@ -570,7 +570,7 @@ int OrbitMain(int q, int n, int m, bool neg, const std::string& poly, long tries
   const Field f(q, m);
   Rng rng{seed * 0x9E3779B97F4A7C15ull | 1};
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-  const std::string stem = "/tmp/find_matrix_code." + std::to_string(seed);
+  const std::string stem = "/tmp/find_parity_cover." + std::to_string(seed);
   double best = 1e18;
   for (long t = 0; t < tries && std::chrono::steady_clock::now() < until; ++t) {
     // Blocks of the polynomials given ("21.0201"), else random blocks.
@@ -596,7 +596,7 @@ int OrbitMain(int q, int n, int m, bool neg, const std::string& poly, long tries
     int total = 0;
     for (const auto& b : blocks) total += static_cast<int>(b.size());
     if (total != m) {
-      std::fprintf(stderr, "find_matrix_code: the polynomials' degrees must add up to M\n");
+      std::fprintf(stderr, "find_parity_cover: the polynomials' degrees must add up to M\n");
       return 2;
     }
     const Linear a = BlockCompanion(f, blocks);
@@ -703,7 +703,7 @@ int main(int argc, char** argv) {
     }
   }
   if (args.size() < 3 || (q != 2 && q != 3 && q != 5 && q != 7)) {
-    std::fprintf(stderr, "usage: find_matrix_code [--q Q] [--neg] N M SIZE [SECONDS] [SEED]\n");
+    std::fprintf(stderr, "usage: find_parity_cover [--q Q] [--neg] N M SIZE [SECONDS] [SEED]\n");
     return 2;
   }
   const int n = std::atoi(args[0].c_str()), m = std::atoi(args[1].c_str());
@@ -711,7 +711,7 @@ int main(int argc, char** argv) {
   const double seconds = args.size() > 3 ? std::atof(args[3].c_str()) : 60;
   const uint64_t seed = args.size() > 4 ? std::strtoull(args[4].c_str(), nullptr, 10) : 1;
   if (m < 1 || m > 8 || n < m || pairs != (pairs && q == 3)) {
-    std::fprintf(stderr, "find_matrix_code: need 1 <= M <= 8, M <= N, --neg only with q 3\n");
+    std::fprintf(stderr, "find_parity_cover: need 1 <= M <= 8, M <= N, --neg only with q 3\n");
     return 2;
   }
   if (orbits) return OrbitMain(q, n, m, pairs, poly, static_cast<long>(size), seconds, seed, solverSeconds,
