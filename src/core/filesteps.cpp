@@ -83,8 +83,14 @@ DataFile Resolve(const std::string& name, bool writing, const std::string& place
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
     if (::lstat(f.path.c_str(), &st) != 0) {
-      if (errno == ENOENT) return f;
-      FailWithErrno(errno, writing, place);
+      const int err = errno;
+      // A link of /proc (/dev/stdin, /dev/fd/N) names a pipe or socket
+      // by no path; the kernel still follows it, so it is there but no
+      // file, not missing.
+      if (err == ENOENT && hops > 0 && ::stat(name.c_str(), &st) == 0)
+        throw ProgramEnd(errcode::AccessDenied, place);
+      if (err == ENOENT) return f;
+      FailWithErrno(err, writing, place);
     }
     if (S_ISLNK(st.st_mode)) {
       char to[PATH_MAX];

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,33 @@ TEST_F(FileIoTest, ReadWholeFile) {
     code = e.code;
   }
   EXPECT_EQ(code, errcode::AccessDenied);
+}
+
+// /dev/stdin and /dev/fd/N of a pipe are links whose text is no path
+// ("pipe:[N]"): the thing is there, so it is refused as no file (5), not
+// reported missing; a link to nothing is still a missing file.
+TEST_F(FileIoTest, ALinkToAPipeIsNoFileAndADanglingLinkIsMissing) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  fs::create_symlink("/proc/self/fd/" + std::to_string(fds[0]), "pipe.dat");
+  fs::create_symlink("nowhere.dat", "dangling.dat");
+  auto code = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const ProgramEnd& e) {
+      return e.code;
+    }
+    return 0;
+  };
+  std::vector<uint8_t> out;
+  const uint8_t byte = 1;
+  EXPECT_EQ(code([&] { ReadWholeFile("pipe.dat", out); }), errcode::AccessDenied);
+  EXPECT_EQ(ReadCode("pipe.dat", 20), errcode::AccessDenied);
+  EXPECT_EQ(code([&] { WriteFileAtomic("pipe.dat", &byte, 1); }), errcode::AccessDenied);
+  EXPECT_FALSE(ReadWholeFile("dangling.dat", out));
+  EXPECT_EQ(ReadCode("dangling.dat", 20), errcode::FileNotFound);
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 TEST_F(FileIoTest, WriteThroughALinkReplacesItsTargetAndKeepsTheLink) {

@@ -1,0 +1,602 @@
+// An offline search for ternary covering codes of radius 1 by the matrix
+// construction: an m x n matrix H over F_3 and a set S of F_3^m such that
+// S together with S + h and S - h for every column h of H is all of F_3^m;
+// the code {x : Hx in S} then has |S| 3^(n - m) words and radius 1.
+// Not part of the program: its output is pasted into the builder's tables
+// (src/pools/system_codes.h), whose tests check it with the verifier.
+//
+//   find_matrix_code N M SIZE [SECONDS] [SEED] [HMOVE] [POWER]
+//
+// H and S are searched together, |S| fixed, the cost being the points of
+// F_3^m not covered. A step picks an uncovered point at random and makes the
+// best move of one point of S onto a point whose ball holds it (a point just
+// moved rests for a while, unless the move gives a new best); one step in
+// HMOVE (default 100) instead replaces the column of H, by the projective
+// point, that leaves the fewest uncovered. A long run without a new best
+// starts again from a fresh S, keeping H. When all is covered the pair is
+// checked, printed, and the point of S that alone covers the fewest is
+// dropped, going on with |S| - 1. The seed makes a run repeatable.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Rng {
+  uint64_t s;
+  uint64_t Next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  }
+  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
+};
+
+struct Field {
+  int m;
+  uint32_t size = 1;
+  std::vector<uint16_t> add, neg;
+  explicit Field(int m_) : m(m_) {
+    for (int i = 0; i < m; ++i) size *= 3;
+    add.resize(static_cast<size_t>(size) * size);
+    neg.resize(size);
+    for (uint32_t a = 0; a < size; ++a) {
+      neg[a] = static_cast<uint16_t>(Combine(a, a, 1, 0) == 0 ? 0 : Scale(a, 2));
+      for (uint32_t b = 0; b < size; ++b) add[a * size + b] = static_cast<uint16_t>(Combine(a, b, 1, 1));
+    }
+  }
+  // x a + y b, digit by digit.
+  uint32_t Combine(uint32_t a, uint32_t b, uint32_t x, uint32_t y) const {
+    uint32_t out = 0, unit = 1;
+    for (int i = 0; i < m; ++i, a /= 3, b /= 3, unit *= 3) out += (x * (a % 3) + y * (b % 3)) % 3 * unit;
+    return out;
+  }
+  uint32_t Scale(uint32_t a, uint32_t x) const { return Combine(a, 0, x, 0); }
+  uint32_t Add(uint32_t a, uint32_t b) const { return add[a * size + b]; }
+  // The projective point of a: its multiple whose lowest non-zero digit is 1.
+  uint32_t Canonical(uint32_t a) const {
+    for (uint32_t t = a; t != 0; t /= 3)
+      if (t % 3 != 0) return t % 3 == 1 ? a : neg[a];
+    return 0;
+  }
+  int Rank(std::vector<uint32_t> v) const {
+    int rank = 0;
+    for (int digit = 0, unit = 1; digit < m; ++digit, unit *= 3) {
+      size_t pivot = static_cast<size_t>(rank);
+      while (pivot < v.size() && v[pivot] / static_cast<uint32_t>(unit) % 3 == 0) ++pivot;
+      if (pivot == v.size()) continue;
+      std::swap(v[static_cast<size_t>(rank)], v[pivot]);
+      const uint32_t p = v[static_cast<size_t>(rank)];
+      const uint32_t lead = p / static_cast<uint32_t>(unit) % 3;
+      for (size_t j = 0; j < v.size(); ++j) {
+        if (j == static_cast<size_t>(rank)) continue;
+        const uint32_t d = v[j] / static_cast<uint32_t>(unit) % 3;
+        if (d != 0) v[j] = Combine(v[j], p, 1, (3 - d * lead % 3) % 3);  // lead is its own inverse
+      }
+      ++rank;
+    }
+    return rank;
+  }
+};
+
+struct Search {
+  const Field& f;
+  int n;
+  Rng rng;
+  std::vector<uint32_t> cols, moves;   // moves: 0 and every multiple of every column
+  std::vector<uint32_t> s;             // S
+  std::vector<uint16_t> count;         // how many of S cover a point
+  std::vector<uint32_t> whoXor;        // xor of the indices in S that cover it
+  std::vector<uint32_t> open, openAt;  // the uncovered points, and where each is in `open`
+  std::vector<uint8_t> inS;
+
+  Search(const Field& field, int n_, uint64_t seed) : f(field), n(n_), rng{seed * 0x9E3779B97F4A7C15ull | 1} {
+    while (cols.size() < static_cast<size_t>(n)) {
+      const uint32_t c = f.Canonical(1 + rng.Below(f.size - 1));
+      if (std::find(cols.begin(), cols.end(), c) == cols.end()) cols.push_back(c);
+      if (cols.size() == static_cast<size_t>(n) && f.Rank(cols) < std::min(f.m, n)) cols.clear();
+    }
+    SetMoves();
+  }
+  void SetMoves() {
+    moves.assign(1, 0);
+    for (uint32_t c : cols) {
+      moves.push_back(c);
+      moves.push_back(f.neg[c]);
+    }
+  }
+  void Open(uint32_t x) {
+    openAt[x] = static_cast<uint32_t>(open.size());
+    open.push_back(x);
+  }
+  void Close(uint32_t x) {
+    const uint32_t at = openAt[x];
+    open[at] = open.back();
+    openAt[open[at]] = at;
+    open.pop_back();
+  }
+  void Cover(uint32_t x, uint32_t who) {
+    if (count[x]++ == 0) Close(x);
+    whoXor[x] ^= who;
+  }
+  void Uncover(uint32_t x, uint32_t who) {
+    if (--count[x] == 0) Open(x);
+    whoXor[x] ^= who;
+  }
+  void Place(uint32_t i, uint32_t p) {
+    s[i] = p;
+    inS[p] = 1;
+    for (uint32_t d : moves) Cover(f.Add(p, d), i);
+  }
+  void Lift(uint32_t i) {
+    inS[s[i]] = 0;
+    for (uint32_t d : moves) Uncover(f.Add(s[i], d), i);
+  }
+  void Rebuild() {
+    count.assign(f.size, 0);
+    whoXor.assign(f.size, 0);
+    inS.assign(f.size, 0);
+    open.clear();
+    openAt.assign(f.size, 0);
+    for (uint32_t x = 0; x < f.size; ++x) Open(x);
+    const std::vector<uint32_t> keep = s;
+    for (uint32_t i = 0; i < keep.size(); ++i) Place(i, keep[i]);
+  }
+  void Fresh(size_t size) {
+    s.clear();
+    std::vector<uint8_t> used(f.size, 0);
+    while (s.size() < size) {
+      const uint32_t p = rng.Below(f.size);
+      if (!used[p]) {
+        used[p] = 1;
+        s.push_back(p);
+      }
+    }
+    Rebuild();
+  }
+  // How many points only S[i] covers.
+  int Alone(uint32_t i) const {
+    int out = 0;
+    for (uint32_t d : moves) out += count[f.Add(s[i], d)] == 1;
+    return out;
+  }
+
+  // One move of a point of S; returns the cost after it.
+  std::vector<int> loss, overlap;
+  std::vector<uint64_t> restsUntil;
+  size_t PointStep(uint64_t step, size_t best, uint64_t rest) {
+    const uint32_t p = open[rng.Below(static_cast<uint32_t>(open.size()))];
+    const uint32_t k = static_cast<uint32_t>(s.size());
+    loss.resize(k);
+    overlap.assign(k, 0);
+    for (uint32_t i = 0; i < k; ++i) loss[i] = Alone(i);
+    int bestDelta = 1 << 30, ties = 0;
+    uint32_t bestI = 0, bestT = 0;
+    for (uint32_t d : moves) {
+      const uint32_t t = f.Add(p, d);
+      int gain = 0;
+      for (uint32_t e : moves) {
+        const uint32_t x = f.Add(t, e);
+        if (count[x] == 0) ++gain;
+        else if (count[x] == 1) ++overlap[whoXor[x]];
+      }
+      for (uint32_t i = 0; i < k; ++i) {
+        const int delta = loss[i] - gain - overlap[i];
+        const bool aspires = static_cast<long>(open.size()) + delta < static_cast<long>(best);
+        if (restsUntil[i] > step && !aspires) continue;
+        if (delta < bestDelta) {
+          bestDelta = delta, bestI = i, bestT = t, ties = 1;
+        } else if (delta == bestDelta && rng.Below(static_cast<uint32_t>(++ties)) == 0) {
+          bestI = i, bestT = t;
+        }
+      }
+      for (uint32_t e : moves) {
+        const uint32_t x = f.Add(t, e);
+        if (count[x] == 1) overlap[whoXor[x]] = 0;
+      }
+    }
+    if (bestDelta == (1 << 30)) return open.size();
+    Lift(bestI);
+    Place(bestI, bestT);
+    restsUntil[bestI] = step + rest;
+    return open.size();
+  }
+
+  // Replace the column that, by the best other projective point, leaves the
+  // fewest uncovered (a column just replaced rests).
+  std::vector<uint64_t> colRestsUntil;
+  void ColumnStep(uint64_t step) {
+    long bestCost = 1L << 40;
+    int ties = 0;
+    uint32_t bestJ = 0, bestC = 0;
+    for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j) {
+      if (colRestsUntil[j] > step) continue;
+      const uint32_t old = cols[j], oldNeg = f.neg[old];
+      // Without column j.
+      long openAfter = static_cast<long>(open.size());
+      for (uint32_t p : s) {
+        for (uint32_t x : {f.Add(p, old), f.Add(p, oldNeg)})
+          if (--count[x] == 0) ++openAfter;
+      }
+      for (uint32_t c = 1; c < f.size; ++c) {
+        if (f.Canonical(c) != c || std::find(cols.begin(), cols.end(), c) != cols.end()) continue;
+        long cost = openAfter;
+        const uint32_t cNeg = f.neg[c];
+        for (uint32_t p : s) {
+          for (uint32_t x : {f.Add(p, c), f.Add(p, cNeg)})
+            if (count[x]++ == 0) --cost;
+        }
+        for (uint32_t p : s) {
+          --count[f.Add(p, c)];
+          --count[f.Add(p, cNeg)];
+        }
+        if (cost < bestCost) {
+          bestCost = cost, bestJ = j, bestC = c, ties = 1;
+        } else if (cost == bestCost && rng.Below(static_cast<uint32_t>(++ties)) == 0) {
+          bestJ = j, bestC = c;
+        }
+      }
+      for (uint32_t p : s) {
+        ++count[f.Add(p, old)];
+        ++count[f.Add(p, oldNeg)];
+      }
+    }
+    if (bestCost == (1L << 40)) return;
+    std::vector<uint32_t> next = cols;
+    next[bestJ] = bestC;
+    if (f.Rank(next) < std::min(f.m, n)) return;
+    cols = next;
+    colRestsUntil[bestJ] = step + static_cast<uint64_t>(n) * 2;
+    SetMoves();
+    Rebuild();
+  }
+
+  bool Covers() const {
+    std::vector<uint8_t> seen(f.size, 0);
+    for (uint32_t p : s)
+      for (uint32_t d : moves) seen[f.Add(p, d)] = 1;
+    return std::find(seen.begin(), seen.end(), 0) == seen.end();
+  }
+};
+
+void Digits(const Field& f, uint32_t p) {
+  for (int i = 0; i < f.m; ++i, p /= 3) std::printf("%u", p % 3);
+  std::printf(" ");
+}
+
+// Checks a found pair and prints it; false when it does not cover.
+bool Report(const Search& search, size_t size, std::chrono::steady_clock::time_point begin) {
+  const Field& f = search.f;
+  if (!search.Covers() || f.Rank(search.cols) < std::min(f.m, search.n)) {
+    std::fprintf(stderr, "find_matrix_code: a found pair does not cover: a fault in the search\n");
+    return false;
+  }
+  double words = static_cast<double>(size);
+  for (int i = f.m; i < search.n; ++i) words *= 3;
+  std::printf("size %zu in F_3^%d (%.0f words)\ncolumns ", size, f.m, words);
+  for (uint32_t c : search.cols) Digits(f, c);
+  std::printf("\ntargets ");
+  std::vector<uint32_t> sorted = search.s;
+  std::sort(sorted.begin(), sorted.end());
+  for (uint32_t p : sorted) Digits(f, p);
+  std::printf("\n");
+  std::fflush(stdout);
+  std::fprintf(stderr, "size %zu after %.1f s\n", size,
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+  return true;
+}
+
+// x times a point of F_3^m read as a polynomial of degree < m modulo the
+// monic f (its low coefficients `low`, x^m = -low).
+uint32_t TimesX(const Field& fl, uint32_t v, uint32_t low) {
+  const uint32_t top = v / (fl.size / 3);
+  const uint32_t shifted = v % (fl.size / 3) * 3;
+  return fl.Combine(shifted, low, 1, (3 - top) % 3);
+}
+
+// The low coefficients of a primitive polynomial of degree m: x has order
+// 3^m - 1 modulo it.
+uint32_t Primitive(const Field& fl) {
+  for (uint32_t low = 1; low < fl.size; ++low) {
+    if (low % 3 == 0) continue;
+    uint32_t v = 1, order = 0;
+    do {
+      v = TimesX(fl, v, low);
+      ++order;
+    } while (v != 1 && order < fl.size);
+    if (order == fl.size - 1) return low;
+  }
+  return 0;
+}
+
+// The search kept to a symmetry: G is generated by -1 and by the power
+// POWER of a primitive element of F_{3^m} (a Singer cycle), acting on F_3^m.
+// H's columns are a union of orbits of G on projective points and S a union
+// of orbits of G on points (0 being its own), so S + columns is a union of
+// orbits too. The moves are those of the plain search, one orbit at a time.
+struct OrbitSearch {
+  Search& base;
+  std::vector<uint32_t> orbitOf;                 // point -> its orbit
+  std::vector<std::vector<uint32_t>> orbits;     // the orbits of non-zero points
+  std::vector<std::vector<uint32_t>> colOrbits;  // orbits of projective points
+  std::vector<uint32_t> chosenCols;              // indices in colOrbits
+  std::vector<uint32_t> chosen;                  // indices in orbits, one a block of S
+  bool zero = false;                             // 0 in S
+  size_t d = 1;                                  // the size of an orbit
+
+  OrbitSearch(Search& b, uint32_t power) : base(b) {
+    const Field& f = base.f;
+    const uint32_t low = Primitive(f);
+    std::vector<uint32_t> times(f.size);
+    for (uint32_t v = 0; v < f.size; ++v) {
+      uint32_t w = v;
+      for (uint32_t k = 0; k < power; ++k) w = TimesX(f, w, low);
+      times[v] = w;
+    }
+    orbitOf.assign(f.size, ~0u);
+    for (uint32_t v = 1; v < f.size; ++v) {
+      if (orbitOf[v] != ~0u) continue;
+      std::vector<uint32_t> orbit{v};
+      orbitOf[v] = static_cast<uint32_t>(orbits.size());
+      for (size_t i = 0; i < orbit.size(); ++i)
+        for (uint32_t w : {times[orbit[i]], static_cast<uint32_t>(f.neg[orbit[i]])})
+          if (orbitOf[w] == ~0u) {
+            orbitOf[w] = orbitOf[v];
+            orbit.push_back(w);
+          }
+      orbits.push_back(orbit);
+    }
+    d = orbits[0].size();
+    std::vector<uint8_t> seen(f.size, 0);
+    for (const auto& orbit : orbits) {
+      std::vector<uint32_t> points;
+      for (uint32_t v : orbit) {
+        const uint32_t c = f.Canonical(v);
+        if (!seen[c]) {
+          seen[c] = 1;
+          points.push_back(c);
+        }
+      }
+      if (!points.empty()) colOrbits.push_back(points);
+    }
+  }
+  void SetColumns() {
+    base.cols.clear();
+    for (uint32_t o : chosenCols)
+      for (uint32_t c : colOrbits[o]) base.cols.push_back(c);
+    base.SetMoves();
+  }
+  // Random column orbits making n columns of rank m; false if none found.
+  bool FreshColumns() {
+    const Field& f = base.f;
+    for (int tries = 0; tries < 100000; ++tries) {
+      chosenCols.clear();
+      size_t have = 0;
+      for (int pick = 0; pick < 1000 && have < static_cast<size_t>(base.n); ++pick) {
+        const uint32_t o = base.rng.Below(static_cast<uint32_t>(colOrbits.size()));
+        if (std::find(chosenCols.begin(), chosenCols.end(), o) != chosenCols.end()) continue;
+        if (have + colOrbits[o].size() > static_cast<size_t>(base.n)) continue;
+        chosenCols.push_back(o);
+        have += colOrbits[o].size();
+      }
+      if (have != static_cast<size_t>(base.n)) continue;
+      SetColumns();
+      if (f.Rank(base.cols) >= std::min(f.m, base.n)) return true;
+    }
+    return false;
+  }
+  void Fill() {
+    base.s.clear();
+    for (uint32_t o : chosen)
+      for (uint32_t v : orbits[o]) base.s.push_back(v);
+    if (zero) base.s.push_back(0);
+    base.Rebuild();
+  }
+  void Fresh(size_t blocks) {
+    chosen.clear();
+    while (chosen.size() < blocks) {
+      const uint32_t o = base.rng.Below(static_cast<uint32_t>(orbits.size()));
+      if (std::find(chosen.begin(), chosen.end(), o) == chosen.end()) chosen.push_back(o);
+    }
+    Fill();
+  }
+  void Swap(uint32_t block, uint32_t o) {
+    for (size_t i = 0; i < d; ++i) base.Lift(static_cast<uint32_t>(block * d + i));
+    for (size_t i = 0; i < d; ++i) base.Place(static_cast<uint32_t>(block * d + i), orbits[o][i]);
+    chosen[block] = o;
+  }
+  std::vector<uint64_t> restsUntil;
+  void PointStep(uint64_t step, size_t best, uint64_t rest) {
+    const uint32_t p = base.open[base.rng.Below(static_cast<uint32_t>(base.open.size()))];
+    std::vector<uint32_t> candidates;
+    for (uint32_t m : base.moves) {
+      const uint32_t t = base.f.Add(p, m);
+      if (t == 0 || base.inS[t]) continue;
+      const uint32_t o = orbitOf[t];
+      if (std::find(candidates.begin(), candidates.end(), o) == candidates.end()) candidates.push_back(o);
+    }
+    long bestCost = 1L << 40;
+    int ties = 0;
+    uint32_t bestBlock = 0, bestO = 0;
+    for (uint32_t block = 0; block < chosen.size(); ++block) {
+      const uint32_t was = chosen[block];
+      for (uint32_t o : candidates) {
+        Swap(block, o);
+        const long cost = static_cast<long>(base.open.size());
+        const bool aspires = cost < static_cast<long>(best);
+        if (restsUntil[block] <= step || aspires) {
+          if (cost < bestCost) {
+            bestCost = cost, bestBlock = block, bestO = o, ties = 1;
+          } else if (cost == bestCost && base.rng.Below(static_cast<uint32_t>(++ties)) == 0) {
+            bestBlock = block, bestO = o;
+          }
+        }
+      }
+      Swap(block, was);
+    }
+    if (bestCost == (1L << 40)) return;
+    Swap(bestBlock, bestO);
+    restsUntil[bestBlock] = step + rest;
+  }
+  // Replace the column orbit whose best replacement (of the same size) leaves
+  // the fewest uncovered.
+  void ColumnStep() {
+    const Field& f = base.f;
+    std::vector<uint16_t> count(f.size);
+    auto uncovered = [&] {
+      std::fill(count.begin(), count.end(), 0);
+      long out = 0;
+      for (uint32_t p : base.s)
+        for (uint32_t m : base.moves) count[f.Add(p, m)] = 1;
+      for (uint16_t c : count) out += c == 0;
+      return out;
+    };
+    const std::vector<uint32_t> was = chosenCols;
+    long bestCost = 1L << 40;
+    int ties = 0;
+    std::vector<uint32_t> bestCols = was;
+    for (size_t j = 0; j < was.size(); ++j)
+      for (uint32_t o = 0; o < colOrbits.size(); ++o) {
+        if (colOrbits[o].size() != colOrbits[was[j]].size()) continue;
+        if (std::find(was.begin(), was.end(), o) != was.end()) continue;
+        chosenCols = was;
+        chosenCols[j] = o;
+        SetColumns();
+        if (f.Rank(base.cols) < std::min(f.m, base.n)) continue;
+        const long cost = uncovered();
+        if (cost < bestCost) {
+          bestCost = cost, bestCols = chosenCols, ties = 1;
+        } else if (cost == bestCost && base.rng.Below(static_cast<uint32_t>(++ties)) == 0) {
+          bestCols = chosenCols;
+        }
+      }
+    chosenCols = bestCols;
+    SetColumns();
+    base.Rebuild();
+  }
+};
+
+int RunOrbits(const Field& f, int n, size_t size, uint32_t power, double seconds, uint64_t seed, uint64_t hmove) {
+  const auto begin = std::chrono::steady_clock::now();
+  const auto until = begin + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  Search base(f, n, seed);
+  OrbitSearch search(base, power);
+  if (size % search.d > 1) {
+    std::fprintf(stderr, "find_matrix_code: orbits have %zu points, SIZE must be k %zu or k %zu + 1\n", search.d,
+                 search.d, search.d);
+    return 2;
+  }
+  if (!search.FreshColumns()) {
+    std::fprintf(stderr, "find_matrix_code: no %d columns of rank %d are a union of orbits\n", n, f.m);
+    return 2;
+  }
+  search.zero = size % search.d == 1;
+  size_t blocks = size / search.d;
+  search.Fresh(blocks);
+  search.restsUntil.assign(blocks, 0);
+  const uint64_t rest = 1 + blocks / 8, patience = 2000 + 400 * blocks;
+  size_t best = base.open.size();
+  uint64_t lastBest = 0;
+  int found = 0;
+  for (uint64_t step = 1; (step & 63) != 0 || std::chrono::steady_clock::now() < until; ++step) {
+    if (!base.open.empty()) {
+      if (hmove != 0 && step % hmove == 0) search.ColumnStep();
+      else search.PointStep(step, best, rest);
+    }
+    if (base.open.size() < best) {
+      best = base.open.size();
+      lastBest = step;
+    }
+    if (base.open.empty()) {
+      if (!Report(base, base.s.size(), begin)) return 1;
+      ++found;
+      if (blocks == 1) break;
+      // Drop the block that alone covers the fewest.
+      uint32_t drop = 0;
+      long fewest = 1L << 40;
+      for (uint32_t b = 0; b < blocks; ++b) {
+        long alone = 0;
+        for (size_t i = 0; i < search.d; ++i) alone += base.Alone(static_cast<uint32_t>(b * search.d + i));
+        if (alone < fewest) fewest = alone, drop = b;
+      }
+      search.chosen.erase(search.chosen.begin() + drop);
+      --blocks;
+      search.Fill();
+      search.restsUntil.assign(blocks, 0);
+      best = base.open.size();
+      lastBest = step;
+    } else if (step - lastBest > patience) {
+      search.Fresh(blocks);
+      search.restsUntil.assign(blocks, 0);
+      best = base.open.size();
+      lastBest = step;
+    }
+  }
+  return found > 0 ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: find_matrix_code N M SIZE [SECONDS] [SEED] [HMOVE] [POWER]\n");
+    return 2;
+  }
+  const int n = std::atoi(argv[1]), m = std::atoi(argv[2]);
+  size_t size = std::strtoul(argv[3], nullptr, 10);
+  const double seconds = argc > 4 ? std::atof(argv[4]) : 60;
+  const uint64_t seed = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
+  const uint64_t hmove = argc > 6 ? std::strtoull(argv[6], nullptr, 10) : 100;
+  const uint32_t power = argc > 7 ? static_cast<uint32_t>(std::strtoul(argv[7], nullptr, 10)) : 0;
+  if (m < 2 || m > 7 || n < m || n > 40 || size < 1) {
+    std::fprintf(stderr, "find_matrix_code: needs 2 <= M <= 7, M <= N <= 40, SIZE >= 1\n");
+    return 2;
+  }
+  const Field f(m);
+  if (power != 0) return RunOrbits(f, n, size, power, seconds, seed, hmove);
+  const auto begin = std::chrono::steady_clock::now();
+  const auto until = begin + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  Search search(f, n, seed);
+  search.Fresh(size);
+  search.restsUntil.assign(size, 0);
+  search.colRestsUntil.assign(static_cast<size_t>(n), 0);
+  const uint64_t rest = 2 + size / 8, patience = 20000 + 2000 * size;
+  size_t best = search.open.size();
+  uint64_t lastBest = 0;
+  int found = 0;
+  for (uint64_t step = 1; (step & 255) != 0 || std::chrono::steady_clock::now() < until; ++step) {
+    if (!search.open.empty()) {
+      if (hmove != 0 && step % hmove == 0) search.ColumnStep(step);
+      else search.PointStep(step, best, rest);
+    }
+    if (search.open.size() < best) {
+      best = search.open.size();
+      lastBest = step;
+    }
+    if (search.open.empty()) {
+      if (!Report(search, size, begin)) return 1;
+      ++found;
+      if (size == 1) break;
+      uint32_t drop = 0;
+      for (uint32_t i = 1; i < search.s.size(); ++i)
+        if (search.Alone(i) < search.Alone(drop)) drop = i;
+      search.Lift(drop);
+      search.s.erase(search.s.begin() + drop);
+      --size;
+      search.Rebuild();
+      search.restsUntil.assign(size, 0);
+      best = search.open.size();
+      lastBest = step;
+    } else if (step - lastBest > patience) {
+      if (std::getenv("FIND_MATRIX_TRACE")) std::fprintf(stderr, "restart at %zu: best %zu open\n", size, best);
+      search.Fresh(size);
+      search.restsUntil.assign(size, 0);
+      best = search.open.size();
+      lastBest = step;
+    }
+  }
+  return found > 0 ? 0 : 1;
+}
