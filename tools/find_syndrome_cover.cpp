@@ -5,7 +5,7 @@
 // Not part of the program: its output is pasted into the builder's tables
 // (src/pools/system_codes.h), whose tests check it with the verifier.
 //
-//   find_matrix_code N M SIZE [SECONDS] [SEED] [HMOVE] [POWER]
+//   find_syndrome_cover N M SIZE [SECONDS] [SEED] [HMOVE] [POWER] [START_FILE]
 //
 // H and S are searched together, |S| fixed, the cost being the points of
 // F_3^m not covered. A step picks an uncovered point at random and makes the
@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -210,6 +211,14 @@ struct Search {
   // fewest uncovered (a column just replaced rests).
   std::vector<uint64_t> colRestsUntil;
   void ColumnStep(uint64_t step) {
+    // Every projective point where there are few, else a sample.
+    std::vector<uint32_t> candidates;
+    if (f.size <= 729) {
+      for (uint32_t c = 1; c < f.size; ++c)
+        if (f.Canonical(c) == c) candidates.push_back(c);
+    } else {
+      for (int k = 0; k < 200; ++k) candidates.push_back(f.Canonical(1 + rng.Below(f.size - 1)));
+    }
     long bestCost = 1L << 40;
     int ties = 0;
     uint32_t bestJ = 0, bestC = 0;
@@ -222,8 +231,8 @@ struct Search {
         for (uint32_t x : {f.Add(p, old), f.Add(p, oldNeg)})
           if (--count[x] == 0) ++openAfter;
       }
-      for (uint32_t c = 1; c < f.size; ++c) {
-        if (f.Canonical(c) != c || std::find(cols.begin(), cols.end(), c) != cols.end()) continue;
+      for (uint32_t c : candidates) {
+        if (std::find(cols.begin(), cols.end(), c) != cols.end()) continue;
         long cost = openAfter;
         const uint32_t cNeg = f.neg[c];
         for (uint32_t p : s) {
@@ -255,6 +264,65 @@ struct Search {
     Rebuild();
   }
 
+  // A kick out of a long stay: points of S moved at random, and maybe a
+  // column changed.
+  void Kick(size_t points, bool column) {
+    for (size_t k = 0; k < points; ++k) {
+      const uint32_t i = rng.Below(static_cast<uint32_t>(s.size()));
+      uint32_t p = rng.Below(f.size);
+      while (inS[p]) p = rng.Below(f.size);
+      Lift(i);
+      Place(i, p);
+    }
+    if (!column) return;
+    for (;;) {
+      std::vector<uint32_t> next = cols;
+      const uint32_t c = f.Canonical(1 + rng.Below(f.size - 1));
+      if (std::find(next.begin(), next.end(), c) != next.end()) continue;
+      next[rng.Below(static_cast<uint32_t>(n))] = c;
+      if (f.Rank(next) < std::min(f.m, n)) continue;
+      cols = next;
+      SetMoves();
+      Rebuild();
+      return;
+    }
+  }
+  // Starts from a pair printed by this tool ("columns ..." and "targets ..."
+  // lines), its points of S dropped or added at random to make `size`.
+  bool Load(const char* path, size_t size) {
+    std::FILE* in = std::fopen(path, "r");
+    if (!in) return false;
+    std::vector<uint32_t> readCols, readS;
+    char word[64];
+    std::vector<uint32_t>* into = nullptr;
+    while (std::fscanf(in, "%63s", word) == 1) {
+      const std::string w = word;
+      if (w == "columns") into = &readCols, readCols.clear();
+      else if (w == "targets") into = &readS, readS.clear();
+      else if (into && w.size() == static_cast<size_t>(f.m) && w.find_first_not_of("012") == std::string::npos) {
+        uint32_t p = 0;
+        for (size_t i = w.size(); i-- > 0;) p = p * 3 + static_cast<uint32_t>(w[i] - '0');
+        into->push_back(p);
+      } else {
+        into = nullptr;
+      }
+    }
+    std::fclose(in);
+    if (readCols.size() != static_cast<size_t>(n) || readS.empty()) return false;
+    cols = readCols;
+    SetMoves();
+    while (readS.size() > size) readS.erase(readS.begin() + rng.Below(static_cast<uint32_t>(readS.size())));
+    std::vector<uint8_t> used(f.size, 0);
+    for (uint32_t p : readS) used[p] = 1;
+    while (readS.size() < size) {
+      const uint32_t p = rng.Below(f.size);
+      if (!used[p]) used[p] = 1, readS.push_back(p);
+    }
+    s = readS;
+    Rebuild();
+    return true;
+  }
+
   bool Covers() const {
     std::vector<uint8_t> seen(f.size, 0);
     for (uint32_t p : s)
@@ -272,7 +340,7 @@ void Digits(const Field& f, uint32_t p) {
 bool Report(const Search& search, size_t size, std::chrono::steady_clock::time_point begin) {
   const Field& f = search.f;
   if (!search.Covers() || f.Rank(search.cols) < std::min(f.m, search.n)) {
-    std::fprintf(stderr, "find_matrix_code: a found pair does not cover: a fault in the search\n");
+    std::fprintf(stderr, "find_syndrome_cover: a found pair does not cover: a fault in the search\n");
     return false;
   }
   double words = static_cast<double>(size);
@@ -486,12 +554,12 @@ int RunOrbits(const Field& f, int n, size_t size, uint32_t power, double seconds
   Search base(f, n, seed);
   OrbitSearch search(base, power);
   if (size % search.d > 1) {
-    std::fprintf(stderr, "find_matrix_code: orbits have %zu points, SIZE must be k %zu or k %zu + 1\n", search.d,
+    std::fprintf(stderr, "find_syndrome_cover: orbits have %zu points, SIZE must be k %zu or k %zu + 1\n", search.d,
                  search.d, search.d);
     return 2;
   }
   if (!search.FreshColumns()) {
-    std::fprintf(stderr, "find_matrix_code: no %d columns of rank %d are a union of orbits\n", n, f.m);
+    std::fprintf(stderr, "find_syndrome_cover: no %d columns of rank %d are a union of orbits\n", n, f.m);
     return 2;
   }
   search.zero = size % search.d == 1;
@@ -542,7 +610,7 @@ int RunOrbits(const Field& f, int n, size_t size, uint32_t power, double seconds
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: find_matrix_code N M SIZE [SECONDS] [SEED] [HMOVE] [POWER]\n");
+    std::fprintf(stderr, "usage: find_syndrome_cover N M SIZE [SECONDS] [SEED] [HMOVE] [POWER] [START_FILE]\n");
     return 2;
   }
   const int n = std::atoi(argv[1]), m = std::atoi(argv[2]);
@@ -551,8 +619,9 @@ int main(int argc, char** argv) {
   const uint64_t seed = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
   const uint64_t hmove = argc > 6 ? std::strtoull(argv[6], nullptr, 10) : 100;
   const uint32_t power = argc > 7 ? static_cast<uint32_t>(std::strtoul(argv[7], nullptr, 10)) : 0;
+  const char* start = argc > 8 ? argv[8] : nullptr;
   if (m < 2 || m > 7 || n < m || n > 40 || size < 1) {
-    std::fprintf(stderr, "find_matrix_code: needs 2 <= M <= 7, M <= N <= 40, SIZE >= 1\n");
+    std::fprintf(stderr, "find_syndrome_cover: needs 2 <= M <= 7, M <= N <= 40, SIZE >= 1\n");
     return 2;
   }
   const Field f(m);
@@ -561,11 +630,18 @@ int main(int argc, char** argv) {
   const auto until = begin + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
   Search search(f, n, seed);
   search.Fresh(size);
+  if (start && !search.Load(start, size)) {
+    std::fprintf(stderr, "find_syndrome_cover: %s holds no pair of %d columns\n", start, n);
+    return 2;
+  }
   search.restsUntil.assign(size, 0);
   search.colRestsUntil.assign(static_cast<size_t>(n), 0);
-  const uint64_t rest = 2 + size / 8, patience = 20000 + 2000 * size;
+  const uint64_t rest = 2 + size / 8, patience = 10000 + 500 * size;
   size_t best = search.open.size();
   uint64_t lastBest = 0;
+  // The best pair of this size so far, which a kick starts from.
+  size_t kept = best;
+  std::vector<uint32_t> keptS = search.s, keptCols = search.cols;
   int found = 0;
   for (uint64_t step = 1; (step & 255) != 0 || std::chrono::steady_clock::now() < until; ++step) {
     if (!search.open.empty()) {
@@ -575,6 +651,7 @@ int main(int argc, char** argv) {
     if (search.open.size() < best) {
       best = search.open.size();
       lastBest = step;
+      if (best < kept) kept = best, keptS = search.s, keptCols = search.cols;
     }
     if (search.open.empty()) {
       if (!Report(search, size, begin)) return 1;
@@ -588,11 +665,17 @@ int main(int argc, char** argv) {
       --size;
       search.Rebuild();
       search.restsUntil.assign(size, 0);
-      best = search.open.size();
+      best = kept = search.open.size();
+      keptS = search.s, keptCols = search.cols;
       lastBest = step;
     } else if (step - lastBest > patience) {
-      if (std::getenv("FIND_MATRIX_TRACE")) std::fprintf(stderr, "restart at %zu: best %zu open\n", size, best);
-      search.Fresh(size);
+      if (std::getenv("FIND_SYNDROME_TRACE")) std::fprintf(stderr, "kick at %zu: best %zu open, kept %zu\n", size, best, kept);
+      if (best >= kept) {
+        search.s = keptS, search.cols = keptCols;
+        search.SetMoves();
+        search.Rebuild();
+      }
+      search.Kick(1 + size / 25, search.rng.Below(2) == 0);
       search.restsUntil.assign(size, 0);
       best = search.open.size();
       lastBest = step;
