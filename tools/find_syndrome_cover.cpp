@@ -5,7 +5,7 @@
 // Not part of the program: its output is pasted into the builder's tables
 // (src/pools/system_codes.h), whose tests check it with the verifier.
 //
-//   find_syndrome_cover [--weights] [--symmetric] N M SIZE [SECONDS] [SEED]
+//   find_syndrome_cover [--weights] [--symmetric] [--fix K] N M SIZE [SECONDS] [SEED]
 //                       [HMOVE] [POWER] [START_FILE]
 //
 // H and S are searched together, |S| fixed, the cost being the points of
@@ -22,6 +22,8 @@
 //   --weights: each step an uncovered point stays so its weight grows by 1,
 //     and moves are judged by the weight they leave uncovered.
 //   --symmetric: S = -S (SIZE even), searched as pairs {x, -x}.
+//   --fix K: the first K columns of START_FILE's H stay (its S may be
+//     empty: "targets" with no points).
 //   FIND_SYNDROME_PATIENCE (environment): the steps without a new best
 //     before a kick.
 //   POWER (0: none): S and H's columns unions of orbits of -1 and of that
@@ -114,6 +116,8 @@ struct Search {
   // With `sym` S = -S: the search works on the pairs {x, -x} (each named by
   // its smaller point, 0 never in S), whose balls are the pairs of p + D.
   bool sym = false;
+  // The first `fixedCols` columns of H never change.
+  size_t fixedCols = 0;
   std::vector<uint32_t> ball;  // ballWidth entries a point, ballLen[p] used
   std::vector<uint8_t> ballLen;
   size_t ballWidth = 0;
@@ -282,7 +286,7 @@ struct Search {
     int ties = 0;
     uint32_t bestJ = 0, bestC = 0;
     for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j) {
-      if (colRestsUntil[j] > step) continue;
+      if (colRestsUntil[j] > step || j < fixedCols) continue;
       const uint32_t old = cols[j], oldNeg = f.neg[old];
       // Without column j.
       long openAfter = 0;
@@ -324,6 +328,46 @@ struct Search {
     Rebuild();
   }
 
+  // Every move of two points of S at once where few are uncovered: both
+  // lifted, the first put on a point covering the first point then open, the
+  // second likewise. True, with S changed, when that covers all.
+  bool TwoMoves() {
+    if (open.empty() || open.size() > 8) return open.empty();
+    const uint32_t k = static_cast<uint32_t>(s.size());
+    auto candidates = [&](uint32_t u) {
+      std::vector<uint32_t> out;
+      for (uint32_t d : moves) {
+        const uint32_t t = Rep(f.Add(u, d));
+        if (!inS[t] && !(sym && t == 0) && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+      }
+      return out;
+    };
+    for (uint32_t a = 0; a < k; ++a)
+      for (uint32_t b = a + 1; b < k; ++b) {
+        const uint32_t oldA = s[a], oldB = s[b];
+        Lift(a);
+        Lift(b);
+        for (uint32_t t1 : candidates(open[0])) {
+          Place(a, t1);
+          if (open.empty()) {
+            uint32_t free = oldB;
+            while (inS[free] || (sym && free == 0)) free = Rep(rng.Below(f.size));
+            Place(b, free);
+            return true;
+          }
+          for (uint32_t t2 : candidates(open[0])) {
+            Place(b, t2);
+            if (open.empty()) return true;
+            Lift(b);
+          }
+          Lift(a);
+        }
+        Place(a, oldA);
+        Place(b, oldB);
+      }
+    return false;
+  }
+
   // A kick out of a long stay: points of S moved at random, and maybe a
   // column changed.
   void Kick(size_t points, bool column) {
@@ -339,7 +383,8 @@ struct Search {
       std::vector<uint32_t> next = cols;
       const uint32_t c = f.Canonical(1 + rng.Below(f.size - 1));
       if (std::find(next.begin(), next.end(), c) != next.end()) continue;
-      next[rng.Below(static_cast<uint32_t>(n))] = c;
+      if (fixedCols >= static_cast<size_t>(n)) return;
+      next[fixedCols + rng.Below(static_cast<uint32_t>(static_cast<size_t>(n) - fixedCols))] = c;
       if (f.Rank(next) < std::min(f.m, n)) continue;
       cols = next;
       SetMoves();
@@ -368,7 +413,7 @@ struct Search {
       }
     }
     std::fclose(in);
-    if (readCols.size() != static_cast<size_t>(n) || readS.empty()) return false;
+    if (readCols.size() != static_cast<size_t>(n)) return false;
     cols = readCols;
     SetMoves();
     if (sym) {
@@ -711,13 +756,14 @@ int RunOrbits(const Field& f, int n, size_t size, uint32_t power, uint32_t frobe
 
 int main(int argc, char** argv) {
   bool weighted = false, symmetric = false;
-  uint32_t frobenius = 0;
+  uint32_t frobenius = 0, fixedCols = 0;
   for (int i = 1; i < argc;) {
     const std::string a = argv[i];
     int taken = 1;
     if (a == "--weights") weighted = true;
     else if (a == "--symmetric") symmetric = true;
     else if (a == "--frobenius" && i + 1 < argc) frobenius = static_cast<uint32_t>(std::atoi(argv[i + 1])), taken = 2;
+    else if (a == "--fix" && i + 1 < argc) fixedCols = static_cast<uint32_t>(std::atoi(argv[i + 1])), taken = 2;
     else taken = 0;
     if (taken == 0) {
       ++i;
@@ -727,7 +773,7 @@ int main(int argc, char** argv) {
     argc -= taken;
   }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: find_syndrome_cover [--weights] [--symmetric] N M SIZE [SECONDS] [SEED] [HMOVE] [POWER] [START_FILE]\n");
+    std::fprintf(stderr, "usage: find_syndrome_cover [--weights] [--symmetric] [--fix K] N M SIZE [SECONDS] [SEED] [HMOVE] [POWER] [START_FILE]\n");
     return 2;
   }
   const int n = std::atoi(argv[1]), m = std::atoi(argv[2]);
@@ -754,6 +800,7 @@ int main(int argc, char** argv) {
   size /= per;
   Search search(f, n, seed);
   search.sym = symmetric;
+  search.fixedCols = start ? fixedCols : 0;
   search.SetMoves();
   search.Fresh(size);
   if (start && !search.Load(start, size)) {
@@ -805,6 +852,7 @@ int main(int argc, char** argv) {
         search.SetMoves();
         search.Rebuild();
       }
+      if (search.TwoMoves()) continue;
       search.Kick(1 + size / 25, search.rng.Below(2) == 0);
       search.restsUntil.assign(size, 0);
       best = search.open.size();
