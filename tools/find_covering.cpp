@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "pools/system_space.h"
+#include "search_rng.h"
 
 namespace {
 
@@ -65,15 +66,6 @@ struct Space : Balls {
       }
     }
   }
-};
-
-struct Rng {
-  uint64_t s;
-  uint64_t Next() {
-    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
-    return s;
-  }
-  uint64_t Below(uint64_t n) { return Next() % n; }
 };
 
 class Search {

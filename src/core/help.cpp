@@ -367,7 +367,8 @@ void DrawHelpPage(HelpTopic topic, KeyEntry entry) {
   SetColors(Role::Heading);
   DrawBox(kLeft, kTop, kRight, kBottom);
   SetColors(Role::Title);
-  const std::string title = " " + std::string(page.title) + " ";
+  std::string title(1, ' ');
+  title.append(page.title).push_back(' ');
   Put(39 - static_cast<int>(Cp437(title).size()) / 2, kTop, title);
   int y = kHelpFirstRow;
   for (size_t i = 0; i < page.sections.size(); ++i) y = DrawSection(y + (i > 0 ? 1 : 0), page.sections[i]);

@@ -1,11 +1,11 @@
-// Covering codes that a search of our own found: tools/find_covering or
-// tools/find_syndrome_cover, run as noted by each code (START: the rows that
-// `pallo --system` gave for the shape just before the code was added, as the
-// tool's digits). A code is either its words
-// or, where it is large, a matrix H and a set S of the small space F_q^m
-// (q = 2 on halves, 3 on fulls): the code is every x with H x in S. The
-// builder takes a code from here where it is smaller than its constructions;
-// its tests check systems built on them with the verifier.
+// Covering codes that a search of our own found: tools/find_covering,
+// tools/find_syndrome_cover or tools/find_parity_cover, run as noted by each
+// code (START: the rows that `pallo --system` gave for the shape just before
+// the code was added, as the tool's digits). A code is either its words or,
+// where it is large, a matrix H and a set S of the small space F_q^m (q = 2
+// on halves, 3 on fulls): the code is every x with H x in S. The builder
+// takes a code from here where it is smaller than its constructions; its
+// tests check systems built on them with the verifier.
 #pragma once
 
 namespace pools {
@@ -84,6 +84,15 @@ inline constexpr SearchedCode kSearchedCodes[] = {
      "102111 102200 110021 110202 111110 111210 112210 120001 121020 "
      "121112 122001 122201 200110 200202 201021 201121 202121 210212 "
      "211020 211201 212112 212212 220000 220200 221000 222022 222111"},
+    // 10206 words: find_parity_cover --columns 30 11 6 44 900 14
+    {0, 11,
+     "110002 102200 012021 000122 102202 112122 012120 110020 110101 011010 "
+     "111021",
+     "010020 200102 221002 120122 012200 222021 022102 022011 112011 021000 "
+     "020001 120012 102222 011022 220101 111012 122001 110101 202011 222202 "
+     "001020 121211 102112 002001 012021 211002 001010 121002 101001 021220 "
+     "001210 002212 222110 121011 020101 202100 000000 102200 212001 011201 "
+     "210012 110001"},
     // 208 words: find_covering --matrix 2 11 7 16 150 1
     {11, 0,
      "1111011 0101010 1010000 1000000 1110110 0110011 1011110 0110000 "

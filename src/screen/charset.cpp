@@ -131,6 +131,16 @@ char LineDrawingOf(uint8_t b) {
   }
 }
 
+char ExactLineDrawingOf(uint8_t b) {
+  switch (Cp437ToUnicode(b)) {
+    case U'─': case U'│': case U'┌': case U'┐': case U'└': case U'┘':
+    case U'├': case U'┤': case U'┴': case U'┬': case U'┼': case U'▒':
+      return LineDrawingOf(b);
+    default:
+      return 0;
+  }
+}
+
 char PlainStandIn(uint8_t b) {
   char32_t u = Cp437ToUnicode(b);
   if (u < 0x80) return static_cast<char>(u);

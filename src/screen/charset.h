@@ -39,6 +39,9 @@ std::string LocaleCodeset();
 // The VT100 line-drawing character (q x l k m j t u v w n, 0 solid block,
 // a checker board) that stands for CP437 character b; 0 when none does.
 char LineDrawingOf(uint8_t b);
+// The same where it is the very character (the single lines, the checker
+// board), not a stand-in for it: 0 for a double line or a block.
+char ExactLineDrawingOf(uint8_t b);
 // A plain ASCII stand-in for CP437 character b: a for ä, + - | for the
 // lines of a box, # for blocks, ? when nothing comes close.
 char PlainStandIn(uint8_t b);

@@ -164,7 +164,12 @@ std::string Cp437OrPlain(std::string_view utf8) {
   return out;
 }
 
-std::string QuotedName(std::string_view utf8) { return "\"" + ToUtf8(Cp437OrPlain(utf8)) + "\""; }
+std::string QuotedName(std::string_view utf8) {
+  std::string out(1, '"');
+  out += ToUtf8(Cp437OrPlain(utf8));
+  out += '"';
+  return out;
+}
 
 std::string ToUtf8(std::string_view cp437) {
   std::string out;

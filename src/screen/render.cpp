@@ -30,19 +30,24 @@ Dialect::Sgr SplitSgr(const std::string& s) {
   return r;
 }
 
-void MakeGlyph(Dialect& d, int b) {
+void MakeGlyph(Dialect& d, int b, bool lineDrawingInUtf8) {
   Dialect::Glyph& g = d.glyphs[b];
-  std::string bytes = d.charset.Out(b == 0 ? ' ' : static_cast<uint8_t>(b));
+  const auto ch = static_cast<uint8_t>(b == 0 ? ' ' : b);
+  std::string bytes = d.charset.Out(ch);
+  char line = 0;
   if (bytes.empty() && !d.charset.IsUtf8()) {
-    char line = LineDrawingOf(static_cast<uint8_t>(b));
-    char shown = line ? d.caps.acs[static_cast<unsigned char>(line)] : 0;
-    if (shown && !d.caps.enterAcs.empty() && !d.caps.exitAcs.empty()) {
-      bytes = std::string(1, shown);
-      g.lineDrawing = true;
-      d.usesLineDrawing = true;
-    } else {
-      bytes = std::string(1, PlainStandIn(static_cast<uint8_t>(b)));
-    }
+    line = LineDrawingOf(ch);
+    bytes = std::string(1, PlainStandIn(ch));
+    g.acsOnly = true;
+  } else if (d.charset.IsUtf8() && lineDrawingInUtf8) {
+    line = ExactLineDrawingOf(ch);
+  }
+  char shown = line && !d.caps.enterAcs.empty() && !d.caps.exitAcs.empty() ? d.caps.acs[static_cast<unsigned char>(line)] : 0;
+  // In UTF-8 a byte from 0x80 up would break the characters around it.
+  if (d.charset.IsUtf8() && !(shown > 0x20 && shown < 0x7F)) shown = 0;
+  if (shown) {
+    g.acs = shown;
+    d.usesLineDrawing = true;
   }
   if (bytes.size() > sizeof g.bytes) bytes = "?";
   std::memcpy(g.bytes, bytes.data(), bytes.size());
@@ -59,11 +64,11 @@ int MonoAttributes(uint8_t attr) {
   return brightColour ? look::Bold : 0;
 }
 
-std::shared_ptr<const Dialect> MakeDialect(const TermCaps& caps, const Charset& charset) {
+std::shared_ptr<const Dialect> MakeDialect(const TermCaps& caps, const Charset& charset, bool lineDrawingInUtf8) {
   auto d = std::make_shared<Dialect>();
   d->caps = caps;
   d->charset = charset;
-  for (int b = 0; b < 256; ++b) MakeGlyph(*d, b);
+  for (int b = 0; b < 256; ++b) MakeGlyph(*d, b, lineDrawingInUtf8);
   const bool mono = caps.colors == 0;
   for (int a = 0; a < 256; ++a)
     d->lookOf[a] = static_cast<uint8_t>(mono ? MonoAttributes(static_cast<uint8_t>(a)) : a & 0x7F);
@@ -123,9 +128,13 @@ class Frame {
   }
   bool TryErase(int& x, int y);
   bool TryRepeat(int& x, int y);
+  // Whether the cell at (x, y) goes out through the alternate character
+  // set, with the set on (1), off (0) or not known (-1) before it.
+  bool InSet(const Dialect::Glyph& g, int x, int y, int lineDrawing) const;
   void HideWhileDrawing();
   void SetLookTo(Renderer::TermState& st, int to, std::string& out) const;
-  void Put(const Cell& c, Renderer::TermState& st, std::string& out);
+  // Writes the cell at (x, y); the bytes of its character as sent.
+  size_t Put(int x, int y, Renderer::TermState& st, std::string& out);
   void Advance(Renderer::TermState& st, int n) const;
   // Moves to (x, y), or writes the cells up to it when that costs less.
   void Go(int x, int y, int look);
@@ -198,21 +207,45 @@ void Frame::Advance(Renderer::TermState& st, int n) const {
   st.x = x;
 }
 
-void Frame::Put(const Cell& c, Renderer::TermState& st, std::string& out) {
+bool Frame::InSet(const Dialect::Glyph& g, int x, int y, int lineDrawing) const {
+  if (!g.acs) return false;
+  if (g.acsOnly || lineDrawing == 1) return true;
+  // Both forms shown the same: the set only where its one byte a cell pays
+  // for switching into it and back, on a run of its characters.
+  size_t outside = 0, inside = c_.enterAcs.size() + c_.exitAcs.size();
+  for (int k = x; k <= kScreenWidth; ++k) {
+    const Dialect::Glyph& n = d_.glyphs[next_.at(k, y).ch];
+    if (!n.acs) break;
+    if (!Changed(k, y)) continue;
+    outside += n.len;
+    inside += 1;
+    if (inside < outside) return true;
+  }
+  return false;
+}
+
+size_t Frame::Put(int x, int y, Renderer::TermState& st, std::string& out) {
+  const Cell& c = next_.at(x, y);
   const Dialect::Glyph& g = d_.glyphs[c.ch];
   int l = d_.lookOf[c.attr];
   bool blank = IsBlank(c.ch);
   // A blank shows only its background: any look with that one will do.
   if (!(blank && st.look >= 0 && d_.blankLook[st.look] == d_.blankLook[l])) SetLookTo(st, l, out);
-  if (g.lineDrawing) {
+  if (InSet(g, x, y, st.lineDrawing)) {
     if (st.lineDrawing != 1) out += c_.enterAcs;
     st.lineDrawing = 1;
-  } else if (d_.usesLineDrawing && st.lineDrawing != 0 && !(g.len == 1 && g.bytes[0] == ' ')) {
+    out += g.acs;
+    Advance(st, 1);
+    return 1;
+  }
+  // A blank is the same in the set; anything else needs it off.
+  if (d_.usesLineDrawing && st.lineDrawing != 0 && !(g.len == 1 && g.bytes[0] == ' ')) {
     out += c_.exitAcs;
     st.lineDrawing = 0;
   }
   out.append(g.bytes, g.len);
   Advance(st, 1);
+  return g.len;
 }
 
 Frame::Plan Frame::BestMove(int tx, int ty) const {
@@ -275,11 +308,11 @@ void Frame::Go(int x, int y, int targetLook) {
   if (st_.y == y && st_.x > 0 && x > st_.x && static_cast<size_t>(x - st_.x) < moveCost) {
     Renderer::TermState sim = st_;
     scratch_.clear();
-    for (int gx = st_.x; gx < x && scratch_.size() < moveCost; ++gx) Put(next_.at(gx, y), sim, scratch_);
+    for (int gx = st_.x; gx < x && scratch_.size() < moveCost; ++gx) Put(gx, y, sim, scratch_);
     if (scratch_.size() < moveCost) {
       SetLookTo(sim, targetLook, scratch_);
       if (scratch_.size() < moveCost) {
-        for (int gx = st_.x; gx < x;) Put(next_.at(gx++, y), st_, out_);
+        for (int gx = st_.x; gx < x;) Put(gx++, y, st_, out_);
         return;
       }
     }
@@ -330,15 +363,20 @@ bool Frame::TryRepeat(int& x, int y) {
   int last = RunEnd(x, y, &Frame::Same);
   int n = last - x + 1;
   if (n < 2) return false;
+  const std::string& suffix = c_.repeatSuffix[n - 1];
+  if (suffix.empty() || 1 + suffix.size() >= static_cast<size_t>(n)) return false;
   const Cell& c = next_.at(x, y);
   const Dialect::Glyph& g = d_.glyphs[c.ch];
-  // Only a character of one byte: terminals that take an xterm entry (tmux
-  // among them) do not all repeat one of several, and the run would be lost.
-  if (g.len != 1) return false;
-  const std::string& suffix = c_.repeatSuffix[n - 1];
-  if (suffix.empty() || g.len + suffix.size() >= g.len * static_cast<size_t>(n)) return false;
+  if (g.len != 1 && !g.acs) return false;
   Go(x, y, d_.lookOf[c.attr]);
-  Put(c, st_, out_);
+  // Only a character sent as one byte, as itself or in the alternate
+  // character set, is repeated: terminals that take an xterm entry (tmux
+  // among them) do not all repeat one of several, and the run would be
+  // lost. Sent otherwise, the rest of the run goes cell by cell.
+  if (Put(x, y, st_, out_) != 1) {
+    ++x;
+    return true;
+  }
   out_ += suffix;
   Advance(st_, n - 1);
   x = last + 1;
@@ -357,15 +395,20 @@ void Frame::Rows() {
       if (y == kScreenHeight && x == kScreenWidth && d_.lastCellScrolls) break;
       HideWhileDrawing();
       if (TryErase(x, y) || TryRepeat(x, y)) continue;
-      const Cell& c = next_.at(x, y);
-      Go(x, y, d_.lookOf[c.attr]);
-      Put(c, st_, out_);
+      Go(x, y, d_.lookOf[next_.at(x, y).attr]);
+      Put(x, y, st_, out_);
       ++x;
     }
   }
 }
 
 void Frame::Cursor() {
+  // A frame ends outside the set: the next one's text, the too-small
+  // notice and whatever follows the program need no switch back.
+  if (d_.usesLineDrawing && st_.lineDrawing != 0) {
+    out_ += c_.exitAcs;
+    st_.lineDrawing = 0;
+  }
   if (next_.cursorHidden) {
     if (st_.visible != 0) {
       out_ += c_.cursorHide;

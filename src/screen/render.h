@@ -36,10 +36,15 @@ int MonoAttributes(uint8_t attr);
 // A terminal's way of showing cells: glyphs, colours and moves, made once
 // from its description and the codeset.
 struct Dialect {
+  // A character outside the alternate character set (bytes) and, where it
+  // has one there, inside it (acs). In a one-byte codeset the bytes of a
+  // box character are only a plain stand-in and the set is always used; in
+  // UTF-8 the renderer takes whichever costs less.
   struct Glyph {
     char bytes[4];
     uint8_t len;
-    bool lineDrawing;  // in the alternate character set
+    char acs;      // 0: not in the set
+    bool acsOnly;  // the set or the stand-in
   };
   // How a look is set: colours (-1: none) and attributes.
   struct Look {
@@ -70,7 +75,10 @@ struct Dialect {
   bool lastCellScrolls = false;
 };
 
-std::shared_ptr<const Dialect> MakeDialect(const TermCaps& caps, const Charset& charset);
+// lineDrawingInUtf8: in a UTF-8 codeset the box lines the set has may go
+// through it (LineDrawingInUtf8 says when a terminal allows that).
+std::shared_ptr<const Dialect> MakeDialect(const TermCaps& caps, const Charset& charset,
+                                           bool lineDrawingInUtf8 = false);
 // The built-in description in UTF-8: what the renderer has always sent.
 std::shared_ptr<const Dialect> BuiltinDialect();
 

@@ -1,5 +1,7 @@
 #include "screen/termcaps.h"
 
+#include <cstdlib>
+
 namespace {
 
 std::string Number(const char* head, int n, const char* tail) {
@@ -31,8 +33,8 @@ TermCaps MakeBuiltin() {
           x == 1 ? (y == 1 ? std::string("\x1b[H") : Number("\x1b[", y, "H"))
                  : "\x1b[" + std::to_string(y) + ";" + std::to_string(x) + "H";
   t.home = "\x1b[H";
-  t.carriageReturn = "\r";
-  t.down1 = "\n";
+  t.carriageReturn = '\r';
+  t.down1 = '\n';
   t.right1 = "\x1b[C";
   for (int n = 1; n <= kScreenWidth; ++n) t.right[n] = n == 1 ? t.right1 : Number("\x1b[", n, "C");
   for (int n = 1; n <= kScreenHeight; ++n) t.down[n] = n == 1 ? "\x1b[B" : Number("\x1b[", n, "B");
@@ -49,6 +51,20 @@ int PcToAnsiColor(int pc) {
 const TermCaps& BuiltinCaps() {
   static const TermCaps caps = MakeBuiltin();
   return caps;
+}
+
+bool LineDrawingInUtf8(const TermCaps& caps, const char* noUtf8Acs) {
+  if (noUtf8Acs) {
+    char* end = nullptr;
+    long n = std::strtol(noUtf8Acs, &end, 10);
+    if (end != noUtf8Acs && *end == '\0' && n != 0) return false;
+  }
+  if (caps.utf8IgnoresAcs >= 1) return false;
+  if (caps.utf8IgnoresAcs < 0 && !noUtf8Acs) {
+    const std::string& t = caps.name;
+    if (t.rfind("linux", 0) == 0 || t.rfind("screen", 0) == 0) return false;
+  }
+  return true;
 }
 
 std::string WithoutPadding(const std::string& s) {

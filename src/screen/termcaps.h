@@ -34,6 +34,10 @@ struct TermCaps {
   // line-drawing character c in that set, 0 where the entry has none.
   std::array<char, 128> acs{};
   std::string enterAcs, exitAcs, enableAcs;  // smacs, rmacs, enacs
+  // U8, the extended number of entries whose terminal ignores the
+  // alternate character set in a UTF-8 locale (1 or more: screen, tmux,
+  // the Linux console); -1 where the entry has none.
+  int utf8IgnoresAcs = -1;
 
   // Moves. cup[(y - 1) * 80 + (x - 1)] goes to (x, y); the others are
   // indexed by their count or 1-based place and empty where absent.
@@ -62,6 +66,15 @@ const TermCaps& BuiltinCaps();
 // The entry of terminal type `name` from the terminfo database; nothing
 // when there is none, or when it lacks cursor addressing or clearing.
 std::optional<TermCaps> LoadTerminfo(const std::string& name);
+
+// Whether a UTF-8 locale may still draw box lines through the entry's
+// alternate character set, as curses programs do: yes unless the user
+// turns it off (NCURSES_NO_UTF8_ACS, `noUtf8Acs` here, a nonzero number),
+// the entry says its terminal ignores the set (U8 1 or more), or, without
+// U8 and without the variable, TERM names the Linux console or GNU screen.
+// A zero or non-number value of the variable leaves out only that last
+// check by name.
+bool LineDrawingInUtf8(const TermCaps& caps, const char* noUtf8Acs);
 
 // "$<5>" and "$<2*/>" padding taken out: no delay is sent.
 std::string WithoutPadding(const std::string& s);

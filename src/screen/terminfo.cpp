@@ -1,5 +1,6 @@
 // The terminfo entry of a terminal type, read through the system's terminfo
 // library. Only the description is taken from it; drawing stays ours.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -88,6 +89,7 @@ TermCaps FromCurrentEntry(const std::string& name) {
   t.enterAcs = Str("smacs");
   t.exitAcs = Str("rmacs");
   t.enableAcs = Str("enacs");
+  t.utf8IgnoresAcs = std::max(tigetnum("U8"), -1);  // -2: not a number
   if (!t.enterAcs.empty() && !t.exitAcs.empty()) {
     for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
       auto c = static_cast<unsigned char>(acsc[i]);

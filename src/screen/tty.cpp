@@ -394,11 +394,10 @@ std::string TtyConsole::Notice() const {
   for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(std::max(rows_, 1)); ++i) {
     if (i > 0) out += newline;
     for (unsigned char ch : lines[i]) {
+      // Outside the line-drawing set: a character shown only there has
+      // its plain stand-in.
       const Dialect::Glyph& g = d.glyphs[ch];
-      // The notice has no line drawing; a character shown only that way
-      // gets its plain stand-in.
-      if (g.lineDrawing) out += PlainStandIn(ch);
-      else out.append(g.bytes, g.len);
+      out.append(g.bytes, g.len);
     }
   }
   return out;

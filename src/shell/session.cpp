@@ -42,7 +42,8 @@ int RunOnTerminal(const char* programPath) {
     return 1;
   }
 
-  TtyConsole tty(0, 1, MakeDialect(*caps, Charset::ForCodeset(LocaleCodeset())));
+  TtyConsole tty(0, 1, MakeDialect(*caps, Charset::ForCodeset(LocaleCodeset()),
+                                   LineDrawingInUtf8(*caps, std::getenv("NCURSES_NO_UTF8_ACS"))));
   int status = 0;
   try {
     tty.Start();

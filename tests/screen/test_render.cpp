@@ -910,61 +910,184 @@ void SetUpTerminal(Emulator& emu, const Dialect& d) {
   emu.Feed(d.caps.enterCa + d.caps.wrapOff + d.caps.cursorHide + (d.usesLineDrawing ? d.caps.enableAcs : ""));
 }
 
+// In UTF-8 the box lines go through the line-drawing set where the
+// terminal does not ignore it there (no U8, not the Linux console or
+// screen), and NCURSES_NO_UTF8_ACS=1 keeps them UTF-8; either way the
+// emulator shows the intended characters. The set of `ansi` is the PC's
+// own bytes, which UTF-8 cannot carry.
 TEST(RenderTerminals, EachTypeShowsTheStepsInItsOwnDialect) {
-  for (const char* type : {"xterm-256color", "tmux-256color", "screen", "linux", "vt220"}) {
-    auto d = DialectOf(type);
-    ASSERT_TRUE(d) << type << ": no terminfo entry (ncurses-term)";
-    Emulator emu;
-    SetUpTerminal(emu, *d);
-    Renderer r(d);
-    for (const auto& [name, frame] : Steps()) {
-      emu.Feed(r.Render(frame));
-      EXPECT_TRUE(ShowsOn(emu, frame, d->caps.colors, Unicode)) << type << ", " << name;
-    }
-    // A chain of random changes stays right too.
-    std::mt19937 rng(99);
-    ScreenBuffer frame = TableScreen();
-    for (int i = 0; i < 12; ++i) {
-      frame = Mutate(frame, rng, 1 + i % 9);
-      emu.Feed(r.Render(frame));
-      ASSERT_TRUE(ShowsOn(emu, frame, d->caps.colors, Unicode)) << type << ", random " << i;
+  const struct {
+    const char* type;
+    bool lineDrawing;  // the set is used in UTF-8, the variable unset
+  } cases[] = {{"xterm-256color", true}, {"tmux-256color", false}, {"screen", false},
+               {"linux", false},         {"vt220", true},          {"ansi", false}};
+  for (const auto& c : cases) {
+    std::optional<TermCaps> caps = LoadTerminfo(c.type);
+    ASSERT_TRUE(caps) << c.type << ": no terminfo entry (ncurses-term)";
+    for (const char* noUtf8Acs : {static_cast<const char*>(nullptr), "1"}) {
+      const std::string what = std::string(c.type) + (noUtf8Acs ? ", NCURSES_NO_UTF8_ACS=1" : "");
+      const bool set = c.lineDrawing && !noUtf8Acs;
+      auto d = MakeDialect(*caps, Charset::Utf8(), LineDrawingInUtf8(*caps, noUtf8Acs));
+      EXPECT_EQ(d->usesLineDrawing, set) << what;
+      Emulator emu;
+      SetUpTerminal(emu, *d);
+      Renderer r(d);
+      for (const auto& [name, frame] : Steps()) {
+        const std::string out = r.Render(frame);
+        const bool switches = out.find(d->caps.enterAcs) != std::string::npos;
+        if (!set) {
+          EXPECT_FALSE(switches) << what << ", " << name;
+        } else if (std::string(name) == "table") {
+          EXPECT_TRUE(switches) << what;
+        }
+        emu.Feed(out);
+        EXPECT_TRUE(ShowsOn(emu, frame, d->caps.colors, Unicode)) << what << ", " << name;
+      }
+      // A chain of random changes stays right too.
+      std::mt19937 rng(99);
+      ScreenBuffer frame = TableScreen();
+      for (int i = 0; i < 12; ++i) {
+        frame = Mutate(frame, rng, 1 + i % 9);
+        emu.Feed(r.Render(frame));
+        ASSERT_TRUE(ShowsOn(emu, frame, d->caps.colors, Unicode)) << what << ", random " << i;
+      }
     }
   }
 }
 
 // Terminals that take an xterm entry do not all repeat a character of
 // several bytes (tmux repeats only a one-byte one), so a repeat follows
-// only a character sent as one byte: in UTF-8 the rules go out whole, in
-// a one-byte codeset they are still repeated through the line-drawing set.
+// only a character sent as one byte: in UTF-8 without the line-drawing set
+// the rules go out whole; through the set, in UTF-8 or in a one-byte
+// codeset, they are repeated.
 TEST(RenderTerminals, RepeatFollowsOnlyACharacterOfOneByte) {
   ASSERT_FALSE(DialectOf("xterm-256color")->caps.repeatSuffix[9].empty());
-  for (const char* codeset : {"UTF-8", "ISO-8859-1"}) {
-    auto d = DialectOf("xterm-256color", codeset);
-    ASSERT_TRUE(d);
+  const struct {
+    const char* codeset;
+    bool lineDrawingInUtf8;
+    bool rulesRepeated;
+  } cases[] = {{"UTF-8", false, false}, {"UTF-8", true, true}, {"ISO-8859-1", false, true}};
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.codeset) + (c.lineDrawingInUtf8 ? ", line drawing" : "");
+    auto d = MakeDialect(*LoadTerminfo("xterm-256color"), Charset::ForCodeset(c.codeset), c.lineDrawingInUtf8);
     ScreenBuffer rules = TableScreen();
     Put(rules, 3, 21, std::string(40, 'x'), 0x0F);
-    for (const auto& frame : {TableScreen(), PullDown(0), rules}) {
+    // A short rule of which only the ends change: the run is repeated over
+    // cells the set is not worth switching to for.
+    ScreenBuffer ends = TableScreen(), joined = TableScreen();
+    Put(ends, 5, 21, Cp437("a────a"), 0x0F);
+    Put(joined, 5, 21, Cp437("──────"), 0x0F);
+    const ScreenBuffer table = TableScreen(), pullDown = PullDown(0);
+    // (shown before, frame): a first frame where nothing is shown before.
+    const std::pair<const ScreenBuffer*, const ScreenBuffer*> steps[] = {
+        {nullptr, &table}, {nullptr, &pullDown}, {nullptr, &rules}, {&ends, &joined}};
+    for (const auto& [before, frame] : steps) {
       Renderer r(d);
-      const std::string out = r.Render(frame);
+      if (before) r.Render(*before);
+      const std::string out = r.Render(*frame);
       // Each repeat: ESC [ digits b.
       for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
         size_t end = at + 2;
         while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
         if (end == at + 2 || end >= out.size() || out[end] != 'b') continue;
         ASSERT_GT(at, 0u);
-        EXPECT_LT(static_cast<unsigned char>(out[at - 1]), 0x80) << codeset << ": repeat after byte " << std::hex
+        EXPECT_LT(static_cast<unsigned char>(out[at - 1]), 0x80) << what << ": repeat after byte " << std::hex
                                                                  << int(static_cast<unsigned char>(out[at - 1]));
       }
     }
-    // The run of x is repeated in both; the rules only where they are one byte.
+    // The run of x is repeated in all; the rules only where they are one byte.
     Renderer r(d);
     const std::string out = r.Render(rules);
-    EXPECT_NE(out.find("x" + d->caps.repeatSuffix[39]), std::string::npos) << codeset;
-    const Dialect::Glyph& rule = d->glyphs[0xC4];
-    EXPECT_EQ(out.find(std::string(rule.bytes, rule.len) + d->caps.repeatSuffix[77]) != std::string::npos,
-              rule.len == 1)
-        << codeset;
+    EXPECT_NE(out.find("x" + d->caps.repeatSuffix[39]), std::string::npos) << what;
+    EXPECT_EQ(out.find("q" + d->caps.repeatSuffix[77]) != std::string::npos, c.rulesRepeated) << what;
+    EXPECT_EQ(out.find("─") != std::string::npos, !c.rulesRepeated) << what;
   }
+}
+
+TEST(RenderTerminals, LineDrawingInUtf8FollowsTheEntryAndTheEnvironment) {
+  EXPECT_EQ(LoadTerminfo("tmux-256color")->utf8IgnoresAcs, 1);
+  EXPECT_EQ(LoadTerminfo("xterm-256color")->utf8IgnoresAcs, -1);
+  // An entry as the database has it, or with another name or U8.
+  auto entry = [](const char* type, const char* name = nullptr, std::optional<int> u8 = std::nullopt) {
+    TermCaps t = *LoadTerminfo(type);
+    if (name) t.name = name;
+    if (u8) t.utf8IgnoresAcs = *u8;
+    return t;
+  };
+  const struct {
+    const char* what;
+    TermCaps caps;
+    const char* noUtf8Acs;  // NCURSES_NO_UTF8_ACS; null: unset
+    bool set;
+  } cases[] = {
+      {"xterm", entry("xterm-256color"), nullptr, true},
+      {"xterm, variable 1", entry("xterm-256color"), "1", false},
+      {"xterm, variable 2", entry("xterm-256color"), "2", false},
+      {"xterm, variable 0", entry("xterm-256color"), "0", true},
+      {"xterm, variable not a number", entry("xterm-256color"), "yes", true},
+      {"vt220", entry("vt220"), nullptr, true},
+      {"tmux, U8#1", entry("tmux-256color"), nullptr, false},
+      {"tmux, U8#1, variable 0", entry("tmux-256color"), "0", false},
+      {"screen, U8#1", entry("screen"), nullptr, false},
+      {"linux, U8#1", entry("linux"), nullptr, false},
+      {"screen.xterm-256color: no U8, named screen", entry("screen.xterm-256color"), nullptr, false},
+      {"the same, variable 0", entry("screen.xterm-256color"), "0", true},
+      {"the same, variable empty", entry("screen.xterm-256color"), "", true},
+      {"named linux, no U8", entry("xterm-256color", "linux-m1", -1), nullptr, false},
+      {"the same, variable not a number", entry("xterm-256color", "linux-m1", -1), "off", true},
+      {"named screen, U8#0", entry("xterm-256color", "screen", 0), nullptr, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LineDrawingInUtf8(c.caps, c.noUtf8Acs), c.set) << c.what;
+}
+
+// In UTF-8 a box character costs three bytes as itself and, through the
+// set, one byte plus the switch in and out (six bytes on xterm): the set is
+// taken for runs, never where it would cost more, and never for lines the
+// set does not have.
+TEST(RenderTerminals, LineDrawingInUtf8OnlyWhereItCostsLess) {
+  TermCaps caps = *LoadTerminfo("xterm-256color");
+  auto set = MakeDialect(caps, Charset::Utf8(), true);
+  auto plain = MakeDialect(caps, Charset::Utf8(), false);
+  const struct {
+    const char* what;
+    const char* text;  // on row 10 from column 5
+    bool throughSet;
+  } cases[] = {
+      {"a rule", "──────────────────────────────", true},
+      {"corners next to a rule", "┌────┐", true},
+      {"a lone line between text", "Joukkue │ 12", false},
+      {"lines apart", "│ a │ b │ c │", false},
+      {"a double rule", "══════════════════════════════", false},
+      {"a rule of double and single lines", "╒══════╕", false},
+  };
+  for (const auto& c : cases) {
+    ScreenBuffer b = Blank(0x0F);
+    Put(b, 5, 10, Cp437(c.text), 0x0F);
+    Renderer withSet(set), without(plain);
+    const std::string out = withSet.Render(b), utf8 = without.Render(b);
+    EXPECT_EQ(out.find(caps.enterAcs) != std::string::npos, c.throughSet) << c.what;
+    EXPECT_LE(out.size(), utf8.size()) << c.what;
+    if (c.throughSet) {
+      EXPECT_LT(out.size(), utf8.size()) << c.what;
+    }
+    Emulator emu;
+    SetUpTerminal(emu, *set);
+    emu.Feed(out);
+    EXPECT_TRUE(ShowsOn(emu, b, 16, Unicode)) << c.what;
+  }
+  // Over the steps a user takes and changes after them, the set costs less.
+  Renderer withSet(set), without(plain);
+  size_t viaSet = 0, viaUtf8 = 0;
+  std::mt19937 rng(5);
+  ScreenBuffer random = TableScreen();
+  std::vector<ScreenBuffer> frames;
+  for (const auto& step : Steps()) frames.push_back(step.second);
+  for (int i = 0; i < 20; ++i) frames.push_back(random = Mutate(random, rng, 1 + i % 6));
+  for (const ScreenBuffer& f : frames) {
+    viaSet += withSet.Render(f).size();
+    viaUtf8 += without.Render(f).size();
+  }
+  EXPECT_LT(viaSet, viaUtf8);
 }
 
 TEST(RenderTerminals, ColoursFollowWhatTheEntryHas) {
@@ -1161,6 +1284,48 @@ TEST(RenderTerminals, PaddingIsTakenOut) {
   EXPECT_EQ(WithoutPadding("a$<5*/>b$c"), "ab$c");
   auto d = DialectOf("vt220");
   EXPECT_EQ(d->caps.enterAcs, "\x1b(0");
+}
+
+// Every frame ends outside the line-drawing set, and the restore turns it
+// off as well, for a frame cut short by a signal; even where the entry's
+// reset leaves the set on.
+TEST_F(RenderTty, LineDrawingSetIsOffAfterEachFrameAndOnEveryWayOut) {
+  TermCaps caps = *LoadTerminfo("xterm-256color");
+  caps.attrsOff = "\x1b[m";  // a reset that leaves the set alone
+  auto d = MakeDialect(caps, Charset::Utf8(), true);
+  ScreenBuffer endsInLines = Blank(0x0F);
+  endsInLines.at(1, 24) = Cell{0xC0, 0x0F};
+  for (int x = 2; x <= 40; ++x) endsInLines.at(x, 24) = Cell{0xC4, 0x0F};
+  // What comes after: plain text, not lines.
+  auto plainAfter = [](Emulator& emu) {
+    emu.Feed("\x1b[Hqx");
+    return emu.At(1, 1).ch == U'q' && emu.At(2, 1).ch == U'x';
+  };
+  for (const char* way : {"frame", "Stop", "signal restore"}) {
+    Emulator emu;
+    TtyConsole tty(slave_, slave_, d);
+    tty.Start();
+    tty.Present(endsInLines);
+    std::string shown = Output();
+    const size_t inSet = shown.find(caps.enterAcs);
+    ASSERT_NE(inSet, std::string::npos) << way;
+    if (std::string(way) == "frame") {
+      emu.Feed(shown);
+      EXPECT_TRUE(ShowsOn(emu, endsInLines, 16, Unicode));
+      EXPECT_TRUE(plainAfter(emu)) << way;
+      tty.Stop();
+      Output();
+      continue;
+    }
+    // The frame cut short just after its first line character.
+    emu.Feed(shown.substr(0, inSet + caps.enterAcs.size() + 1));
+    if (std::string(way) == "Stop") tty.Stop();
+    else TtyConsole::EmergencyRestore();
+    emu.Feed(Output());
+    EXPECT_TRUE(plainAfter(emu)) << way;
+    tty.Stop();
+    Output();
+  }
 }
 
 }  // namespace
