@@ -5,17 +5,29 @@
 // Not part of the program: its output is pasted into the builder's tables
 // (src/pools/system_codes.h), whose tests check it with the verifier.
 //
-//   find_syndrome_cover N M SIZE [SECONDS] [SEED] [HMOVE] [POWER] [START_FILE]
+//   find_syndrome_cover [--weights] [--symmetric] [--fix K] N M SIZE [SECONDS] [SEED]
+//                       [HMOVE] [POWER] [START_FILE]
 //
 // H and S are searched together, |S| fixed, the cost being the points of
 // F_3^m not covered. A step picks an uncovered point at random and makes the
 // best move of one point of S onto a point whose ball holds it (a point just
 // moved rests for a while, unless the move gives a new best); one step in
-// HMOVE (default 100) instead replaces the column of H, by the projective
-// point, that leaves the fewest uncovered. A long run without a new best
-// starts again from a fresh S, keeping H. When all is covered the pair is
-// checked, printed, and the point of S that alone covers the fewest is
-// dropped, going on with |S| - 1. The seed makes a run repeatable.
+// HMOVE (default 100) instead replaces the column of H, by a projective
+// point, that leaves the fewest uncovered (on large spaces among a sample).
+// A long run without a new best goes back to the best pair of its size and
+// kicks it: a few points of S, and maybe a column, moved at random. When all
+// is covered the pair is checked, printed, and the point of S that alone
+// covers the fewest is dropped, going on with |S| - 1. The seed makes a run
+// repeatable; START_FILE starts from a pair the tool printed.
+//   --weights: each step an uncovered point stays so its weight grows by 1,
+//     and moves are judged by the weight they leave uncovered.
+//   --symmetric: S = -S (SIZE even), searched as pairs {x, -x}.
+//   --fix K: the first K columns of START_FILE's H stay (its S may be
+//     empty: "targets" with no points).
+//   FIND_SYNDROME_PATIENCE (environment): the steps without a new best
+//     before a kick.
+//   POWER (0: none): S and H's columns unions of orbits of -1 and of that
+//     power of a Singer cycle (see RunOrbits).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -40,15 +52,20 @@ struct Rng {
 struct Field {
   int m;
   uint32_t size = 1;
-  std::vector<uint16_t> add, neg;
+  // Sums of points of four digits; a point of up to eight digits adds as
+  // its low and its high four (digits carry nothing).
+  std::vector<uint16_t> add4, neg;
   explicit Field(int m_) : m(m_) {
     for (int i = 0; i < m; ++i) size *= 3;
-    add.resize(static_cast<size_t>(size) * size);
     neg.resize(size);
-    for (uint32_t a = 0; a < size; ++a) {
-      neg[a] = static_cast<uint16_t>(Combine(a, a, 1, 0) == 0 ? 0 : Scale(a, 2));
-      for (uint32_t b = 0; b < size; ++b) add[a * size + b] = static_cast<uint16_t>(Combine(a, b, 1, 1));
-    }
+    for (uint32_t a = 0; a < size; ++a) neg[a] = static_cast<uint16_t>(Scale(a, 2));
+    add4.resize(81 * 81);
+    for (uint32_t a = 0; a < 81; ++a)
+      for (uint32_t b = 0; b < 81; ++b) {
+        uint32_t out = 0, unit = 1;
+        for (uint32_t x = a, y = b, i = 0; i < 4; ++i, x /= 3, y /= 3, unit *= 3) out += (x % 3 + y % 3) % 3 * unit;
+        add4[a * 81 + b] = static_cast<uint16_t>(out);
+      }
   }
   // x a + y b, digit by digit.
   uint32_t Combine(uint32_t a, uint32_t b, uint32_t x, uint32_t y) const {
@@ -57,7 +74,9 @@ struct Field {
     return out;
   }
   uint32_t Scale(uint32_t a, uint32_t x) const { return Combine(a, 0, x, 0); }
-  uint32_t Add(uint32_t a, uint32_t b) const { return add[a * size + b]; }
+  uint32_t Add(uint32_t a, uint32_t b) const {
+    return add4[a % 81 * 81 + b % 81] + 81u * add4[a / 81 * 81 + b / 81];
+  }
   // The projective point of a: its multiple whose lowest non-zero digit is 1.
   uint32_t Canonical(uint32_t a) const {
     for (uint32_t t = a; t != 0; t /= 3)
@@ -94,6 +113,16 @@ struct Search {
   std::vector<uint32_t> whoXor;        // xor of the indices in S that cover it
   std::vector<uint32_t> open, openAt;  // the uncovered points, and where each is in `open`
   std::vector<uint8_t> inS;
+  // With `sym` S = -S: the search works on the pairs {x, -x} (each named by
+  // its smaller point, 0 never in S), whose balls are the pairs of p + D.
+  bool sym = false;
+  // The first `fixedCols` columns of H never change.
+  size_t fixedCols = 0;
+  std::vector<uint32_t> ball;  // ballWidth entries a point, ballLen[p] used
+  std::vector<uint8_t> ballLen;
+  size_t ballWidth = 0;
+  uint32_t Rep(uint32_t x) const { return sym ? std::min(x, static_cast<uint32_t>(f.neg[x])) : x; }
+  const uint32_t* BallOf(uint32_t p) const { return &ball[p * ballWidth]; }
 
   Search(const Field& field, int n_, uint64_t seed) : f(field), n(n_), rng{seed * 0x9E3779B97F4A7C15ull | 1} {
     while (cols.size() < static_cast<size_t>(n)) {
@@ -102,12 +131,23 @@ struct Search {
       if (cols.size() == static_cast<size_t>(n) && f.Rank(cols) < std::min(f.m, n)) cols.clear();
     }
     SetMoves();
+    weight.assign(f.size, 1);
   }
   void SetMoves() {
     moves.assign(1, 0);
     for (uint32_t c : cols) {
       moves.push_back(c);
       moves.push_back(f.neg[c]);
+    }
+    ballWidth = moves.size();
+    ball.assign(f.size * ballWidth, 0);
+    ballLen.assign(f.size, 0);
+    for (uint32_t p = 0; p < f.size; ++p) {
+      uint32_t* out = &ball[p * ballWidth];
+      for (uint32_t d : moves) {
+        const uint32_t x = Rep(f.Add(p, d));
+        if (std::find(out, out + ballLen[p], x) == out + ballLen[p]) out[ballLen[p]++] = x;
+      }
     }
   }
   void Open(uint32_t x) {
@@ -131,11 +171,13 @@ struct Search {
   void Place(uint32_t i, uint32_t p) {
     s[i] = p;
     inS[p] = 1;
-    for (uint32_t d : moves) Cover(f.Add(p, d), i);
+    const uint32_t* b = BallOf(p);
+    for (uint32_t k = 0; k < ballLen[p]; ++k) Cover(b[k], i);
   }
   void Lift(uint32_t i) {
     inS[s[i]] = 0;
-    for (uint32_t d : moves) Uncover(f.Add(s[i], d), i);
+    const uint32_t* b = BallOf(s[i]);
+    for (uint32_t k = 0; k < ballLen[s[i]]; ++k) Uncover(b[k], i);
   }
   void Rebuild() {
     count.assign(f.size, 0);
@@ -143,7 +185,8 @@ struct Search {
     inS.assign(f.size, 0);
     open.clear();
     openAt.assign(f.size, 0);
-    for (uint32_t x = 0; x < f.size; ++x) Open(x);
+    for (uint32_t x = 0; x < f.size; ++x)
+      if (Rep(x) == x) Open(x);
     const std::vector<uint32_t> keep = s;
     for (uint32_t i = 0; i < keep.size(); ++i) Place(i, keep[i]);
   }
@@ -151,8 +194,8 @@ struct Search {
     s.clear();
     std::vector<uint8_t> used(f.size, 0);
     while (s.size() < size) {
-      const uint32_t p = rng.Below(f.size);
-      if (!used[p]) {
+      const uint32_t p = Rep(rng.Below(f.size));
+      if (!used[p] && !(sym && p == 0)) {
         used[p] = 1;
         s.push_back(p);
       }
@@ -162,32 +205,52 @@ struct Search {
   // How many points only S[i] covers.
   int Alone(uint32_t i) const {
     int out = 0;
-    for (uint32_t d : moves) out += count[f.Add(s[i], d)] == 1;
+    const uint32_t* b = BallOf(s[i]);
+    for (uint32_t k = 0; k < ballLen[s[i]]; ++k) out += count[b[k]] == 1;
     return out;
   }
 
   // One move of a point of S; returns the cost after it.
-  std::vector<int> loss, overlap;
+  std::vector<long> loss, overlap, lossW, overlapW;
+  // Weights of the points: 1 each, unless the search raises the weight of
+  // every point each step it stays uncovered (then moves are judged by the
+  // weight they uncover).
+  std::vector<uint32_t> weight;
+  void RaiseWeights() {
+    for (uint32_t x : open) ++weight[x];
+  }
   std::vector<uint64_t> restsUntil;
   size_t PointStep(uint64_t step, size_t best, uint64_t rest) {
     const uint32_t p = open[rng.Below(static_cast<uint32_t>(open.size()))];
     const uint32_t k = static_cast<uint32_t>(s.size());
-    loss.resize(k);
+    loss.assign(k, 0);
+    lossW.assign(k, 0);
     overlap.assign(k, 0);
-    for (uint32_t i = 0; i < k; ++i) loss[i] = Alone(i);
-    int bestDelta = 1 << 30, ties = 0;
+    overlapW.assign(k, 0);
+    for (uint32_t i = 0; i < k; ++i) {
+      const uint32_t* b = BallOf(s[i]);
+      for (uint32_t j = 0; j < ballLen[s[i]]; ++j) {
+        const uint32_t x = b[j];
+        if (count[x] == 1) ++loss[i], lossW[i] += weight[x];
+      }
+    }
+    long bestDelta = 1L << 60;
+    int ties = 0;
     uint32_t bestI = 0, bestT = 0;
     for (uint32_t d : moves) {
-      const uint32_t t = f.Add(p, d);
-      int gain = 0;
-      for (uint32_t e : moves) {
-        const uint32_t x = f.Add(t, e);
-        if (count[x] == 0) ++gain;
-        else if (count[x] == 1) ++overlap[whoXor[x]];
+      const uint32_t t = Rep(f.Add(p, d));
+      if (sym && t == 0) continue;
+      const uint32_t* b = BallOf(t);
+      long gain = 0, gainW = 0;
+      for (uint32_t j = 0; j < ballLen[t]; ++j) {
+        const uint32_t x = b[j];
+        if (count[x] == 0) ++gain, gainW += weight[x];
+        else if (count[x] == 1) ++overlap[whoXor[x]], overlapW[whoXor[x]] += weight[x];
       }
       for (uint32_t i = 0; i < k; ++i) {
-        const int delta = loss[i] - gain - overlap[i];
-        const bool aspires = static_cast<long>(open.size()) + delta < static_cast<long>(best);
+        const long opened = loss[i] - gain - overlap[i];
+        const long delta = lossW[i] - gainW - overlapW[i];
+        const bool aspires = static_cast<long>(open.size()) + opened < static_cast<long>(best);
         if (restsUntil[i] > step && !aspires) continue;
         if (delta < bestDelta) {
           bestDelta = delta, bestI = i, bestT = t, ties = 1;
@@ -195,12 +258,12 @@ struct Search {
           bestI = i, bestT = t;
         }
       }
-      for (uint32_t e : moves) {
-        const uint32_t x = f.Add(t, e);
-        if (count[x] == 1) overlap[whoXor[x]] = 0;
+      for (uint32_t j = 0; j < ballLen[t]; ++j) {
+        const uint32_t x = b[j];
+        if (count[x] == 1) overlap[whoXor[x]] = 0, overlapW[whoXor[x]] = 0;
       }
     }
-    if (bestDelta == (1 << 30)) return open.size();
+    if (bestDelta == (1L << 60)) return open.size();
     Lift(bestI);
     Place(bestI, bestT);
     restsUntil[bestI] = step + rest;
@@ -223,25 +286,26 @@ struct Search {
     int ties = 0;
     uint32_t bestJ = 0, bestC = 0;
     for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j) {
-      if (colRestsUntil[j] > step) continue;
+      if (colRestsUntil[j] > step || j < fixedCols) continue;
       const uint32_t old = cols[j], oldNeg = f.neg[old];
       // Without column j.
-      long openAfter = static_cast<long>(open.size());
+      long openAfter = 0;
+      for (uint32_t x : open) openAfter += weight[x];
       for (uint32_t p : s) {
-        for (uint32_t x : {f.Add(p, old), f.Add(p, oldNeg)})
-          if (--count[x] == 0) ++openAfter;
+        for (uint32_t x : {Rep(f.Add(p, old)), Rep(f.Add(p, oldNeg))})
+          if (--count[x] == 0) openAfter += weight[x];
       }
       for (uint32_t c : candidates) {
         if (std::find(cols.begin(), cols.end(), c) != cols.end()) continue;
         long cost = openAfter;
         const uint32_t cNeg = f.neg[c];
         for (uint32_t p : s) {
-          for (uint32_t x : {f.Add(p, c), f.Add(p, cNeg)})
-            if (count[x]++ == 0) --cost;
+          for (uint32_t x : {Rep(f.Add(p, c)), Rep(f.Add(p, cNeg))})
+            if (count[x]++ == 0) cost -= weight[x];
         }
         for (uint32_t p : s) {
-          --count[f.Add(p, c)];
-          --count[f.Add(p, cNeg)];
+          --count[Rep(f.Add(p, c))];
+          --count[Rep(f.Add(p, cNeg))];
         }
         if (cost < bestCost) {
           bestCost = cost, bestJ = j, bestC = c, ties = 1;
@@ -250,8 +314,8 @@ struct Search {
         }
       }
       for (uint32_t p : s) {
-        ++count[f.Add(p, old)];
-        ++count[f.Add(p, oldNeg)];
+        ++count[Rep(f.Add(p, old))];
+        ++count[Rep(f.Add(p, oldNeg))];
       }
     }
     if (bestCost == (1L << 40)) return;
@@ -264,13 +328,53 @@ struct Search {
     Rebuild();
   }
 
+  // Every move of two points of S at once where few are uncovered: both
+  // lifted, the first put on a point covering the first point then open, the
+  // second likewise. True, with S changed, when that covers all.
+  bool TwoMoves() {
+    if (open.empty() || open.size() > 8) return open.empty();
+    const uint32_t k = static_cast<uint32_t>(s.size());
+    auto candidates = [&](uint32_t u) {
+      std::vector<uint32_t> out;
+      for (uint32_t d : moves) {
+        const uint32_t t = Rep(f.Add(u, d));
+        if (!inS[t] && !(sym && t == 0) && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+      }
+      return out;
+    };
+    for (uint32_t a = 0; a < k; ++a)
+      for (uint32_t b = a + 1; b < k; ++b) {
+        const uint32_t oldA = s[a], oldB = s[b];
+        Lift(a);
+        Lift(b);
+        for (uint32_t t1 : candidates(open[0])) {
+          Place(a, t1);
+          if (open.empty()) {
+            uint32_t free = oldB;
+            while (inS[free] || (sym && free == 0)) free = Rep(rng.Below(f.size));
+            Place(b, free);
+            return true;
+          }
+          for (uint32_t t2 : candidates(open[0])) {
+            Place(b, t2);
+            if (open.empty()) return true;
+            Lift(b);
+          }
+          Lift(a);
+        }
+        Place(a, oldA);
+        Place(b, oldB);
+      }
+    return false;
+  }
+
   // A kick out of a long stay: points of S moved at random, and maybe a
   // column changed.
   void Kick(size_t points, bool column) {
     for (size_t k = 0; k < points; ++k) {
       const uint32_t i = rng.Below(static_cast<uint32_t>(s.size()));
-      uint32_t p = rng.Below(f.size);
-      while (inS[p]) p = rng.Below(f.size);
+      uint32_t p = Rep(rng.Below(f.size));
+      while (inS[p] || (sym && p == 0)) p = Rep(rng.Below(f.size));
       Lift(i);
       Place(i, p);
     }
@@ -279,7 +383,8 @@ struct Search {
       std::vector<uint32_t> next = cols;
       const uint32_t c = f.Canonical(1 + rng.Below(f.size - 1));
       if (std::find(next.begin(), next.end(), c) != next.end()) continue;
-      next[rng.Below(static_cast<uint32_t>(n))] = c;
+      if (fixedCols >= static_cast<size_t>(n)) return;
+      next[fixedCols + rng.Below(static_cast<uint32_t>(static_cast<size_t>(n) - fixedCols))] = c;
       if (f.Rank(next) < std::min(f.m, n)) continue;
       cols = next;
       SetMoves();
@@ -308,24 +413,38 @@ struct Search {
       }
     }
     std::fclose(in);
-    if (readCols.size() != static_cast<size_t>(n) || readS.empty()) return false;
+    if (readCols.size() != static_cast<size_t>(n)) return false;
     cols = readCols;
     SetMoves();
+    if (sym) {
+      std::vector<uint32_t> reps;
+      for (uint32_t p : readS)
+        if (Rep(p) != 0 && std::find(reps.begin(), reps.end(), Rep(p)) == reps.end()) reps.push_back(Rep(p));
+      readS = reps;
+    }
     while (readS.size() > size) readS.erase(readS.begin() + rng.Below(static_cast<uint32_t>(readS.size())));
     std::vector<uint8_t> used(f.size, 0);
     for (uint32_t p : readS) used[p] = 1;
     while (readS.size() < size) {
-      const uint32_t p = rng.Below(f.size);
-      if (!used[p]) used[p] = 1, readS.push_back(p);
+      const uint32_t p = Rep(rng.Below(f.size));
+      if (!used[p] && !(sym && p == 0)) used[p] = 1, readS.push_back(p);
     }
     s = readS;
     Rebuild();
     return true;
   }
 
+  // S in full: with `sym` each pair's two points.
+  std::vector<uint32_t> Points() const {
+    std::vector<uint32_t> out = s;
+    if (sym)
+      for (uint32_t p : s) out.push_back(f.neg[p]);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   bool Covers() const {
     std::vector<uint8_t> seen(f.size, 0);
-    for (uint32_t p : s)
+    for (uint32_t p : Points())
       for (uint32_t d : moves) seen[f.Add(p, d)] = 1;
     return std::find(seen.begin(), seen.end(), 0) == seen.end();
   }
@@ -348,9 +467,12 @@ bool Report(const Search& search, size_t size, std::chrono::steady_clock::time_p
   std::printf("size %zu in F_3^%d (%.0f words)\ncolumns ", size, f.m, words);
   for (uint32_t c : search.cols) Digits(f, c);
   std::printf("\ntargets ");
-  std::vector<uint32_t> sorted = search.s;
-  std::sort(sorted.begin(), sorted.end());
-  for (uint32_t p : sorted) Digits(f, p);
+  const std::vector<uint32_t> points = search.Points();
+  if (points.size() != size || std::adjacent_find(points.begin(), points.end()) != points.end()) {
+    std::fprintf(stderr, "find_syndrome_cover: S has not its size: a fault in the search\n");
+    return false;
+  }
+  for (uint32_t p : points) Digits(f, p);
   std::printf("\n");
   std::fflush(stdout);
   std::fprintf(stderr, "size %zu after %.1f s\n", size,
@@ -393,34 +515,39 @@ struct OrbitSearch {
   std::vector<std::vector<uint32_t>> colOrbits;  // orbits of projective points
   std::vector<uint32_t> chosenCols;              // indices in colOrbits
   std::vector<uint32_t> chosen;                  // indices in orbits, one a block of S
-  bool zero = false;                             // 0 in S
-  size_t d = 1;                                  // the size of an orbit
+  std::vector<uint32_t> fixedPoints;             // those G fixes
+  size_t fixedInS = 0;                           // how many of them are in S
+  size_t d = 0;                                  // the size of a block of S
 
-  OrbitSearch(Search& b, uint32_t power) : base(b) {
+  // `times`: a linear map of F_3^m; with `withNeg` -1 joins it in G.
+  OrbitSearch(Search& b, const std::vector<uint32_t>& times, bool withNeg) : base(b) {
     const Field& f = base.f;
-    const uint32_t low = Primitive(f);
-    std::vector<uint32_t> times(f.size);
+    std::vector<std::vector<uint32_t>> all;
+    std::vector<uint32_t> seenIn(f.size, ~0u);
     for (uint32_t v = 0; v < f.size; ++v) {
-      uint32_t w = v;
-      for (uint32_t k = 0; k < power; ++k) w = TimesX(f, w, low);
-      times[v] = w;
-    }
-    orbitOf.assign(f.size, ~0u);
-    for (uint32_t v = 1; v < f.size; ++v) {
-      if (orbitOf[v] != ~0u) continue;
+      if (seenIn[v] != ~0u) continue;
       std::vector<uint32_t> orbit{v};
-      orbitOf[v] = static_cast<uint32_t>(orbits.size());
+      seenIn[v] = static_cast<uint32_t>(all.size());
       for (size_t i = 0; i < orbit.size(); ++i)
-        for (uint32_t w : {times[orbit[i]], static_cast<uint32_t>(f.neg[orbit[i]])})
-          if (orbitOf[w] == ~0u) {
-            orbitOf[w] = orbitOf[v];
+        for (uint32_t w : {times[orbit[i]], withNeg ? static_cast<uint32_t>(f.neg[orbit[i]]) : times[orbit[i]]})
+          if (seenIn[w] == ~0u) {
+            seenIn[w] = seenIn[v];
             orbit.push_back(w);
           }
+      all.push_back(orbit);
+    }
+    // S is made of the largest orbits, and of points G fixes (0 first).
+    for (const auto& orbit : all) d = std::max(d, orbit.size());
+    orbitOf.assign(f.size, ~0u);
+    for (const auto& orbit : all) {
+      if (orbit.size() == 1) fixedPoints.push_back(orbit[0]);
+      if (orbit.size() != d) continue;
+      for (uint32_t v : orbit) orbitOf[v] = static_cast<uint32_t>(orbits.size());
       orbits.push_back(orbit);
     }
-    d = orbits[0].size();
     std::vector<uint8_t> seen(f.size, 0);
-    for (const auto& orbit : orbits) {
+    seen[0] = 1;
+    for (const auto& orbit : all) {
       std::vector<uint32_t> points;
       for (uint32_t v : orbit) {
         const uint32_t c = f.Canonical(v);
@@ -461,7 +588,7 @@ struct OrbitSearch {
     base.s.clear();
     for (uint32_t o : chosen)
       for (uint32_t v : orbits[o]) base.s.push_back(v);
-    if (zero) base.s.push_back(0);
+    for (size_t i = 0; i < fixedInS; ++i) base.s.push_back(fixedPoints[i]);
     base.Rebuild();
   }
   void Fresh(size_t blocks) {
@@ -483,8 +610,8 @@ struct OrbitSearch {
     std::vector<uint32_t> candidates;
     for (uint32_t m : base.moves) {
       const uint32_t t = base.f.Add(p, m);
-      if (t == 0 || base.inS[t]) continue;
       const uint32_t o = orbitOf[t];
+      if (o == ~0u || base.inS[t]) continue;
       if (std::find(candidates.begin(), candidates.end(), o) == candidates.end()) candidates.push_back(o);
     }
     long bestCost = 1L << 40;
@@ -548,21 +675,40 @@ struct OrbitSearch {
   }
 };
 
-int RunOrbits(const Field& f, int n, size_t size, uint32_t power, double seconds, uint64_t seed, uint64_t hmove) {
+// The product of two points of F_{3^m} read as polynomials modulo the
+// primitive one.
+uint32_t Times(const Field& fl, uint32_t a, uint32_t b, uint32_t low) {
+  uint32_t out = 0;
+  for (uint32_t t = a; b != 0; b /= 3, t = TimesX(fl, t, low)) out = fl.Combine(out, t, 1, b % 3);
+  return out;
+}
+
+// G generated by -1 and the POWER-th power of a Singer cycle, or (with
+// `frobenius` k > 0) by x -> x^(3^k) alone.
+int RunOrbits(const Field& f, int n, size_t size, uint32_t power, uint32_t frobenius, double seconds, uint64_t seed,
+              uint64_t hmove) {
   const auto begin = std::chrono::steady_clock::now();
   const auto until = begin + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  const uint32_t low = Primitive(f);
+  std::vector<uint32_t> times(f.size);
+  for (uint32_t v = 0; v < f.size; ++v) {
+    uint32_t w = v;
+    for (uint32_t k = 0; k < power; ++k) w = TimesX(f, w, low);
+    for (uint32_t k = 0; k < frobenius; ++k) w = Times(f, Times(f, w, w, low), w, low);
+    times[v] = w;
+  }
   Search base(f, n, seed);
-  OrbitSearch search(base, power);
-  if (size % search.d > 1) {
-    std::fprintf(stderr, "find_syndrome_cover: orbits have %zu points, SIZE must be k %zu or k %zu + 1\n", search.d,
-                 search.d, search.d);
+  OrbitSearch search(base, times, frobenius == 0);
+  if (size % search.d > search.fixedPoints.size()) {
+    std::fprintf(stderr, "find_syndrome_cover: S is blocks of %zu points and up to %zu fixed ones\n", search.d,
+                 search.fixedPoints.size());
     return 2;
   }
   if (!search.FreshColumns()) {
     std::fprintf(stderr, "find_syndrome_cover: no %d columns of rank %d are a union of orbits\n", n, f.m);
     return 2;
   }
-  search.zero = size % search.d == 1;
+  search.fixedInS = size % search.d;
   size_t blocks = size / search.d;
   search.Fresh(blocks);
   search.restsUntil.assign(blocks, 0);
@@ -609,8 +755,25 @@ int RunOrbits(const Field& f, int n, size_t size, uint32_t power, double seconds
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool weighted = false, symmetric = false;
+  uint32_t frobenius = 0, fixedCols = 0;
+  for (int i = 1; i < argc;) {
+    const std::string a = argv[i];
+    int taken = 1;
+    if (a == "--weights") weighted = true;
+    else if (a == "--symmetric") symmetric = true;
+    else if (a == "--frobenius" && i + 1 < argc) frobenius = static_cast<uint32_t>(std::atoi(argv[i + 1])), taken = 2;
+    else if (a == "--fix" && i + 1 < argc) fixedCols = static_cast<uint32_t>(std::atoi(argv[i + 1])), taken = 2;
+    else taken = 0;
+    if (taken == 0) {
+      ++i;
+      continue;
+    }
+    for (int j = i; j + taken < argc; ++j) argv[j] = argv[j + taken];
+    argc -= taken;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: find_syndrome_cover N M SIZE [SECONDS] [SEED] [HMOVE] [POWER] [START_FILE]\n");
+    std::fprintf(stderr, "usage: find_syndrome_cover [--weights] [--symmetric] [--fix K] N M SIZE [SECONDS] [SEED] [HMOVE] [POWER] [START_FILE]\n");
     return 2;
   }
   const int n = std::atoi(argv[1]), m = std::atoi(argv[2]);
@@ -620,15 +783,25 @@ int main(int argc, char** argv) {
   const uint64_t hmove = argc > 6 ? std::strtoull(argv[6], nullptr, 10) : 100;
   const uint32_t power = argc > 7 ? static_cast<uint32_t>(std::strtoul(argv[7], nullptr, 10)) : 0;
   const char* start = argc > 8 ? argv[8] : nullptr;
-  if (m < 2 || m > 7 || n < m || n > 40 || size < 1) {
-    std::fprintf(stderr, "find_syndrome_cover: needs 2 <= M <= 7, M <= N <= 40, SIZE >= 1\n");
+  if (m < 2 || m > 8 || n < m || n > 40 || size < 1) {
+    std::fprintf(stderr, "find_syndrome_cover: needs 2 <= M <= 8, M <= N <= 40, SIZE >= 1\n");
     return 2;
   }
   const Field f(m);
-  if (power != 0) return RunOrbits(f, n, size, power, seconds, seed, hmove);
+  if (power != 0 || frobenius != 0) return RunOrbits(f, n, size, power, frobenius, seconds, seed, hmove);
   const auto begin = std::chrono::steady_clock::now();
   const auto until = begin + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  if (symmetric && size % 2 != 0) {
+    std::fprintf(stderr, "find_syndrome_cover: with --symmetric SIZE is even\n");
+    return 2;
+  }
+  // The search's own size: of pairs where S = -S.
+  const size_t per = symmetric ? 2 : 1;
+  size /= per;
   Search search(f, n, seed);
+  search.sym = symmetric;
+  search.fixedCols = start ? fixedCols : 0;
+  search.SetMoves();
   search.Fresh(size);
   if (start && !search.Load(start, size)) {
     std::fprintf(stderr, "find_syndrome_cover: %s holds no pair of %d columns\n", start, n);
@@ -636,7 +809,9 @@ int main(int argc, char** argv) {
   }
   search.restsUntil.assign(size, 0);
   search.colRestsUntil.assign(static_cast<size_t>(n), 0);
-  const uint64_t rest = 2 + size / 8, patience = 10000 + 500 * size;
+  const char* patienceText = std::getenv("FIND_SYNDROME_PATIENCE");
+  const uint64_t rest = 2 + size / 8,
+                 patience = patienceText ? std::strtoull(patienceText, nullptr, 10) : 10000 + 500 * size;
   size_t best = search.open.size();
   uint64_t lastBest = 0;
   // The best pair of this size so far, which a kick starts from.
@@ -647,6 +822,7 @@ int main(int argc, char** argv) {
     if (!search.open.empty()) {
       if (hmove != 0 && step % hmove == 0) search.ColumnStep(step);
       else search.PointStep(step, best, rest);
+      if (weighted) search.RaiseWeights();
     }
     if (search.open.size() < best) {
       best = search.open.size();
@@ -654,7 +830,7 @@ int main(int argc, char** argv) {
       if (best < kept) kept = best, keptS = search.s, keptCols = search.cols;
     }
     if (search.open.empty()) {
-      if (!Report(search, size, begin)) return 1;
+      if (!Report(search, size * per, begin)) return 1;
       ++found;
       if (size == 1) break;
       uint32_t drop = 0;
@@ -667,6 +843,7 @@ int main(int argc, char** argv) {
       search.restsUntil.assign(size, 0);
       best = kept = search.open.size();
       keptS = search.s, keptCols = search.cols;
+      search.weight.assign(f.size, 1);
       lastBest = step;
     } else if (step - lastBest > patience) {
       if (std::getenv("FIND_SYNDROME_TRACE")) std::fprintf(stderr, "kick at %zu: best %zu open, kept %zu\n", size, best, kept);
@@ -675,6 +852,7 @@ int main(int argc, char** argv) {
         search.SetMoves();
         search.Rebuild();
       }
+      if (search.TwoMoves()) continue;
       search.Kick(1 + size / 25, search.rng.Below(2) == 0);
       search.restsUntil.assign(size, 0);
       best = search.open.size();

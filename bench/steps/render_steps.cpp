@@ -174,6 +174,9 @@ chtype AcsOf(const cchar_t* line) {
 std::vector<std::string> NcursesOutput(const char* type, const std::vector<Step>& steps, const NcursesWay& way,
                                        bool measure = false) {
   std::setlocale(LC_ALL, "C.UTF-8");
+  // Not a terminal: without these ncurses takes the entry's size (24 rows).
+  ::setenv("LINES", "25", 1);
+  ::setenv("COLUMNS", "80", 1);
   FILE* out = std::tmpfile();
   FILE* in = std::fopen("/dev/null", "r");
   SCREEN* scr = newterm(type, out, in);
@@ -364,9 +367,10 @@ int main(int argc, char** argv) {
       for (const NcursesWay& w : kNcursesWays) theirs.push_back(NcursesBytes(argv[i], steps, w));
       for (size_t k = 0; k < steps.size(); ++k) {
         std::printf("| %s | %s | %zu | %zu |", steps[k].name, argv[i], ours[k], utf8[k]);
-        for (const auto& t : theirs)
-          std::printf(" %ld | %s |", t[k],
-                      t[k] > 0 ? std::to_string(static_cast<double>(ours[k]) / t[k]).substr(0, 4).c_str() : "-");
+        for (const auto& t : theirs) {
+          if (t[k] > 0) std::printf(" %ld | %.2f |", t[k], static_cast<double>(ours[k]) / static_cast<double>(t[k]));
+          else std::printf(" %ld | - |", t[k]);
+        }
         std::printf("\n");
       }
     }

@@ -130,6 +130,15 @@ int ImportGamesFile(int league, const std::string& path, std::FILE* out, std::FI
   std::fprintf(out, "  kaksoiskappaleita ohi   %4d\n", sum.duplicates);
   if (sum.tooOld > 0)
     std::fprintf(out, "  vanhoja ohi             %4d  (ei uudempia kuin vanhin tallessa oleva tulos)\n", sum.tooOld);
+  // A result the file gives otherwise than the league keeps was not used:
+  // the user decides which is right.
+  if (!sum.otherScores.empty()) {
+    std::fprintf(out, "Eri tulos kuin jo tallessa; tiedoston tulosta ei käytetty:\n");
+    for (const OtherScore& o : sum.otherScores)
+      std::fprintf(out, "  rivi %d: %s %s-%s %d-%d, tallessa %d-%d\n", o.line, o.date.c_str(),
+                   ToUtf8(Teams[o.homeTeam].name).c_str(), ToUtf8(Teams[o.awayTeam].name).c_str(), o.homeGoals,
+                   o.awayGoals, o.keptHome, o.keptAway);
+  }
   // A name is kept to its first 12 characters: the user sees what each became.
   if (!file.cutNames.empty()) {
     std::fprintf(out, "Lyhennetyt nimet (nimestä jää 12 merkkiä):\n");

@@ -733,11 +733,12 @@ TEST_F(EndToEnd, EveryCommandIsRefusedWhileTheProgramRuns) {
   WriteDataFiles();
   StoreLeagueOne();
   const std::string text = "Date,HomeTeam,AwayTeam,FTHG,FTAG\n02/08/25,Ahma,Peura,2,1\n";
+  // Beside the data directory and named after it: parallel runs share /tmp.
+  const std::string csv = dir_ + "-import.csv";
   {
-    std::ofstream csv(dir_ + "/../f23.csv");
-    csv << text;
+    std::ofstream out(csv);
+    out << text;
   }
-  const std::string csv = dir_ + "/../f23.csv";
   StartProgram();
   ASSERT_TRUE(TableShown());
   std::filesystem::remove(dir_ + "/pitka.dat");  // read at the start; what --init would make
