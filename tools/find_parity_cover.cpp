@@ -254,12 +254,12 @@ class Search {
     if (pairs_ && p != 0) Take(Index(f_.neg[p]));
   }
 
-  // Replaces k random columns and k random points.
+  // Replaces k random points and, unless H is kept, k random columns.
   void Shake(int k) {
     bestOpen_ = 1L << 40;
     for (int r = 0; r < k; ++r) {
       const size_t i = rng_.Below(cols_.size());
-      for (;;) {
+      for (; colRate_ > 0;) {
         const uint32_t v = f_.norm[1 + rng_.Below(f_.size - 1)];
         if (HasColumn(v)) continue;
         std::vector<uint32_t> c = cols_;
