@@ -5,7 +5,7 @@
 //
 //   find_parity_cover [--q Q] [--neg] [--tabu P C] [--patience STEPS]
 //                    [--columns PER_MILLE] [--all-directions] [--start COLUMNS]
-//                    N M SIZE [SECONDS] [SEED]
+//                    [--start-targets POINTS] N M SIZE [SECONDS] [SEED]
 //   find_parity_cover --orbits [--q Q] [--neg] [--polynomial C.C..] [--order MIN MAX]
 //                    [--solver-seconds S] N M TRIES [SECONDS] [SEED]
 //
@@ -27,6 +27,8 @@
 // given; 0 keeps H as drawn or as --start gives it); --all-directions lets
 // those steps try every direction for one column as well. A tabu move is
 // still made where it leaves fewer open points than ever at this size.
+// --start and --start-targets begin from a printed H and S (S filled up at
+// random, or cut, to SIZE), as from a code of one more game less a column.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -117,7 +119,8 @@ struct Field {
 
 class Search {
  public:
-  Search(const Field& f, int n, size_t size, bool pairs, uint64_t seed, const std::vector<uint32_t>& start)
+  Search(const Field& f, int n, size_t size, bool pairs, uint64_t seed, const std::vector<uint32_t>& start,
+         const std::vector<uint32_t>& targets)
       : f_(f), n_(n), pairs_(pairs), rng_{seed * 0x9E3779B97F4A7C15ull | 1}, count_(f.size, 0), pos_(f.size, -1),
         inS_(f.size, 0), stamp_(f.size, 0) {
     idx_.assign(f.size, -1);
@@ -131,6 +134,8 @@ class Search {
       }
     }
     Moves();
+    for (uint32_t p : targets)
+      if (s_.size() < size && !inS_[p]) Put(p);
     while (s_.size() < size) {
       const uint32_t p = static_cast<uint32_t>(rng_.Below(f_.size));
       if (!inS_[p] && (!pairs_ || s_.size() + 2 <= size || p == 0)) Put(p);
@@ -704,7 +709,7 @@ int main(int argc, char** argv) {
   std::string poly;
   double solverSeconds = 60;
   int minOrder = 2, maxOrder = 1000;
-  std::string startColumns;
+  std::string startColumns, startTargets;
   bool fullColumns = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -716,6 +721,8 @@ int main(int argc, char** argv) {
       fullColumns = true;
     } else if (a == "--start" && i + 1 < argc) {
       startColumns = argv[++i];
+    } else if (a == "--start-targets" && i + 1 < argc) {
+      startTargets = argv[++i];
     } else if (a == "--order" && i + 2 < argc) {
       minOrder = std::atoi(argv[++i]);
       maxOrder = std::atoi(argv[++i]);
@@ -753,13 +760,19 @@ int main(int argc, char** argv) {
   const Field f(q, m);
   const auto begin = std::chrono::steady_clock::now();
   const auto until = begin + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-  std::vector<uint32_t> start;  // H's columns given as m-digit points
-  for (size_t i = 0; i + static_cast<size_t>(m) <= startColumns.size(); i += static_cast<size_t>(m) + 1) {
-    uint32_t p = 0, unit = 1;
-    for (int k = 0; k < m; ++k, unit *= static_cast<uint32_t>(q)) p += static_cast<uint32_t>(startColumns[i + static_cast<size_t>(k)] - '0') * unit;
-    start.push_back(f.norm[p]);
-  }
-  Search search(f, n, size, pairs, seed, start);
+  // H's columns and points of S to start from, given as m-digit points.
+  auto points = [&](const std::string& text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i + static_cast<size_t>(m) <= text.size(); i += static_cast<size_t>(m) + 1) {
+      uint32_t p = 0, unit = 1;
+      for (int k = 0; k < m; ++k, unit *= static_cast<uint32_t>(q)) p += static_cast<uint32_t>(text[i + static_cast<size_t>(k)] - '0') * unit;
+      out.push_back(p);
+    }
+    return out;
+  };
+  std::vector<uint32_t> start = points(startColumns);
+  for (uint32_t& c : start) c = f.norm[c];
+  Search search(f, n, size, pairs, seed, start, points(startTargets));
   search.SetTabu(tabu >= 0 ? static_cast<uint64_t>(tabu) : 2 + size / 10,
                  colTabu >= 0 ? static_cast<uint64_t>(colTabu) : 2 + static_cast<uint64_t>(n) / 3);
   size_t best = search.Open();
