@@ -14,8 +14,9 @@
 // moved rests for a while, unless the move gives a new best); one step in
 // HMOVE (default 100) instead replaces the column of H, by a projective
 // point, that leaves the fewest uncovered (on large spaces among a sample).
-// A long run without a new best goes back to the best pair of its size and
-// kicks it: a few points of S, and maybe a column, moved at random. When all
+// A long run without a new best goes back to the best pair of its size,
+// tries every move of two points of S at once there (when few are open), and
+// else kicks it: a few points of S, and maybe a column, moved at random. When all
 // is covered the pair is checked, printed, and the point of S that alone
 // covers the fewest is dropped, going on with |S| - 1. The seed makes a run
 // repeatable; START_FILE starts from a pair the tool printed.
@@ -27,7 +28,8 @@
 //   FIND_SYNDROME_PATIENCE (environment): the steps without a new best
 //     before a kick.
 //   POWER (0: none): S and H's columns unions of orbits of -1 and of that
-//     power of a Singer cycle (see RunOrbits).
+//     power of a Singer cycle (see RunOrbits); --frobenius K: of the map
+//     x -> x^(3^K) of the field of 3^m elements instead.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
