@@ -4,7 +4,8 @@
 // codes with the independent verifier.
 //
 //   find_parity_cover [--q Q] [--neg] [--tabu P C] [--patience STEPS]
-//                    [--columns PER_MILLE] [--start COLUMNS] N M SIZE [SECONDS] [SEED]
+//                    [--columns PER_MILLE] [--all-directions] [--start COLUMNS]
+//                    N M SIZE [SECONDS] [SEED]
 //   find_parity_cover --orbits [--q Q] [--neg] [--polynomial C.C..] [--order MIN MAX]
 //                    [--solver-seconds S] N M TRIES [SECONDS] [SEED]
 //
@@ -23,7 +24,9 @@
 // that alone covers the least is dropped, the search going on with SIZE - 1.
 // --neg keeps S = -S (points move in pairs), which halves the search.
 // --columns sets how many steps in 1000 look at column moves (all unless
-// given; 0 keeps H as drawn or as --start gives it).
+// given; 0 keeps H as drawn or as --start gives it); --all-directions lets
+// those steps try every direction for one column as well. A tabu move is
+// still made where it leaves fewer open points than ever at this size.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -182,7 +185,10 @@ class Search {
           }
         }
         for (size_t j = 0; j < s_.size(); ++j)
-          if (rest_[j] <= now_) consider(open - gain + loss_[j] - overlap_[j], 0, j, t);
+        {
+          const long cost = open - gain + loss_[j] - overlap_[j];
+          if (rest_[j] <= now_ || cost < bestOpen_) consider(cost, 0, j, t);
+        }
         for (size_t j : touched_) overlap_[j] = 0;
       }
     } else {
@@ -190,8 +196,9 @@ class Search {
         const uint32_t t = bi < 0 ? u : f_.Sub(u, moves_[static_cast<size_t>(bi)]);
         if (inS_[t] || t == 0) continue;
         for (size_t j = 0; j < s_.size(); ++j) {
-          if (rest_[j] > now_ || s_[j] == 0 || t == f_.neg[s_[j]]) continue;
-          consider(TryPoint(j, t), 0, j, t);
+          if (s_[j] == 0 || t == f_.neg[s_[j]]) continue;
+          const long cost = TryPair(s_[j], t);
+          if (rest_[j] <= now_ || cost < bestOpen_) consider(cost, 0, j, t);
         }
       }
     }
@@ -203,8 +210,17 @@ class Search {
       if (v == 0 || stamp_[v] == mark_ || HasColumn(v)) continue;
       stamp_[v] = mark_;
       for (size_t i = 0; i < cols_.size(); ++i) {
-        if (colRest_[i] > now_) continue;
-        consider(TryColumn(i, v), 1, i, v);
+        const long cost = TryColumn(i, v);
+        if (colRest_[i] <= now_ || cost < bestOpen_) consider(cost, 1, i, v);
+      }
+    }
+    // And every direction for one column.
+    if (fullColumns_) {
+      const size_t i = rng_.Below(cols_.size());
+      for (uint32_t v = 1; v < f_.size; ++v) {
+        if (f_.norm[v] != v || HasColumn(v)) continue;
+        const long cost = TryColumn(i, v);
+        if (colRest_[i] <= now_ || cost < bestOpen_) consider(cost, 1, i, v);
       }
     }
     }
@@ -219,11 +235,13 @@ class Search {
       MovePoint(who, to);
       rest_[who] = now_ + tabu_ + rng_.Below(tabu_ + 1);
     }
+    bestOpen_ = std::min(bestOpen_, static_cast<long>(open_.size()));
     return !open_.empty();
   }
 
   // Drops the point (pair under --neg) that alone covers the fewest points.
   void DropOne() {
+    bestOpen_ = 1L << 40;
     size_t drop = 0;
     long fewest = 1L << 40;
     for (size_t j = 0; j < s_.size(); ++j) {
@@ -236,11 +254,12 @@ class Search {
     if (pairs_ && p != 0) Take(Index(f_.neg[p]));
   }
 
-  // Replaces k random columns and k random points.
+  // Replaces k random points and, unless H is kept, k random columns.
   void Shake(int k) {
+    bestOpen_ = 1L << 40;
     for (int r = 0; r < k; ++r) {
       const size_t i = rng_.Below(cols_.size());
-      for (;;) {
+      for (; colRate_ > 0;) {
         const uint32_t v = f_.norm[1 + rng_.Below(f_.size - 1)];
         if (HasColumn(v)) continue;
         std::vector<uint32_t> c = cols_;
@@ -262,7 +281,7 @@ class Search {
 
   void SetTabu(uint64_t points, uint64_t columns) { tabu_ = points, colTabu_ = columns; }
   // Column moves are looked at in this many of 1000 steps.
-  void SetColumnRate(uint64_t perMille) { colRate_ = perMille; }
+  void SetColumnRate(uint64_t perMille, bool full) { colRate_ = perMille, fullColumns_ = full; }
 
  private:
   bool HasColumn(uint32_t c) const {
@@ -367,12 +386,22 @@ class Search {
       rest_[k] = rest_[j];
     }
   }
-  // The open points after the move, by making it and taking it back.
-  long TryPoint(size_t j, uint32_t t) {
-    const uint32_t p = s_[j];
-    MovePoint(j, t);
-    const long open = static_cast<long>(open_.size());
-    MovePoint(j, p);
+  // The open points after moving the pair of p to that of t, by counts.
+  long TryPair(uint32_t p, uint32_t t) {
+    long open = static_cast<long>(open_.size());
+    const uint32_t from[2] = {p, f_.neg[p]}, to[2] = {t, f_.neg[t]};
+    for (uint32_t a : from) {
+      open += --count_[a] == 0;
+      for (uint32_t b : moves_) open += --count_[f_.Add(a, b)] == 0;
+    }
+    for (uint32_t a : to) {
+      open -= count_[a]++ == 0;
+      for (uint32_t b : moves_) open -= count_[f_.Add(a, b)]++ == 0;
+    }
+    for (int k = 0; k < 2; ++k) {
+      --count_[to[k]], ++count_[from[k]];
+      for (uint32_t b : moves_) --count_[f_.Add(to[k], b)], ++count_[f_.Add(from[k], b)];
+    }
     return open;
   }
   void SetColumn(size_t i, uint32_t v) {
@@ -410,6 +439,8 @@ class Search {
   std::vector<long> loss_, overlap_;
   std::vector<size_t> touched_;
   uint64_t colRate_ = 1000;
+  bool fullColumns_ = false;
+  long bestOpen_ = 1L << 40;  // the fewest open points at this size
   uint64_t now_ = 0, mark_ = 0, tabu_ = 3, colTabu_ = 5;
 };
 
@@ -674,12 +705,15 @@ int main(int argc, char** argv) {
   double solverSeconds = 60;
   int minOrder = 2, maxOrder = 1000;
   std::string startColumns;
+  bool fullColumns = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--orbits") {
       orbits = true;
     } else if (a == "--polynomial" && i + 1 < argc) {
       poly = argv[++i];
+    } else if (a == "--all-directions") {
+      fullColumns = true;
     } else if (a == "--start" && i + 1 < argc) {
       startColumns = argv[++i];
     } else if (a == "--order" && i + 2 < argc) {
@@ -730,7 +764,7 @@ int main(int argc, char** argv) {
                  colTabu >= 0 ? static_cast<uint64_t>(colTabu) : 2 + static_cast<uint64_t>(n) / 3);
   size_t best = search.Open();
   uint64_t sinceBest = 0;
-  search.SetColumnRate(static_cast<uint64_t>(colRate));
+  search.SetColumnRate(static_cast<uint64_t>(colRate), fullColumns);
   if (patience < 0) patience = 20000 + 500 * static_cast<long>(size);
   int found = 0;
   uint64_t step = 0;
