@@ -13,9 +13,10 @@
 // best move of one point of S onto a point whose ball holds it (a point just
 // moved rests for a while, unless the move gives a new best); one step in
 // HMOVE (default 100) instead replaces the column of H, by a projective
-// point, that leaves the fewest uncovered (on large spaces among a sample).
-// A long run without a new best goes back to the best pair of its size and
-// kicks it: a few points of S, and maybe a column, moved at random. When all
+// point, that leaves the fewest uncovered (past seven rows among a sample).
+// A long run without a new best goes back to the best pair of its size,
+// tries every move of two points of S at once there (when few are open), and
+// else kicks it: a few points of S, and maybe a column, moved at random. When all
 // is covered the pair is checked, printed, and the point of S that alone
 // covers the fewest is dropped, going on with |S| - 1. The seed makes a run
 // repeatable; START_FILE starts from a pair the tool printed.
@@ -25,9 +26,10 @@
 //   --fix K: the first K columns of START_FILE's H stay (its S may be
 //     empty: "targets" with no points).
 //   FIND_SYNDROME_PATIENCE (environment): the steps without a new best
-//     before a kick.
+//     before a kick; FIND_SYNDROME_FRESH: a fresh S instead of a kick.
 //   POWER (0: none): S and H's columns unions of orbits of -1 and of that
-//     power of a Singer cycle (see RunOrbits).
+//     power of a Singer cycle (see RunOrbits); --frobenius K: of the map
+//     x -> x^(3^K) of the field of 3^m elements instead.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -274,9 +276,10 @@ struct Search {
   // fewest uncovered (a column just replaced rests).
   std::vector<uint64_t> colRestsUntil;
   void ColumnStep(uint64_t step) {
+    if (!sym) return FastColumnStep(step);
     // Every projective point where there are few, else a sample.
     std::vector<uint32_t> candidates;
-    if (f.size <= 729) {
+    if (f.size <= 2187) {
       for (uint32_t c = 1; c < f.size; ++c)
         if (f.Canonical(c) == c) candidates.push_back(c);
     } else {
@@ -318,6 +321,60 @@ struct Search {
         ++count[Rep(f.Add(p, oldNeg))];
       }
     }
+    ReplaceColumn(step, bestCost, bestJ, bestC);
+  }
+  // Without column j the points left open are Z; a column c covers z of Z
+  // just where z - s is c or -c for some s of S, so the gain of every
+  // column is counted from Z and S alone.
+  std::vector<long> gain;
+  std::vector<uint32_t> stamp;
+  void FastColumnStep(uint64_t step) {
+    gain.assign(f.size, 0);
+    stamp.assign(f.size, ~0u);
+    long bestCost = 1L << 40;
+    int ties = 0;
+    uint32_t bestJ = 0, bestC = 0;
+    std::vector<uint32_t> zs, touched;
+    for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j) {
+      if (colRestsUntil[j] > step || j < fixedCols) continue;
+      const uint32_t old = cols[j], oldNeg = f.neg[old];
+      zs = open;
+      for (uint32_t p : s)
+        for (uint32_t x : {f.Add(p, old), f.Add(p, oldNeg)})
+          if (--count[x] == 0) zs.push_back(x);
+      long openAfter = 0;
+      touched.clear();
+      for (uint32_t zi = 0; zi < zs.size(); ++zi) {
+        const uint32_t z = zs[zi];
+        openAfter += weight[z];
+        for (uint32_t p : s) {
+          const uint32_t c = f.Canonical(f.Add(z, f.neg[p]));
+          if (stamp[c] == zi) continue;
+          if (gain[c] == 0) touched.push_back(c);
+          stamp[c] = zi;
+          gain[c] += weight[z];
+        }
+      }
+      for (uint32_t c : touched) {
+        if (std::find(cols.begin(), cols.end(), c) == cols.end()) {
+          const long cost = openAfter - gain[c];
+          if (cost < bestCost) {
+            bestCost = cost, bestJ = j, bestC = c, ties = 1;
+          } else if (cost == bestCost && rng.Below(static_cast<uint32_t>(++ties)) == 0) {
+            bestJ = j, bestC = c;
+          }
+        }
+        gain[c] = 0;
+        stamp[c] = ~0u;
+      }
+      for (uint32_t p : s) {
+        ++count[f.Add(p, old)];
+        ++count[f.Add(p, oldNeg)];
+      }
+    }
+    ReplaceColumn(step, bestCost, bestJ, bestC);
+  }
+  void ReplaceColumn(uint64_t step, long bestCost, uint32_t bestJ, uint32_t bestC) {
     if (bestCost == (1L << 40)) return;
     std::vector<uint32_t> next = cols;
     next[bestJ] = bestC;
@@ -810,6 +867,7 @@ int main(int argc, char** argv) {
   search.restsUntil.assign(size, 0);
   search.colRestsUntil.assign(static_cast<size_t>(n), 0);
   const char* patienceText = std::getenv("FIND_SYNDROME_PATIENCE");
+  const bool fresh = std::getenv("FIND_SYNDROME_FRESH") != nullptr;
   const uint64_t rest = 2 + size / 8,
                  patience = patienceText ? std::strtoull(patienceText, nullptr, 10) : 10000 + 500 * size;
   size_t best = search.open.size();
@@ -853,7 +911,11 @@ int main(int argc, char** argv) {
         search.Rebuild();
       }
       if (search.TwoMoves()) continue;
-      search.Kick(1 + size / 25, search.rng.Below(2) == 0);
+      if (fresh) {
+        search.Fresh(size);
+      } else {
+        search.Kick(1 + size / 25, search.rng.Below(2) == 0);
+      }
       search.restsUntil.assign(size, 0);
       best = search.open.size();
       lastBest = step;
