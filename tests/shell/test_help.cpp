@@ -267,6 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ExportOfNoLeague", "true", "--export=11", 2, "pallo: --export: "},
         StatusCase{"DashDashMakesAFileOfAnOptionWord", "true", "--import=1 -- -h", 0, "Tuotu sarja 1"},
         StatusCase{"WithoutDashDashTheWordIsTheHelp", "true", "--import 1 -h", 0, "Käyttö: pallo"},
+        // As a spreadsheet under Finnish settings saves it.
+        StatusCase{"ImportOfASemicolonFile",
+                   R"(printf '"Date";"HomeTeam";"AwayTeam";"FTHG";"FTAG"\r\n16.8.2014;Ahma;Hölmö;2;1\r\n' > fi.csv)",
+                   "--import 1 fi.csv", 0, "tuloksia lisätty           1\n"},
         StatusCase{"SystemWithEquals", "true", "--system='1X2 1' --guarantee=13", 0, "21\n"},
         StatusCase{"HelpAndVersionCombined", "true", "-hV", 0, "Käyttö: pallo"},
         StatusCase{"HelpAfterDashDashIsNoOption", "true", "-- --help", 2, "pallo: tuntematon"},
