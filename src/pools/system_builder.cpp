@@ -12,7 +12,6 @@
 #include "pools/system_builder.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -404,45 +403,7 @@ std::vector<uint8_t> DigitsOf(const char* text) {
   return digits;
 }
 
-// The four fulls of each syndrome s = H x of the ternary Hamming code of
-// length 4 (H's columns 10, 01, 11, 12), s read as s0 + 3 s1.
-std::array<std::vector<std::array<uint8_t, 4>>, 9> HammingCosets() {
-  std::array<std::vector<std::array<uint8_t, 4>>, 9> cosets;
-  for (int v = 0; v < 81; ++v) {
-    const std::array<uint8_t, 4> x{uint8_t(v % 3), uint8_t(v / 3 % 3), uint8_t(v / 9 % 3), uint8_t(v / 27)};
-    const int s0 = (x[0] + x[2] + x[3]) % 3, s1 = (x[1] + x[2] + 2 * x[3]) % 3;
-    cosets[s0 + 3 * s1].push_back(x);
-  }
-  return cosets;
-}
-
-// Every line of the lifted digits' cosets beside the rest of each word.
-Code Unlift(const SearchedCode& c, const std::vector<uint8_t>& digits) {
-  const auto cosets = HammingCosets();
-  const size_t rest = static_cast<size_t>(c.fulls - 4 * c.lifted), n = static_cast<size_t>(c.lifted) + rest;
-  Code code{0, c.fulls, {}};
-  for (size_t w = 0; w + n <= digits.size(); w += n) {
-    std::vector<std::vector<uint8_t>> heads{{}};
-    for (int b = 0; b < c.lifted; ++b) {
-      std::vector<std::vector<uint8_t>> next;
-      for (const auto& head : heads)
-        for (const auto& x : cosets[digits[w + static_cast<size_t>(b)]]) {
-          next.push_back(head);
-          next.back().insert(next.back().end(), x.begin(), x.end());
-        }
-      heads = std::move(next);
-    }
-    for (const auto& head : heads) {
-      code.words.insert(code.words.end(), head.begin(), head.end());
-      code.words.insert(code.words.end(), digits.begin() + static_cast<long>(w + static_cast<size_t>(c.lifted)),
-                        digits.begin() + static_cast<long>(w + n));
-    }
-  }
-  return code;
-}
-
 Code CodeOf(const SearchedCode& c) {
-  if (c.lifted > 0) return Unlift(c, DigitsOf(c.words));
   Code code{c.halves, c.fulls, DigitsOf(c.words)};
   if (*c.columns == 0) return code;
   // The words x of one symbol count q with H x in S: H's columns and S's

@@ -15,11 +15,6 @@ struct SearchedCode {
   const char* columns;  // "" for a list of words, else H's n columns of m digits
   const char* words;    // words of halves + fulls digits, or the m-digit points of S
   int radius = 1;       // the covering radius
-  // Words whose first `lifted` digits are 0..8: each stands for the four
-  // fulls of every line with that syndrome under the 4-game ternary Hamming
-  // code (one game changed reaches every other syndrome), the code being all
-  // such lines beside the word's other digits.
-  int lifted = 0;
 };
 
 inline constexpr SearchedCode kSearchedCodes[] = {

@@ -232,11 +232,10 @@ TEST(PoolsBuilder, PerfectCasesHaveTheirExactSizes) {
   }
 }
 
-// Searched codes are taken as they are (six to ten fulls, twelve fulls
-// lifted from the cosets of the 4-game code, long binary spaces, small mixed
-// ones, and codes of 11 right); products carry them to
-// larger spaces, and to 11 and 10 right (codes side by side). Each size is
-// at most the smallest code of the published tables.
+// Searched codes are taken as they are (six to twelve fulls, the large ones
+// as a matrix H and a set S, long binary spaces, small mixed ones, and codes
+// of 11 right); products carry them to larger spaces, and to 11 and 10 right
+// (codes side by side). Each size is at most what the searches reached.
 TEST(PoolsBuilder, SearchedCodesAndTheirProductsHaveTheirSizes) {
   struct Case {
     int halves, fulls, guarantee;
