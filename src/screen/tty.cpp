@@ -252,6 +252,10 @@ void TtyConsole::Start() {
     std::string restore = kRestoreHead + c.attrsOff;
     if (dialect_->usesLineDrawing) restore += c.exitAcs;
     restore += c.wrapOn + c.cursorShow + c.exitCa;
+    // Without an alternate screen the last frame stays on the terminal: the
+    // shell's prompt goes below it, not into its middle.
+    if (c.exitCa.empty() && c.cup.size() >= static_cast<size_t>(kScreenWidth) * kScreenHeight)
+      restore += c.cup[static_cast<size_t>(kScreenHeight - 1) * kScreenWidth] + "\r\n";
     g_restoreLen = std::min(restore.size(), sizeof g_restore);
     std::memcpy(g_restore, restore.data(), g_restoreLen);
   }

@@ -1328,4 +1328,33 @@ TEST_F(RenderTty, LineDrawingSetIsOffAfterEachFrameAndOnEveryWayOut) {
   }
 }
 
+// A terminal without an alternate screen keeps the last frame after the
+// program: the cursor is left below it, so that what the shell prints next
+// does not land in the middle of the frame. With one, the screen the user
+// had comes back with its cursor (the emulator's started at the top left).
+TEST_F(RenderTty, WithoutAnAlternateScreenTheCursorIsLeftBelowTheFrame) {
+  ScreenBuffer framed = Blank(0x0F);
+  for (int x = 1; x <= kScreenWidth; ++x) framed.at(x, kScreenHeight) = Cell{'=', 0x0F};
+  for (const char* type : {"vt220", "linux", "xterm-256color"}) {
+    SCOPED_TRACE(type);
+    const TermCaps caps = *LoadTerminfo(type);
+    Emulator emu(kScreenHeight + 5, kScreenWidth);
+    TtyConsole tty(slave_, slave_, MakeDialect(caps, Charset::Utf8(), false));
+    tty.Start();
+    tty.Present(framed);
+    emu.Feed(Output());
+    emu.Feed("\x1b[5;5H");  // wherever the program's cursor was
+    tty.Stop();
+    emu.Feed(Output());
+    if (caps.exitCa.empty()) {
+      EXPECT_EQ(emu.Cursor().row, kScreenHeight);  // 0-based: the row below the frame
+      EXPECT_EQ(emu.Cursor().col, 0);
+      EXPECT_EQ(emu.At(1, kScreenHeight).ch, U'=');
+    } else {
+      EXPECT_EQ(emu.Cursor().row, 0);
+      EXPECT_EQ(emu.Cursor().col, 0);
+    }
+  }
+}
+
 }  // namespace
