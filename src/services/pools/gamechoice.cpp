@@ -69,13 +69,6 @@ std::string DateOfDay(long day) {
   return buf;
 }
 
-long WeekStart(const std::string& date) {
-  const long day = DayNumber(date);
-  // 1.1.2000 was a Saturday: Monday is 0 in (day + 5) mod 7.
-  const long weekday = ((day + 5) % 7 + 7) % 7;
-  return day - weekday;
-}
-
 void AddFixturesOf(int16_t league, const LeagueData& data, long fromDay, std::vector<FixtureOffer>& out) {
   for (int16_t place = 1; place <= kFixturePlaces; ++place) {
     const MatchRecord& m = data.fixtures[place];

@@ -23,8 +23,6 @@ struct FixtureOffer {
 long DayNumber(const std::string& date);
 // "PP.KK.VV" of a day number (years 2000..2099).
 std::string DateOfDay(long day);
-// The day number of the Monday of that date's week.
-long WeekStart(const std::string& date);
 
 // The fixtures of one league dated fromDay or later, added to out.
 void AddFixturesOf(int16_t league, const LeagueData& data, long fromDay, std::vector<FixtureOffer>& out);
