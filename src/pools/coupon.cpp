@@ -15,6 +15,14 @@ namespace pools {
 
 std::string SystemFileName(int round) { return "harava" + std::to_string(round) + ".txt"; }
 
+std::string SystemFileName(const std::vector<Coupon>& coupons, size_t index) {
+  const int round = coupons[index].round;
+  size_t before = 0;
+  for (size_t i = 0; i < index; ++i) before += coupons[i].round == round;
+  if (before == 0) return SystemFileName(round);
+  return "harava" + std::to_string(round) + "-" + std::to_string(before + 1) + ".txt";
+}
+
 bool IsSystemFileName(std::string_view name) {
   constexpr std::string_view kStart = "harava", kEnd = ".txt";
   if (name.size() <= kStart.size() + kEnd.size() || name.substr(0, kStart.size()) != kStart ||

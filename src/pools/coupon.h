@@ -205,6 +205,9 @@ bool HasAnyResult(const Coupon& c);
 int FreeRound(const std::vector<Coupon>& coupons, int after);
 // Whether a coupon other than coupons[except] has the round.
 bool RoundTaken(const std::vector<Coupon>& coupons, int round, int except = -1);
+// The rows file of coupons[index]: its round's name, or for a later coupon
+// of a round that an earlier one has too, "harava7-2.txt" and so on.
+std::string SystemFileName(const std::vector<Coupon>& coupons, size_t index);
 
 // --- vakio.dat ---------------------------------------------------------
 //

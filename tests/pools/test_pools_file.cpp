@@ -140,6 +140,25 @@ TEST(PoolsRounds, FreeRoundWrapsAndIsNoneWhenAllAreTaken) {
   EXPECT_EQ(FreeRound(all, 500), 0);
 }
 
+// Each coupon's rows file has a name of its own, even in a file written
+// before rounds were kept apart, and every such name is known as a rows
+// file.
+TEST(PoolsRounds, RowsFileNamesAreDistinctAndKnown) {
+  std::vector<Coupon> coupons(5);
+  const int rounds[] = {7, 999, 7, 7, 12};
+  for (size_t i = 0; i < coupons.size(); ++i) coupons[i].round = static_cast<int16_t>(rounds[i]);
+  const std::vector<std::string> expected = {"harava7.txt", "harava999.txt", "harava7-2.txt", "harava7-3.txt",
+                                             "harava12.txt"};
+  for (size_t i = 0; i < coupons.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(SystemFileName(coupons, i), expected[i]);
+    EXPECT_TRUE(IsSystemFileName(SystemFileName(coupons, i)));
+  }
+  for (const char* other :
+       {"harava.txt", "harava7-.txt", "harava-2.txt", "harava7.txt.tmp", "vakio.dat", "harava12345.txt"})
+    EXPECT_FALSE(IsSystemFileName(other)) << other;
+}
+
 TEST_F(PoolsFileTest, MissingFileIsAnEmptyListAndIsNotCreated) {
   std::vector<Coupon> out = Samples(1);
   EXPECT_EQ(ReadCouponFile(out).outcome, CouponLoad::Missing);

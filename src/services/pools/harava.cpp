@@ -19,14 +19,6 @@
 
 namespace pools {
 
-std::string SystemFileName(const std::vector<Coupon>& coupons, size_t index) {
-  const int round = coupons[index].round;
-  size_t before = 0;
-  for (size_t i = 0; i < index; ++i) before += coupons[i].round == round;
-  if (before == 0) return SystemFileName(round);
-  return "harava" + std::to_string(round) + "-" + std::to_string(before + 1) + ".txt";
-}
-
 std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const SignLimit& draws,
                                         const SignLimit& aways, std::string& why) {
   SystemRequest req;

@@ -15,8 +15,4 @@ namespace pools {
 std::optional<System> MakeReducedSystem(const Coupon& c, int guarantee, const SignLimit& draws,
                                         const SignLimit& aways, std::string& why);
 
-// The rows file of coupons[index]: its round's name, or for a later coupon
-// of a round that an earlier one has too, "harava7-2.txt" and so on.
-std::string SystemFileName(const std::vector<Coupon>& coupons, size_t index);
-
 }  // namespace pools
