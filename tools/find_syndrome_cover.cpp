@@ -38,18 +38,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "search_rng.h"
 
-struct Rng {
-  uint64_t s;
-  uint64_t Next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  }
-  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
-};
+namespace {
 
 struct Field {
   int m;

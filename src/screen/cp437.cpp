@@ -79,10 +79,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-namespace {
-// The length of the UTF-8 sequence at s[i], or 0 when it is not one: an
-// overlong form (C0 AF for "/"), a surrogate or a value past U+10FFFF is
-// none, as a decoder that took it would let one character pass as another.
 size_t Utf8Length(std::string_view s, size_t i, char32_t& c) {
   const auto b = static_cast<unsigned char>(s[i]);
   size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
@@ -97,7 +93,17 @@ size_t Utf8Length(std::string_view s, size_t i, char32_t& c) {
   if (c < kLeast[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
   return len;
 }
-}  // namespace
+
+size_t Utf8Prefix(std::string_view s) {
+  size_t i = 0;
+  char32_t c;
+  while (i < s.size()) {
+    const size_t len = Utf8Length(s, i, c);
+    if (len == 0) break;
+    i += len;
+  }
+  return i;
+}
 
 std::string Cp437(std::string_view utf8) {
   std::string out;

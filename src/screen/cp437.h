@@ -26,5 +26,13 @@ std::string QuotedName(std::string_view utf8);
 // CP437 bytes to UTF-8, for the terminal and for tests reading the screen.
 std::string ToUtf8(std::string_view cp437);
 void AppendUtf8(std::string& out, char32_t c);
+// The length of the UTF-8 sequence at s[i] (c its character), or 0 when it
+// is not one: an overlong form (C0 AF for "/"), a surrogate or a value past
+// U+10FFFF is none, as a decoder that took it would let one character pass
+// as another.
+size_t Utf8Length(std::string_view s, size_t i, char32_t& c);
+// The bytes of s from the start that are whole UTF-8 characters, up to the
+// first that is not.
+size_t Utf8Prefix(std::string_view s);
 
 inline std::string operator""_cp(const char* s, size_t n) { return Cp437({s, n}); }

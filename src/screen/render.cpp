@@ -130,7 +130,7 @@ class Frame {
   bool TryRepeat(int& x, int y);
   // Whether the cell at (x, y) goes out through the alternate character
   // set, with the set on (1), off (0) or not known (-1) before it.
-  bool InSet(const Dialect::Glyph& g, int x, int y, int lineDrawing) const;
+  bool InSet(const Dialect::Glyph& g, int x, int y, int lineDrawing);
   void HideWhileDrawing();
   void SetLookTo(Renderer::TermState& st, int to, std::string& out) const;
   // Writes the cell at (x, y); the bytes of its character as sent.
@@ -155,6 +155,9 @@ class Frame {
   std::string& out_;
   std::string scratch_;
   bool hidDuringDraw_ = false;
+  // Cells of row noSetRow_ before column noSetEnd_ stay out of the set: a
+  // run that does not pay from one cell on does not from a later one.
+  int noSetRow_ = 0, noSetEnd_ = 0;
 };
 
 void Frame::SetLookTo(Renderer::TermState& st, int to, std::string& out) const {
@@ -207,13 +210,15 @@ void Frame::Advance(Renderer::TermState& st, int n) const {
   st.x = x;
 }
 
-bool Frame::InSet(const Dialect::Glyph& g, int x, int y, int lineDrawing) const {
+bool Frame::InSet(const Dialect::Glyph& g, int x, int y, int lineDrawing) {
   if (!g.acs) return false;
   if (g.acsOnly || lineDrawing == 1) return true;
+  if (y == noSetRow_ && x < noSetEnd_) return false;
   // Both forms shown the same: the set only where its one byte a cell pays
   // for switching into it and back, on a run of its characters.
   size_t outside = 0, inside = c_.enterAcs.size() + c_.exitAcs.size();
-  for (int k = x; k <= kScreenWidth; ++k) {
+  int k = x;
+  for (; k <= kScreenWidth; ++k) {
     const Dialect::Glyph& n = d_.glyphs[next_.at(k, y).ch];
     if (!n.acs) break;
     if (!Changed(k, y)) continue;
@@ -221,6 +226,8 @@ bool Frame::InSet(const Dialect::Glyph& g, int x, int y, int lineDrawing) const 
     inside += 1;
     if (inside < outside) return true;
   }
+  noSetRow_ = y;
+  noSetEnd_ = k;
   return false;
 }
 

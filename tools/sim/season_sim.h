@@ -259,8 +259,6 @@ inline void Drift(Rng& rng, const HistoryPlan& plan, double sd, double shift, Cl
   c.defence = shift + rd * (c.defence - shift) + sd * rng.Normal();
 }
 
-inline CalendarDate AddDays(CalendarDate d, int days);
-
 // One round of a tier: every pairing's game with its true probabilities,
 // the points added to the table (indexed from 1).
 inline void PlayRound(Rng& rng, const Sport& sport, const std::vector<Club>& clubs, int round, CalendarDate date,
